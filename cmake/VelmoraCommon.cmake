@@ -1,0 +1,12 @@
+# Common compile settings of every target of the project.
+
+add_library(velmora_warnings INTERFACE)
+target_compile_options(velmora_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-unused-parameter>)
+
+# Precompiled Qt headers for the editor's Qt libraries.
+function(velmora_qt_pch target)
+  if(VELMORA_USE_PCH)
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/qt_pch.h")
+  endif()
+endfunction()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+namespace Velmora {
+
+class LuaImporter;
+class LuaWriter;
+
+/** Why the last import or export failed: where, and what. */
+struct LuaDataError {
+  std::string file;     /**< File (or buffer name) being read or written. */
+  int line = 0;         /**< Line of the file, 0 when unknown. */
+  std::string message;  /**< What went wrong. */
+
+  /** "file:line: message", or "file: message" without a line. */
+  std::string to_string() const;
+};
+
+/**
+ * \brief Base class of every data file of a quest.
+ *
+ * Data files are Lua data: a sequence of entries `kind{ field = value, ... }`.
+ * Reading runs the text in a sandboxed Lua state that offers nothing but the
+ * entry functions of the file kind, with bounded memory and instructions,
+ * so a broken or hostile file fails cleanly. A failed import leaves the
+ * object unchanged.
+ *
+ * Writing uses one stable layout for every kind (see LuaWriter), and writing
+ * a file never leaves it half-written.
+ *
+ * Failures are reported by a false result, never thrown; the reason is kept
+ * in get_last_error().
+ */
+class LuaData {
+public:
+  LuaData() = default;
+  LuaData(const LuaData&) = default;
+  LuaData& operator=(const LuaData&) = default;
+  virtual ~LuaData();
+
+  bool import_from_file(const std::string& file_name);
+  bool import_from_buffer(const std::string& buffer, const std::string& file_name);
+  bool export_to_file(const std::string& file_name) const;
+  bool export_to_buffer(std::string& buffer) const;
+
+  const LuaDataError& get_last_error() const;
+
+protected:
+  /**
+   * \brief Reads the data: registers the entry functions, runs the importer,
+   * and on success replaces the object's content.
+   * \return false when importer.run() failed.
+   */
+  virtual bool import_from_lua(LuaImporter& importer) = 0;
+
+  /** Writes every entry. */
+  virtual void export_to_lua(LuaWriter& writer) const = 0;
+
+private:
+  mutable LuaDataError last_error;
+};
+
+}  // namespace Velmora

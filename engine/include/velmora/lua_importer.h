@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace Velmora {
+
+struct LuaDataError;
+
+/** Error raised while reading an entry; becomes "file:line: message". */
+class LuaDataException : public std::runtime_error {
+public:
+  explicit LuaDataException(const std::string& message);
+};
+
+/**
+ * \brief Read access to the table argument of an entry (or to a table inside it).
+ *
+ * Every getter checks the type of the value and throws LuaDataException
+ * with a clear message when it is missing or of the wrong type.
+ * Only valid while the entry function runs.
+ */
+class LuaTable {
+public:
+  LuaTable(lua_State* l, int index, std::string context);
+
+  /** What this table is in messages, such as "map" or "directions[2]". */
+  const std::string& get_context() const { return context; }
+
+  bool has_field(const char* key) const;
+
+  std::string get_string(const char* key) const;
+  std::string opt_string(const char* key, const std::string& default_value) const;
+  int get_int(const char* key) const;
+  int opt_int(const char* key, int default_value) const;
+  int64_t get_int64(const char* key) const;
+  int64_t opt_int64(const char* key, int64_t default_value) const;
+  double get_number(const char* key) const;
+  double opt_number(const char* key, double default_value) const;
+  bool get_bool(const char* key) const;
+  bool opt_bool(const char* key, bool default_value) const;
+  std::vector<std::string> opt_string_list(const char* key) const;
+
+  /** Calls the function on the table at this key; false when it is absent. */
+  bool with_table(const char* key, const std::function<void(const LuaTable&)>& function) const;
+  /** Calls the function on each table of the array at this key, in order (absent: none). */
+  void for_each_table_in_list(const char* key,
+                              const std::function<void(const LuaTable&, int)>& function) const;
+
+  /** Fails on any field whose name is not in the list (and on non-string keys). */
+  void check_fields(std::initializer_list<const char*> allowed) const;
+
+  /** Number of elements of the array part (1..n). */
+  int get_array_length() const;
+
+  [[noreturn]] void error(const std::string& message) const;
+
+  lua_State* get_lua_state() const { return l; }
+  int get_index() const { return index; }
+
+private:
+  /** Pushes the value at key; returns its Lua type. */
+  int push_field(const char* key) const;
+  [[noreturn]] void type_error(const char* key, const char* expected, int actual) const;
+  /** Fails unless every key is an integer from 1 to size. */
+  void check_array(int size) const;
+
+  lua_State* l;
+  int index;
+  std::string context;
+};
+
+/**
+ * \brief Runs a data file in a sandbox and dispatches its entries.
+ *
+ * The state has no standard library at all: only the registered entry
+ * functions are defined. Memory and instruction counts are bounded, the JIT
+ * is off and binary chunks are refused.
+ *
+ * Big files are cut at statement boundaries into pieces that are loaded one
+ * after the other, so that no piece reaches the limits of a single Lua
+ * function; line numbers in messages stay those of the whole file.
+ */
+class LuaImporter {
+public:
+  using EntryFunction = std::function<void(const LuaTable&)>;
+
+  LuaImporter(const std::string& buffer, const std::string& file_name);
+  ~LuaImporter();
+
+  LuaImporter(const LuaImporter&) = delete;
+  LuaImporter& operator=(const LuaImporter&) = delete;
+
+  void add_entry(const std::string& name, EntryFunction function);
+
+  /** Runs the file; false with get_error() set on failure. */
+  bool run();
+
+  const LuaDataError& get_error() const;
+  const std::string& get_file_name() const { return file_name; }
+
+  struct Chunk {
+    size_t offset;
+    size_t size;
+    int first_line;  // 1-based line of the chunk's first byte
+  };
+
+  /**
+   * \brief Cuts Lua source into runnable pieces of at least min_chunk_size bytes.
+   *
+   * Cuts only between two top-level calls; a file with top-level local
+   * variables, return, break or labels, or that cannot be lexed, stays whole.
+   */
+  static std::vector<Chunk> split_statements(const std::string& source, size_t min_chunk_size);
+
+  /** Memory available to a file's Lua state, in bytes. */
+  static size_t memory_limit_for(size_t buffer_size);
+  /** Virtual machine instructions allowed to a file. */
+  static uint64_t instruction_limit_for(size_t buffer_size);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl;
+  const std::string& buffer;
+  std::string file_name;
+};
+
+}  // namespace Velmora

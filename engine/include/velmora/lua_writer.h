@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+
+/**
+ * \brief Writes data files in the engine's stable layout.
+ *
+ * \code
+ * kind{
+ *   name = value,
+ *   other = "text",
+ * }
+ *
+ * \endcode
+ * The entry name and "{" on one line, each field on its own line indented by
+ * two spaces, then "}" alone in column 0 and an empty line.
+ */
+class LuaWriter {
+public:
+  explicit LuaWriter(std::string& output);
+
+  void begin_entry(const std::string& kind);
+  void end_entry();
+
+  void write_string(const std::string& name, const std::string& value);
+  void write_int(const std::string& name, long long value);
+  void write_number(const std::string& name, double value);
+  void write_bool(const std::string& name, bool value);
+  void write_string_list(const std::string& name, const std::vector<std::string>& values);
+  /** Writes a field whose value is already Lua text (may span lines). */
+  void write_raw_field(const std::string& name, const std::string& lua_value);
+  /** Writes text as it is. */
+  void write_raw(const std::string& text);
+
+  /** A Lua string literal that reads back as exactly these bytes. */
+  static std::string quote(const std::string& text);
+  /** The shortest decimal text that reads back as this number. */
+  static std::string number_to_string(double value);
+  /** The name as a table key: itself when it is an identifier, else ["name"]. */
+  static std::string key(const std::string& name);
+  static bool is_identifier(const std::string& name);
+
+private:
+  std::string& output;
+};
+
+}  // namespace Velmora

@@ -1,0 +1,77 @@
+#include "velmora/lua_data.h"
+#include "velmora/file_tools.h"
+#include "velmora/lua_importer.h"
+#include "velmora/lua_writer.h"
+
+namespace Velmora {
+
+std::string LuaDataError::to_string() const {
+  std::string result = file;
+  if (line > 0) {
+    result += ":" + std::to_string(line);
+  }
+  if (!result.empty()) {
+    result += ": ";
+  }
+  return result + message;
+}
+
+LuaData::~LuaData() = default;
+
+const LuaDataError& LuaData::get_last_error() const {
+  return last_error;
+}
+
+bool LuaData::import_from_file(const std::string& file_name) {
+  std::string buffer;
+  std::string error;
+  if (!FileTools::read_file(file_name, buffer, error)) {
+    last_error = LuaDataError{ file_name, 0, error };
+    return false;
+  }
+  return import_from_buffer(buffer, file_name);
+}
+
+bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name) {
+  try {
+    LuaImporter importer(buffer, file_name);
+    if (!import_from_lua(importer)) {
+      last_error = importer.get_error();
+      return false;
+    }
+  } catch (const std::exception& exception) {
+    last_error = LuaDataError{ file_name, 0, exception.what() };
+    return false;
+  }
+  last_error = LuaDataError();
+  return true;
+}
+
+bool LuaData::export_to_buffer(std::string& buffer) const {
+  buffer.clear();
+  try {
+    LuaWriter writer(buffer);
+    export_to_lua(writer);
+  } catch (const std::exception& exception) {
+    last_error = LuaDataError{ std::string(), 0, exception.what() };
+    buffer.clear();
+    return false;
+  }
+  return true;
+}
+
+bool LuaData::export_to_file(const std::string& file_name) const {
+  std::string buffer;
+  if (!export_to_buffer(buffer)) {
+    last_error.file = file_name;
+    return false;
+  }
+  std::string error;
+  if (!FileTools::write_file_atomically(file_name, buffer, error)) {
+    last_error = LuaDataError{ file_name, 0, error };
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Velmora

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace VelmoraEditor {
+
+/**
+ * \brief The editor's error: one user-readable, already translated message.
+ *
+ * The layer that started an operation catches it and shows it in an error box
+ * or prints it to standard error.
+ */
+class EditorException : public std::exception {
+public:
+  explicit EditorException(const QString& message);
+  ~EditorException() override;
+
+  const QString& get_message() const;
+  const char* what() const noexcept override;
+
+  void print_message() const;
+  void show_dialog() const;
+
+private:
+  QString message;
+  mutable QByteArray utf8_message;
+};
+
+/** The quest's format is newer than the one this editor supports. */
+class ObsoleteEditorException : public EditorException {
+public:
+  explicit ObsoleteEditorException(const QString& quest_format);
+  const QString& get_quest_format() const;
+
+private:
+  QString quest_format;
+};
+
+/** The quest's format is older than the one this editor supports: it can be upgraded. */
+class ObsoleteQuestException : public EditorException {
+public:
+  explicit ObsoleteQuestException(const QString& quest_format);
+  const QString& get_quest_format() const;
+
+private:
+  QString quest_format;
+};
+
+}  // namespace VelmoraEditor

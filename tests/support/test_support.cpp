@@ -1,0 +1,97 @@
+#include "support/test_support.h"
+#include "core/app_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace VelmoraEditor {
+namespace TestSupport {
+
+namespace {
+
+QTemporaryDir& settings_dir() {
+  static QTemporaryDir dir(QDir::tempPath() + "/velmora-test-XXXXXX");
+  return dir;
+}
+
+}  // namespace
+
+void prepare_environment() {
+  QTemporaryDir& dir = settings_dir();
+  const QByteArray root = dir.path().toLocal8Bit();
+  // Before the application object: Qt reads these when it starts.
+  for (const char* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" }) {
+    const QByteArray value = root + "/" + QByteArray(variable).toLower();
+    QDir().mkpath(QString::fromLocal8Bit(value));
+    qputenv(variable, value);
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + "/settings");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/settings");
+  QStandardPaths::setTestModeEnabled(true);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  AppInfo::set_application_identity();
+  // No test ever waits on a modal box: unexpected ones are answered and printed.
+  GuiTools::set_message_box_handler([](const GuiTools::MessageBoxRequest& request) {
+    qWarning("Message box answered by the test harness: %s: %s",
+             qPrintable(request.title), qPrintable(request.text));
+    return request.default_button != QMessageBox::NoButton ? request.default_button : QMessageBox::Ok;
+  });
+}
+
+MessageBoxRecorder::MessageBoxRecorder() :
+  previous_handler(GuiTools::get_message_box_handler()) {
+  GuiTools::set_message_box_handler([this](const GuiTools::MessageBoxRequest& request) {
+    requests.append(request);
+    if (!answers.isEmpty()) {
+      return answers.takeFirst();
+    }
+    return request.default_button != QMessageBox::NoButton ? request.default_button : QMessageBox::Ok;
+  });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+  GuiTools::set_message_box_handler(previous_handler);
+}
+
+void MessageBoxRecorder::push_answer(QMessageBox::StandardButton answer) {
+  answers.append(answer);
+}
+
+QStringList MessageBoxRecorder::get_texts() const {
+  QStringList texts;
+  for (const GuiTools::MessageBoxRequest& request : requests) {
+    texts << request.text;
+  }
+  return texts;
+}
+
+QString get_settings_folder() {
+  return settings_dir().path() + "/settings";
+}
+
+void write_file(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    qFatal("Cannot write test file '%s'", qPrintable(path));
+  }
+  file.write(content);
+}
+
+QByteArray read_file(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return QByteArray();
+  }
+  return file.readAll();
+}
+
+}  // namespace TestSupport
+}  // namespace VelmoraEditor

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/gui_tools.h"
+
+#include <QApplication>
+#include <QList>
+#include <QStringList>
+#include <QString>
+#include <QtTest>
+
+namespace VelmoraEditor {
+namespace TestSupport {
+
+/**
+ * \brief Prepares the process for a test, before the application object exists.
+ *
+ * Points the settings store, the home-like folders and the caches to a fresh
+ * temporary folder, so that no test reads or writes the user's settings, and
+ * sets the application's identity.
+ */
+void prepare_environment();
+
+/** The temporary folder holding this test's settings store. */
+QString get_settings_folder();
+
+/** Writes a file (creating its folders); fails the test on error. */
+void write_file(const QString& path, const QByteArray& content);
+QByteArray read_file(const QString& path);
+
+}  // namespace TestSupport
+}  // namespace VelmoraEditor
+
+#define VELMORA_TEST_MAIN_IMPL(TestClass, ApplicationClass)            \
+  int main(int argc, char** argv) {                                     \
+    VelmoraEditor::TestSupport::prepare_environment();                  \
+    ApplicationClass application(argc, argv);                           \
+    QTEST_SET_MAIN_SOURCE_PATH                                           \
+    TestClass test;                                                      \
+    return QTest::qExec(&test, argc, argv);                              \
+  }
+
+/** Test main with a QCoreApplication. */
+#define VELMORA_TEST_MAIN_CORE(TestClass) VELMORA_TEST_MAIN_IMPL(TestClass, QCoreApplication)
+/** Test main with a QApplication (widgets; offscreen unless under Xvfb). */
+#define VELMORA_TEST_MAIN(TestClass) VELMORA_TEST_MAIN_IMPL(TestClass, QApplication)
+
+namespace VelmoraEditor {
+namespace TestSupport {
+
+/**
+ * \brief Answers and records the editor's message boxes while it lives.
+ *
+ * Every test program starts with one that answers each box with its default
+ * button (or OK), so that no test ever waits on a modal box. Make one in a
+ * test to check what was shown or to choose the answers.
+ */
+class MessageBoxRecorder {
+public:
+  MessageBoxRecorder();
+  ~MessageBoxRecorder();
+
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+  /** Answers to give, in order; after them, the default button or OK. */
+  void push_answer(QMessageBox::StandardButton answer);
+
+  const QList<GuiTools::MessageBoxRequest>& get_requests() const { return requests; }
+  /** The texts of the boxes shown so far. */
+  QStringList get_texts() const;
+  int count() const { return requests.size(); }
+  void clear() { requests.clear(); }
+
+private:
+  QList<GuiTools::MessageBoxRequest> requests;
+  QList<QMessageBox::StandardButton> answers;
+  GuiTools::MessageBoxHandler previous_handler;
+};
+
+}  // namespace TestSupport
+}  // namespace VelmoraEditor
