@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace VelmoraEditor {
 namespace TestSupport {
@@ -91,6 +94,44 @@ QByteArray read_file(const QString& path) {
     return QByteArray();
   }
   return file.readAll();
+}
+
+int run_unprivileged(const std::function<int()>& body) {
+  if (geteuid() != 0) {
+    return body();
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    qFatal("fork failed");
+  }
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) {
+      _exit(127);
+    }
+    const int result = body();
+    std::fflush(nullptr);
+    _exit(result);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+void make_world_traversable(const QString& folder) {
+  QDir dir(QFileInfo(folder).absoluteFilePath());
+  while (true) {
+    struct stat info;
+    const QByteArray path = QFile::encodeName(dir.absolutePath());
+    if (stat(path.constData(), &info) == 0) {
+      chmod(path.constData(), (info.st_mode & 07777) | 0111);
+    }
+    if (dir.isRoot() || !dir.cdUp()) {
+      break;
+    }
+  }
 }
 
 }  // namespace TestSupport

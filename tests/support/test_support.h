@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtTest>
 
+#include <functional>
+
 namespace VelmoraEditor {
 namespace TestSupport {
 
@@ -26,6 +28,19 @@ QString get_settings_folder();
 /** Writes a file (creating its folders); fails the test on error. */
 void write_file(const QString& path, const QByteArray& content);
 QByteArray read_file(const QString& path);
+
+/**
+ * \brief Runs code without the privileges that would ignore file permissions.
+ *
+ * Tests of read-only files and folders mean nothing for root, who may write
+ * anywhere. As root, the body runs in a child process under the user nobody
+ * (folders it must reach need to be world-traversable: see make_world_traversable);
+ * otherwise it runs here. Returns the body's result.
+ */
+int run_unprivileged(const std::function<int()>& body);
+
+/** Lets every user traverse the folder and each of its parents up to the root. */
+void make_world_traversable(const QString& folder);
 
 }  // namespace TestSupport
 }  // namespace VelmoraEditor

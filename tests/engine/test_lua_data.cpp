@@ -1,0 +1,318 @@
+// The engine's data-file machinery: string literals, the sandbox, big files.
+#include "support/test_support.h"
+
+#include <velmora/file_tools.h>
+#include <velmora/lua_data.h>
+#include <velmora/lua_importer.h>
+#include <velmora/lua_writer.h>
+#include <velmora/quest_database.h>
+
+#include <QTemporaryDir>
+
+using namespace Velmora;
+using namespace VelmoraEditor;
+
+namespace {
+
+/** A data class with one entry kind "value" holding one string and one number. */
+class ValueFile : public LuaData {
+public:
+  std::vector<std::string> texts;
+  std::vector<double> numbers;
+
+protected:
+  bool import_from_lua(LuaImporter& importer) override {
+    std::vector<std::string> new_texts;
+    std::vector<double> new_numbers;
+    importer.add_entry("value", [&](const LuaTable& table) {
+      table.check_fields({ "text", "number" });
+      new_texts.push_back(table.opt_string("text", ""));
+      new_numbers.push_back(table.opt_number("number", 0.0));
+    });
+    if (!importer.run()) {
+      return false;
+    }
+    texts = new_texts;
+    numbers = new_numbers;
+    return true;
+  }
+
+  void export_to_lua(LuaWriter& writer) const override {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      writer.begin_entry("value");
+      writer.write_string("text", texts[i]);
+      writer.write_number("number", numbers[i]);
+      writer.end_entry();
+    }
+  }
+};
+
+std::string bytes(const char* data, size_t size) {
+  return std::string(data, size);
+}
+
+}  // namespace
+
+class TestLuaData : public QObject {
+  Q_OBJECT
+
+private slots:
+  void string_literals_read_back_identically_data();
+  void string_literals_read_back_identically();
+  void numbers_read_back_exactly_data();
+  void numbers_read_back_exactly();
+  void layout_is_stable();
+  void hostile_and_broken_files_are_refused_data();
+  void hostile_and_broken_files_are_refused();
+  void error_names_file_and_line();
+  void big_files_are_split_at_statements();
+  void big_file_error_line_is_absolute();
+  void top_level_locals_keep_the_file_whole();
+  void failed_export_keeps_the_old_file();
+  void export_keeps_permissions_and_follows_links();
+};
+
+void TestLuaData::string_literals_read_back_identically_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::newRow("empty") << QByteArray("");
+  QTest::newRow("quote") << QByteArray("say \"hi\"");
+  QTest::newRow("single quote") << QByteArray("it's");
+  QTest::newRow("backslash") << QByteArray("C:\\quests\\new\\");
+  QTest::newRow("newlines") << QByteArray("one\ntwo\r\nthree\n");
+  QTest::newRow("nul and digits") << QByteArray("a\0" "123", 5);
+  QTest::newRow("control bytes") << QByteArray("\x01\x02\x1b[31m\x7f\t", 9);
+  QTest::newRow("utf-8") << QByteArray("Élodie — 日本語 🎮");
+  QTest::newRow("invalid utf-8") << QByteArray("\xff\xfe\x80", 3);
+  QTest::newRow("long bracket") << QByteArray("]] [[ ]==] --[[");
+  QTest::newRow("lua code") << QByteArray("\") os.execute(\"rm -rf /\") --");
+}
+
+void TestLuaData::string_literals_read_back_identically() {
+  QFETCH(QByteArray, text);
+  ValueFile file;
+  file.texts = { bytes(text.constData(), static_cast<size_t>(text.size())) };
+  file.numbers = { 1 };
+  std::string exported;
+  QVERIFY(file.export_to_buffer(exported));
+
+  ValueFile reread;
+  QVERIFY2(reread.import_from_buffer(exported, "test.dat"), reread.get_last_error().to_string().c_str());
+  QCOMPARE(reread.texts.size(), size_t(1));
+  QCOMPARE(reread.texts[0], file.texts[0]);
+
+  std::string exported_again;
+  QVERIFY(reread.export_to_buffer(exported_again));
+  QCOMPARE(exported_again, exported);
+}
+
+void TestLuaData::numbers_read_back_exactly_data() {
+  QTest::addColumn<double>("number");
+  QTest::newRow("zero") << 0.0;
+  QTest::newRow("negative integer") << -42.0;
+  QTest::newRow("fraction") << 0.1;
+  QTest::newRow("third") << 1.0 / 3.0;
+  QTest::newRow("big") << 1e20;
+  QTest::newRow("small") << -2.5e-7;
+}
+
+void TestLuaData::numbers_read_back_exactly() {
+  QFETCH(double, number);
+  // A comma as decimal point in the C locale must not leak into files.
+  const char* old_locale = setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old_locale != nullptr ? old_locale : "C";
+  QVERIFY2(setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr, "the set-up installs the de_DE.UTF-8 locale");
+
+  ValueFile file;
+  file.texts = { "x" };
+  file.numbers = { number };
+  std::string exported;
+  QVERIFY(file.export_to_buffer(exported));
+  setlocale(LC_NUMERIC, saved.c_str());
+
+  ValueFile reread;
+  QVERIFY2(reread.import_from_buffer(exported, "test.dat"), exported.c_str());
+  QCOMPARE(reread.numbers[0], number);
+}
+
+void TestLuaData::layout_is_stable() {
+  ValueFile file;
+  file.texts = { "a", "b" };
+  file.numbers = { 1, 2.5 };
+  std::string exported;
+  QVERIFY(file.export_to_buffer(exported));
+  QCOMPARE(QString::fromStdString(exported),
+           QString("value{\n  text = \"a\",\n  number = 1,\n}\n\n"
+                   "value{\n  text = \"b\",\n  number = 2.5,\n}\n\n"));
+}
+
+void TestLuaData::hostile_and_broken_files_are_refused_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("expected_message");
+
+  QTest::newRow("os.execute") << QByteArray("os.execute('touch /tmp/velmora_pwned')\nvalue{ text = 'x' }\n")
+                              << "attempt to index global 'os'";
+  QTest::newRow("io.open") << QByteArray("value{ text = io.open('/etc/passwd'):read('*a') }\n")
+                           << "attempt to index global 'io'";
+  QTest::newRow("require") << QByteArray("require('os')\n") << "attempt to call global 'require'";
+  QTest::newRow("load") << QByteArray("load('x = 1')()\n") << "attempt to call global 'load'";
+  QTest::newRow("loadstring") << QByteArray("loadstring('x = 1')()\n") << "attempt to call global 'loadstring'";
+  QTest::newRow("dofile") << QByteArray("dofile('/etc/passwd')\n") << "attempt to call global 'dofile'";
+  QTest::newRow("string methods") << QByteArray("value{ text = ('x'):rep(1000000000) }\n") << "attempt to index";
+  QTest::newRow("setmetatable") << QByteArray("setmetatable({}, {})\n") << "attempt to call global 'setmetatable'";
+  QTest::newRow("endless loop") << QByteArray("while true do end\n") << "too many instructions";
+  QTest::newRow("endless recursion") << QByteArray("function f() return f() end f()\n") << "too many instructions";
+  QTest::newRow("huge string") << QByteArray("local s = 'xxxxxxxxxxxxxxxx'\nwhile true do s = s .. s end\n")
+                               << "not enough memory";
+  QTest::newRow("huge table") << QByteArray("t = {}\nfor i = 1, 1e9 do t[i] = i end\n") << "";
+  QTest::newRow("syntax error") << QByteArray("value{ text = 'a' \n") << "expected";
+  QTest::newRow("unknown entry") << QByteArray("value{ text = 'a' }\nbanana{ text = 'b' }\n")
+                                 << "attempt to call global 'banana'";
+  QTest::newRow("unknown field") << QByteArray("value{ text = 'a', colour = 3 }\n") << "Unknown field 'colour'";
+  QTest::newRow("wrong type") << QByteArray("value{ text = 42 }\n")
+                              << "Bad field 'text' in value (string expected, got number)";
+  QTest::newRow("not a table") << QByteArray("value('x')\n") << "table expected";
+  QTest::newRow("binary chunk") << QByteArray("\x1bLJ\x02\x00\x00", 6) << "";
+  QTest::newRow("error call") << QByteArray("error('stop')\n") << "attempt to call global 'error'";
+}
+
+void TestLuaData::hostile_and_broken_files_are_refused() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, expected_message);
+
+  ValueFile file;
+  file.texts = { "kept" };
+  file.numbers = { 7 };
+  QFile::remove("/tmp/velmora_pwned");
+
+  QElapsedTimer timer;
+  timer.start();
+  const bool ok = file.import_from_buffer(content.toStdString(), "hostile.dat");
+  QVERIFY(!ok);
+  QVERIFY2(timer.elapsed() < 15000, "the sandbox must stop a hostile file quickly");
+
+  const QString message = QString::fromStdString(file.get_last_error().to_string());
+  QVERIFY2(message.startsWith("hostile.dat"), qPrintable(message));
+  QVERIFY2(message.contains(expected_message), qPrintable(message));
+  // Without effect: the object is unchanged and nothing ran outside.
+  QCOMPARE(file.texts, std::vector<std::string>{ "kept" });
+  QCOMPARE(file.numbers, std::vector<double>{ 7 });
+  QVERIFY(!QFile::exists("/tmp/velmora_pwned"));
+}
+
+void TestLuaData::error_names_file_and_line() {
+  ValueFile file;
+  const std::string content = "value{ text = 'a' }\n\n-- comment\nvalue{ text = 'b', number = 'x' }\n";
+  QVERIFY(!file.import_from_buffer(content, "data/x.dat"));
+  QCOMPARE(file.get_last_error().file, std::string("data/x.dat"));
+  QCOMPARE(file.get_last_error().line, 4);
+  QCOMPARE(QString::fromStdString(file.get_last_error().to_string()),
+           QString("data/x.dat:4: Bad field 'number' in value (number expected, got string)"));
+}
+
+void TestLuaData::big_files_are_split_at_statements() {
+  // More distinct constants than one Lua function may hold.
+  std::string content;
+  const int count = 40000;
+  for (int i = 0; i < count; ++i) {
+    content += "value{\n  text = \"text number " + std::to_string(i) + "\",\n  number = " +
+               std::to_string(i) + ".5,\n}\n\n";
+  }
+  const auto chunks = LuaImporter::split_statements(content, 64 * 1024);
+  QVERIFY(chunks.size() > 1);
+  size_t covered = 0;
+  for (const auto& chunk : chunks) {
+    QCOMPARE(chunk.offset, covered);
+    QCOMPARE(content.substr(chunk.offset, 6), std::string("value{"));
+    covered += chunk.size;
+  }
+  QCOMPARE(covered, content.size());
+
+  ValueFile file;
+  QVERIFY2(file.import_from_buffer(content, "big.dat"), file.get_last_error().to_string().c_str());
+  QCOMPARE(file.texts.size(), size_t(count));
+  QCOMPARE(file.texts.back(), "text number " + std::to_string(count - 1));
+  QCOMPARE(file.numbers[1234], 1234.5);
+}
+
+void TestLuaData::big_file_error_line_is_absolute() {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) {
+    content += "value{\n  text = \"" + std::to_string(i) + "\",\n}\n\n";  // 4 lines each
+  }
+  content += "value{\n  text = 3,\n}\n";
+  ValueFile file;
+  QVERIFY(!file.import_from_buffer(content, "big.dat"));
+  // The error is reported at the entry's first line, counted in the whole file.
+  QCOMPARE(file.get_last_error().line, 20000 * 4 + 1);
+}
+
+void TestLuaData::top_level_locals_keep_the_file_whole() {
+  std::string content = "local shared = 'from a local'\n";
+  for (int i = 0; i < 5000; ++i) {
+    content += "value{ text = shared, number = " + std::to_string(i) + " }\n";
+  }
+  QCOMPARE(LuaImporter::split_statements(content, 1024).size(), size_t(1));
+  ValueFile file;
+  QVERIFY2(file.import_from_buffer(content, "locals.dat"), file.get_last_error().to_string().c_str());
+  QCOMPARE(file.texts.back(), std::string("from a local"));
+
+  // Long strings and comments holding entry-like text are not cut inside.
+  std::string tricky;
+  for (int i = 0; i < 3000; ++i) {
+    tricky += "value{ text = [==[\n]] value{ text = 'no' }\n]==] } --[[ value{ } ]] value{ text = \"x\\\"y\" }\n";
+  }
+  ValueFile tricky_file;
+  QVERIFY2(tricky_file.import_from_buffer(tricky, "tricky.dat"), tricky_file.get_last_error().to_string().c_str());
+  QCOMPARE(tricky_file.texts.size(), size_t(6000));
+  QCOMPARE(tricky_file.texts[1], std::string("x\"y"));
+}
+
+void TestLuaData::failed_export_keeps_the_old_file() {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/readonly";
+  QVERIFY(QDir().mkpath(folder));
+  const QString path = folder + "/values.dat";
+  TestSupport::write_file(path, "value{\n  text = \"old\",\n  number = 1,\n}\n\n");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+  TestSupport::make_world_traversable(folder);
+
+  const std::string file_name = path.toStdString();
+  const int result = TestSupport::run_unprivileged([&file_name]() {
+    ValueFile file;
+    file.texts = { "new" };
+    file.numbers = { 2 };
+    if (file.export_to_file(file_name)) {
+      return 1;
+    }
+    return file.get_last_error().message.find("Cannot write file") != std::string::npos ? 0 : 2;
+  });
+  QCOMPARE(result, 0);
+  QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{ "values.dat" });
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestLuaData::export_keeps_permissions_and_follows_links() {
+  QTemporaryDir dir;
+  const QString real = dir.path() + "/real.dat";
+  const QString link = dir.path() + "/link.dat";
+  TestSupport::write_file(real, "");
+  QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  QVERIFY(QFile::link(real, link));
+
+  ValueFile file;
+  file.texts = { "through the link" };
+  file.numbers = { 3 };
+  QVERIFY(file.export_to_file(link.toStdString()));
+  QVERIFY(QFileInfo(link).isSymLink());
+  QVERIFY(TestSupport::read_file(real).contains("through the link"));
+  QCOMPARE(QFile::permissions(real) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                       QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+VELMORA_TEST_MAIN_CORE(TestLuaData)
+#include "test_lua_data.moc"
