@@ -98,13 +98,20 @@ std::string LuaTable::get_string(const char* key) const {
 }
 
 std::string LuaTable::opt_string(const char* key, const std::string& default_value) const {
+  // One look-up: this runs for every field of every entry of big files.
   const int type = push_field(key);
-  if (type == LUA_TNIL) {
+  if (type == LUA_TSTRING) {
+    size_t size = 0;
+    const char* text = lua_tolstring(l, -1, &size);
+    std::string result(text, size);
     lua_pop(l, 1);
-    return default_value;
+    return result;
   }
   lua_pop(l, 1);
-  return get_string(key);
+  if (type != LUA_TNIL) {
+    type_error(key, "string", type);
+  }
+  return default_value;
 }
 
 int64_t LuaTable::get_int64(const char* key) const {

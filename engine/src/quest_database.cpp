@@ -110,9 +110,11 @@ bool QuestDatabase::import_from_lua(LuaImporter& importer) {
         table.error("Empty id in " + type_name);
       }
       std::string description = table.opt_string("description", std::string());
-      const auto inserted = elements.emplace(std::move(id), std::move(description));
-      if (!inserted.second) {
-        table.error("Duplicate " + type_name + " '" + inserted.first->first + "'");
+      // Files are written in id order: hinting at the end makes each insertion constant time.
+      const size_t size_before = elements.size();
+      const auto it = elements.emplace_hint(elements.end(), std::move(id), std::move(description));
+      if (elements.size() == size_before) {
+        table.error("Duplicate " + type_name + " '" + it->first + "'");
       }
     });
   }
@@ -127,7 +129,7 @@ bool QuestDatabase::import_from_lua(LuaImporter& importer) {
     info.author = table.opt_string("author", std::string());
     info.license = table.opt_string("license", std::string());
     if (!info.is_empty()) {
-      new_files[std::move(path)] = std::move(info);
+      new_files.insert_or_assign(new_files.end(), std::move(path), std::move(info));
     }
   });
 
