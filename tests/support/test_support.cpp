@@ -46,6 +46,27 @@ void prepare_environment() {
              qPrintable(request.title), qPrintable(request.text));
     return request.default_button != QMessageBox::NoButton ? request.default_button : QMessageBox::Ok;
   });
+  // Nor on a file or colour picker: unexpected ones are cancelled and printed.
+  GuiTools::set_picker_handler([](const GuiTools::PickerRequest& request) {
+    qWarning("Picker cancelled by the test harness: %s", qPrintable(request.caption));
+    return QString();
+  });
+}
+
+PickerRecorder::PickerRecorder() :
+  previous_handler(GuiTools::get_picker_handler()) {
+  GuiTools::set_picker_handler([this](const GuiTools::PickerRequest& request) {
+    requests.append(request);
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+  });
+}
+
+PickerRecorder::~PickerRecorder() {
+  GuiTools::set_picker_handler(previous_handler);
+}
+
+void PickerRecorder::push_answer(const QString& answer) {
+  answers.append(answer);
 }
 
 MessageBoxRecorder::MessageBoxRecorder() :

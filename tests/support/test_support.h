@@ -92,5 +92,33 @@ private:
   GuiTools::MessageBoxHandler previous_handler;
 };
 
+/**
+ * \brief Answers and records the editor's file, folder and colour pickers
+ * while it lives.
+ *
+ * Every test program starts with a handler that cancels each picker. Make one
+ * in a test to give answers: a path, or a colour name for a colour picker; an
+ * empty answer cancels.
+ */
+class PickerRecorder {
+public:
+  PickerRecorder();
+  ~PickerRecorder();
+
+  PickerRecorder(const PickerRecorder&) = delete;
+  PickerRecorder& operator=(const PickerRecorder&) = delete;
+
+  /** Answers to give, in order; after them, every picker is cancelled. */
+  void push_answer(const QString& answer);
+
+  const QList<GuiTools::PickerRequest>& get_requests() const { return requests; }
+  int count() const { return requests.size(); }
+
+private:
+  QList<GuiTools::PickerRequest> requests;
+  QStringList answers;
+  GuiTools::PickerHandler previous_handler;
+};
+
 }  // namespace TestSupport
 }  // namespace VelmoraEditor
