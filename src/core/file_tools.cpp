@@ -1,0 +1,274 @@
+#include "core/file_tools.h"
+#include "core/editor_exception.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <filesystem>
+#include <system_error>
+
+namespace VelmoraEditor {
+namespace FileTools {
+
+namespace {
+
+QString assets_path;
+bool assets_initialized = false;
+
+constexpr QDir::Filters all_entries =
+    QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+/** Whether a canonical path is the folder itself or lies in it, component by component. */
+bool is_same_or_inside(const QString& path, const QString& folder) {
+  if (path == folder) {
+    return true;
+  }
+  const QString prefix = folder.endsWith('/') ? folder : folder + '/';
+  return path.startsWith(prefix);
+}
+
+std::filesystem::path to_std_path(const QString& path) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+/** A link to a folder: copied as a link so that the tree is never left or looped through. */
+bool is_link_to_folder(const QFileInfo& info) {
+  return info.isSymLink() && info.isDir();
+}
+
+}  // namespace
+
+void initialize_assets() {
+  const QString executable_dir = QCoreApplication::applicationDirPath();
+  QStringList candidates;
+  candidates << executable_dir + "/assets";
+  if (executable_dir == "/usr/local/bin") {
+    candidates << "/usr/local/share/velmora-editor/assets";
+  } else {
+#ifdef VELMORA_BUILD_ASSETS_DIR
+    candidates << QStringLiteral(VELMORA_BUILD_ASSETS_DIR);
+#endif
+  }
+
+  assets_initialized = true;
+  for (const QString& candidate : candidates) {
+    if (QFileInfo::exists(candidate)) {
+      assets_path = candidate;
+      return;
+    }
+  }
+}
+
+QString get_assets_path() {
+  if (!assets_initialized) {
+    initialize_assets();
+  }
+  return assets_path;
+}
+
+void copy_recursive(const QString& source_path, const QString& destination_path) {
+  if (source_path == destination_path) {
+    throw EditorException(QApplication::tr("Source and destination are the same: '%1'").arg(source_path));
+  }
+
+  const QFileInfo source_info(source_path);
+  if (!source_info.exists()) {
+    throw EditorException(QApplication::tr("No such file or folder: '%1'").arg(source_path));
+  }
+  if (!source_info.isReadable()) {
+    throw EditorException(QApplication::tr("Source file cannot be read: '%1'").arg(source_path));
+  }
+  const QFileInfo destination_info(destination_path);
+  if (destination_info.exists() || destination_info.isSymLink()) {
+    throw EditorException(QApplication::tr("Destination already exists: '%1'").arg(destination_path));
+  }
+
+  if (is_link_to_folder(source_info)) {
+    std::error_code error;
+    std::filesystem::copy_symlink(to_std_path(source_path), to_std_path(destination_path), error);
+    if (error) {
+      throw EditorException(
+          QApplication::tr("Cannot copy file '%1' to '%2'").arg(source_path, destination_path));
+    }
+    return;
+  }
+
+  if (source_info.isDir()) {
+    const QFileInfo clean_destination(QDir::cleanPath(destination_info.absoluteFilePath()));
+    const QString parent_path = clean_destination.path();
+    const QFileInfo parent_info(parent_path);
+    if (!parent_info.isDir()) {
+      throw EditorException(QApplication::tr("No such folder: '%1'").arg(destination_path));
+    }
+    if (is_same_or_inside(parent_info.canonicalFilePath(), source_info.canonicalFilePath())) {
+      throw EditorException(QApplication::tr("Cannot copy folder '%1' to one of its own subfolders: '%2'")
+                                .arg(source_path, destination_path));
+    }
+    if (!QDir(parent_path).mkdir(clean_destination.fileName())) {
+      throw EditorException(QApplication::tr("Cannot create folder '%1'").arg(destination_path));
+    }
+    const QStringList names = QDir(source_path).entryList(all_entries);
+    for (const QString& name : names) {
+      copy_recursive(source_path + '/' + name, destination_path + '/' + name);
+    }
+    return;
+  }
+
+  if (!QFile::copy(source_path, destination_path)) {
+    throw EditorException(
+        QApplication::tr("Cannot copy file '%1' to '%2'").arg(source_path, destination_path));
+  }
+  if (source_path.startsWith(":/")) {
+    // Compiled-in resources are read-only: make the copy editable.
+    QFile::setPermissions(destination_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                QFileDevice::WriteUser | QFileDevice::ExeUser |
+                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
+  }
+}
+
+void delete_recursive(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) {
+    return;
+  }
+
+  if (info.isDir() && !info.isSymLink()) {
+    const QStringList names = QDir(path).entryList(all_entries);
+    for (const QString& name : names) {
+      delete_recursive(path + '/' + name);
+    }
+    if (!QDir().rmdir(path)) {
+      throw EditorException(QApplication::tr("Failed to delete folder '%1'").arg(path));
+    }
+    return;
+  }
+
+  if (!QFile::remove(path)) {
+    throw EditorException(QApplication::tr("Failed to delete file '%1'").arg(path));
+  }
+}
+
+void create_directories(const QString& path) {
+  if (!QDir().mkpath(path)) {
+    throw EditorException(QApplication::tr("Cannot create folder '%1'").arg(path));
+  }
+}
+
+bool replace_in_file(const QString& path, const QRegularExpression& regex,
+                     const QString& replacement, bool all) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    throw EditorException(QApplication::tr("Cannot open file '%1'").arg(path));
+  }
+  const QString old_text = QString::fromUtf8(file.readAll());
+  file.close();
+
+  QString text = old_text;
+  if (all) {
+    text.replace(regex, replacement);
+  } else {
+    const QRegularExpressionMatch match = regex.match(text);
+    if (match.hasMatch()) {
+      text.replace(match.capturedStart(), match.capturedLength(), replacement);
+    }
+  }
+  if (text == old_text) {
+    return false;
+  }
+
+  // Replacing through a temporary file and a rename would also work on a
+  // read-only file in a writable folder: refuse what cannot be written in place.
+  if (!QFileInfo(path).isWritable()) {
+    throw EditorException(QApplication::tr("Cannot open file '%1' for writing").arg(path));
+  }
+  QSaveFile output(path);
+  if (!output.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    throw EditorException(QApplication::tr("Cannot open file '%1' for writing").arg(path));
+  }
+  const QByteArray bytes = text.toUtf8();
+  if (output.write(bytes) != bytes.size() || !output.commit()) {
+    output.cancelWriting();
+    throw EditorException(QApplication::tr("Cannot write file '%1'").arg(path));
+  }
+  return true;
+}
+
+QString to_file_name(const QString& title) {
+  static const QString replaced_characters = QStringLiteral("()<>\\/\"'|&:;.?*");
+  QString name = title;
+  for (QChar& character : name) {
+    if (replaced_characters.contains(character)) {
+      character = ' ';
+    } else {
+      character = character.toLower();
+    }
+  }
+  name = name.simplified();
+  name.replace(' ', '-');
+  return name;
+}
+
+bool is_valid_unix_path(const QString& path) {
+  static const QString forbidden = QStringLiteral("*?[]$`\"'|&;><!");
+  for (const QChar character : path) {
+    if (forbidden.contains(character)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_valid_windows_path(const QString& path) {
+  static const QString forbidden = QStringLiteral("<>\"\\|?*");
+  for (const QChar character : path) {
+    if (forbidden.contains(character) || character.unicode() < 0x20) {
+      return false;
+    }
+  }
+  static const QRegularExpression reserved(
+      QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return !reserved.match(path).hasMatch();
+}
+
+bool is_path_valid(const QString& path) {
+  return is_valid_unix_path(path) && !path.isEmpty() && !path.contains("/./") &&
+         !path.contains("/../") && !path.endsWith(' ') && !path.endsWith('.');
+}
+
+int check_new_quest_path(const QString& path) {
+  if (path.isEmpty()) {
+    return 5;
+  }
+  if (QDir::isRelativePath(path)) {
+    return 4;
+  }
+  if (!is_path_valid(path)) {
+    return 6;
+  }
+  const QFileInfo info(path);
+  if (info.exists()) {
+    if (!info.isDir()) {
+      return 2;
+    }
+    if (QFileInfo(path + "/data").isDir() && QFileInfo::exists(path + "/data/quest.dat")) {
+      return 3;
+    }
+    return 0;
+  }
+  const QString parent = QFileInfo(QDir::cleanPath(path)).path();
+  return QFileInfo(parent).isDir() ? 0 : 1;
+}
+
+}  // namespace FileTools
+}  // namespace VelmoraEditor

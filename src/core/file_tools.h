@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace VelmoraEditor {
+
+/**
+ * \brief File-system helpers that need no open quest.
+ *
+ * Failures are raised as EditorException with a message translated in the
+ * "QApplication" context.
+ */
+namespace FileTools {
+
+/** Looks for the installed assets folder; an earlier result is kept when none exists. */
+void initialize_assets();
+
+/** The installed assets folder, or an empty string; searches once on first use. */
+QString get_assets_path();
+
+/**
+ * \brief Copies a file or a folder tree.
+ *
+ * A link to a folder is copied as a link, never followed, so a tree can
+ * neither leak out of itself nor loop through a link to its own ancestor.
+ */
+void copy_recursive(const QString& source_path, const QString& destination_path);
+
+/** Deletes a file or a folder tree; links are removed, never followed. Nothing there is no error. */
+void delete_recursive(const QString& path);
+
+/** Creates a folder and its missing parents; an existing folder is fine. */
+void create_directories(const QString& path);
+
+/**
+ * \brief Rewrites a text file by regular expression.
+ *
+ * The new text replaces the file atomically (temporary file and rename):
+ * on failure the old file stays whole.
+ * \param all Replace every match (with \1-style group references), or only
+ * the first one with the replacement taken literally.
+ * \return true when the file was changed, false when its text stayed the same
+ * (then nothing is written).
+ */
+bool replace_in_file(const QString& path, const QRegularExpression& regex,
+                     const QString& replacement, bool all);
+
+/** A folder name made from a quest title: lower case, words joined with "-". */
+QString to_file_name(const QString& title);
+
+bool is_valid_unix_path(const QString& path);
+bool is_valid_windows_path(const QString& path);
+bool is_path_valid(const QString& path);
+
+/**
+ * \brief Whether a new quest may be created at a path.
+ * \return 0: yes; 1: the parent folder does not exist; 2: a file is there;
+ * 3: a quest is already there; 4: relative path; 5: empty path;
+ * 6: invalid characters.
+ */
+int check_new_quest_path(const QString& path);
+
+}  // namespace FileTools
+}  // namespace VelmoraEditor

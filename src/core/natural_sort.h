@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace VelmoraEditor {
+
+/**
+ * \brief Natural order of names and ids, the same on every machine.
+ *
+ * Runs of ASCII digits compare by their value (a2 before a10), other text
+ * without regard to case (Unicode case folding, not the locale's rules).
+ * Names that are still equal (a01 and a1, Map and map) are ordered by their
+ * plain UTF-16 text, so two distinct names never rank equal.
+ */
+namespace NaturalSort {
+
+/** Negative, zero or positive, like QString::compare; zero only for equal strings. */
+int compare(const QString& left, const QString& right);
+
+/** Strict weak ordering for sorting. */
+inline bool less_than(const QString& left, const QString& right) {
+  return compare(left, right) < 0;
+}
+
+}  // namespace NaturalSort
+}  // namespace VelmoraEditor

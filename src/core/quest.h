@@ -1,0 +1,196 @@
+#pragma once
+
+#include "core/quest_database.h"
+#include "core/quest_properties.h"
+
+#include <velmora/resource_type.h>
+
+#include <QMap>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace VelmoraEditor {
+
+class TilesetModel;
+
+/**
+ * \brief The open quest: its folders, the rules of its files, and the
+ * operations that create, rename and delete them.
+ *
+ * Paths that go in and out are absolute, with "/" separators. A path lies
+ * inside the quest when its cleaned, absolute form is the root path or starts
+ * with the root path followed by "/"; nothing is ever created, moved or
+ * deleted outside it.
+ */
+class Quest : public QObject {
+  Q_OBJECT
+
+public:
+  Quest();
+  /** \throws EditorException as set_root_path. */
+  explicit Quest(const QString& root_path);
+  ~Quest() override;
+
+  /**
+   * \brief Opens another quest folder (an empty path closes the quest).
+   *
+   * Stores the canonical form of the folder when it exists; the properties
+   * and the resource list reload on root_path_changed.
+   * \throws EditorException when the properties file or the resource list
+   * exists but cannot be read. The quest then holds none of their data and
+   * refuses to save them: the caller should close it.
+   */
+  void set_root_path(const QString& root_path);
+  QString get_root_path() const;
+  bool is_valid() const;
+  bool exists() const;
+  bool exists(const QString& path) const;
+  QString get_name() const;
+  /**
+   * \brief Checks that the quest was read and has the supported format.
+   * \throws ObsoleteEditorException, ObsoleteQuestException or EditorException.
+   */
+  void check_version() const;
+
+  const QuestProperties& get_properties() const;
+  QuestProperties& get_properties();
+  const QuestDatabase& get_database() const;
+  QuestDatabase& get_database();
+
+  QString get_current_music_id() const;
+  void set_current_music_id(const QString& music_id);
+
+  // Paths.
+  QString get_data_path() const;
+  QString get_properties_path() const;
+  QString get_main_script_path() const;
+  QString get_resource_list_path() const;
+  QString get_resource_path(ResourceType resource_type) const;
+  QStringList get_resource_element_paths(ResourceType resource_type, const QString& element_id) const;
+  QString get_resource_element_path(ResourceType resource_type, const QString& element_id) const;
+  QString get_map_data_file_path(const QString& map_id) const;
+  QString get_map_script_path(const QString& map_id) const;
+  QString get_tileset_data_file_path(const QString& tileset_id) const;
+  QString get_tileset_tiles_image_path(const QString& tileset_id) const;
+  QString get_tileset_entities_image_path(const QString& tileset_id) const;
+  QString get_sprite_path(const QString& sprite_id) const;
+  QString get_sprite_image_path(const QString& image_file_name) const;
+  QString get_path_relative_to_sprites_path(const QString& path) const;
+  QString get_music_path(const QString& music_id) const;
+  QString get_sound_path(const QString& sound_id) const;
+  QString get_item_script_path(const QString& item_id) const;
+  QString get_enemy_script_path(const QString& enemy_id) const;
+  QString get_entity_script_path(const QString& custom_entity_id) const;
+  QString get_font_path(const QString& font_id) const;
+  QString get_shader_data_file_path(const QString& shader_id) const;
+  QString get_shader_code_file_path(const QString& file_name) const;
+  QString get_language_path(const QString& language_id) const;
+  QString get_language_images_path(const QString& language_id) const;
+  QString get_language_text_path(const QString& language_id) const;
+  QString get_dialogs_path(const QString& language_id) const;
+  QString get_strings_path(const QString& language_id) const;
+  QString get_path_relative_to_data_path(const QString& path) const;
+  QString get_available_path(const QString& path) const;
+
+  // Classifiers.
+  bool is_in_root_path(const QString& path) const;
+  bool is_data_path(const QString& path) const;
+  bool is_properties_path(const QString& path) const;
+  bool is_resource_list_path(const QString& path) const;
+  bool is_resource_path(const QString& path, ResourceType& resource_type) const;
+  bool is_in_resource_path(const QString& path, ResourceType& resource_type) const;
+  bool is_potential_resource_element(const QString& path, ResourceType& resource_type,
+                                     QString& element_id) const;
+  bool is_resource_element(const QString& path, ResourceType& resource_type, QString& element_id) const;
+  bool has_resource_element(const QString& path, ResourceType& resource_type) const;
+  bool is_in_resource_element(const QString& path, ResourceType& resource_type,
+                              QString& element_id) const;
+  bool is_map_script(const QString& path, QString& map_id) const;
+  bool is_script(const QString& path) const;
+  bool is_image(const QString& path) const;
+  bool is_data_file(const QString& path) const;
+  bool is_shader_code_file(const QString& path) const;
+  bool is_tileset_tiles_file(const QString& path, QString& tileset_id) const;
+  bool is_tileset_entities_file(const QString& path, QString& tileset_id) const;
+  bool is_dialogs_file(const QString& path, QString& language_id) const;
+  bool is_strings_file(const QString& path, QString& language_id) const;
+  bool is_language_image_file(const QString& path, QString& language_id) const;
+  bool is_dir(const QString& path) const;
+  static bool is_valid_file_name(const QString& name);
+
+  // Checks: each throws EditorException when its rule is broken.
+  static void check_valid_file_name(const QString& name);
+  void check_is_in_root_path(const QString& path) const;
+  void check_exists(const QString& path) const;
+  void check_not_exists(const QString& path) const;
+  void check_is_dir(const QString& path) const;
+  void check_not_is_dir(const QString& path) const;
+  void check_is_script(const QString& path) const;
+  void check_is_shader_code_file(const QString& path) const;
+  void check_is_image(const QString& path) const;
+
+  // Files. Every creation announces the new file once it is written.
+  void create_file(const QString& path);
+  bool create_file_if_not_exists(const QString& path);
+  void create_file_from_string(const QString& path, const QString& content);
+  void create_file_from_template(const QString& path, const QString& template_path,
+                                 const QRegularExpression& regex, const QString& replacement);
+  void create_script(const QString& path);
+  bool create_script_if_not_exists(const QString& path);
+  void create_shader_code_file(const QString& path);
+  bool create_shader_code_file_if_not_exists(const QString& path);
+  void create_map_script(const QString& map_id);
+  bool create_map_script_if_not_exists(const QString& map_id);
+  void create_item_script(const QString& item_id);
+  bool create_item_script_if_not_exists(const QString& item_id);
+  void create_enemy_script(const QString& enemy_id);
+  bool create_enemy_script_if_not_exists(const QString& enemy_id);
+  void create_entity_script(const QString& custom_entity_id);
+  bool create_entity_script_if_not_exists(const QString& custom_entity_id);
+
+  // Folders.
+  void create_dir(const QString& path);
+  bool create_dir_if_not_exists(const QString& path);
+  void create_dir(const QString& parent_path, const QString& dir_name);
+  bool create_dir_if_not_exists(const QString& parent_path, const QString& dir_name);
+  void delete_dir(const QString& path);
+  bool delete_dir_if_exists(const QString& path);
+  /** Deletes a folder tree (a link is removed, never followed) and announces each deleted file. */
+  void delete_dir_recursive(const QString& path);
+  bool delete_dir_recursive_if_exists(const QString& path);
+
+  // Moving and deleting.
+  void rename_file(const QString& old_path, const QString& new_path);
+  bool rename_file_if_exists(const QString& old_path, const QString& new_path);
+  /** Moves a folder; announces the folder, then each file under it. */
+  void rename_dir(const QString& old_path, const QString& new_path);
+  void delete_file(const QString& path);
+  bool delete_file_if_exists(const QString& path);
+
+signals:
+  void root_path_changed(const QString& root_path);
+  void file_created(const QString& path);
+  void file_renamed(const QString& old_path, const QString& new_path);
+  void file_deleted(const QString& path);
+  void current_music_changed(const QString& music_id);
+
+private:
+  QString clean_path(const QString& path) const;
+  bool has_entry(const QString& path) const;
+  void create_element_script(const QString& script_path, const QString& template_path,
+                             const QString& placeholder, const QString& element_id);
+  bool create_element_script_if_not_exists(const QString& script_path, const QString& template_path,
+                                           const QString& placeholder, const QString& element_id);
+  void write_text_file(const QString& path, const QString& content);
+
+  QString root_path;
+  QString clean_root_path;  // Form of the root path used to decide what lies inside.
+  QuestProperties properties;
+  QuestDatabase database;
+  QString current_music_id;
+  mutable QMap<QString, TilesetModel*> tileset_models;  // Shared models, children of the quest.
+};
+
+}  // namespace VelmoraEditor

@@ -1,0 +1,333 @@
+#include "core/quest_database.h"
+#include "core/editor_exception.h"
+#include "core/quest.h"
+
+#include <velmora/enum_info.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace VelmoraEditor {
+
+namespace {
+
+std::string to_engine(const QString& text) {
+  return text.toStdString();
+}
+
+QString from_engine(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QString text_of(const std::map<ResourceType, QString>& table, ResourceType type) {
+  const auto it = table.find(type);
+  return it != table.end() ? it->second : QString();
+}
+
+/**
+ * \brief The recorded paths whose file is missing, run on a pool thread.
+ *
+ * Works only on the copies it was given: whether a missing file is a declared
+ * element is decided later, in the GUI thread.
+ */
+QStringList find_missing_files(const QString& data_path, const QStringList& paths) {
+  QStringList missing;
+  for (const QString& path : paths) {
+    const QFileInfo info(data_path + '/' + path);
+    if (!info.exists() && !info.isSymLink()) {
+      missing << path;
+    }
+  }
+  return missing;
+}
+
+}  // namespace
+
+QuestDatabase::QuestDatabase(Quest& quest) :
+  quest(quest) {
+  const auto add = [this](ResourceType type, const char* name, const char* directory, const char* create) {
+    names[type] = tr(name, "resource_type");
+    names_for_id[type] = tr(name, "resource_element");
+    directory_names[type] = tr(directory);
+    create_names[type] = tr(create);
+  };
+  add(ResourceType::MAP, QT_TR_NOOP("Map"), QT_TR_NOOP("Maps folder"), QT_TR_NOOP("New map..."));
+  add(ResourceType::TILESET, QT_TR_NOOP("Tileset"), QT_TR_NOOP("Tilesets folder"), QT_TR_NOOP("New tileset..."));
+  add(ResourceType::SPRITE, QT_TR_NOOP("Sprite"), QT_TR_NOOP("Sprites folder"), QT_TR_NOOP("New sprite..."));
+  add(ResourceType::MUSIC, QT_TR_NOOP("Music"), QT_TR_NOOP("Musics folder"), QT_TR_NOOP("New music..."));
+  add(ResourceType::SOUND, QT_TR_NOOP("Sound"), QT_TR_NOOP("Sounds folder"), QT_TR_NOOP("New sound..."));
+  add(ResourceType::ITEM, QT_TR_NOOP("Item"), QT_TR_NOOP("Items folder"), QT_TR_NOOP("New item..."));
+  add(ResourceType::ENEMY, QT_TR_NOOP("Enemy"), QT_TR_NOOP("Enemies folder"),
+      QT_TR_NOOP("New enemy breed..."));
+  add(ResourceType::ENTITY, QT_TR_NOOP("Custom entity"), QT_TR_NOOP("Custom entities folder"),
+      QT_TR_NOOP("New custom entity model..."));
+  add(ResourceType::LANGUAGE, QT_TR_NOOP("Language"), QT_TR_NOOP("Languages folder"),
+      QT_TR_NOOP("New language..."));
+  add(ResourceType::FONT, QT_TR_NOOP("Font"), QT_TR_NOOP("Fonts folder"), QT_TR_NOOP("New font..."));
+  add(ResourceType::SHADER, QT_TR_NOOP("Shader"), QT_TR_NOOP("Shaders folder"), QT_TR_NOOP("New shader..."));
+
+  // Errors are kept in load_error: the quest reports them to whoever set the root path.
+  connect(&quest, &Quest::root_path_changed, this, [this]() {
+    try {
+      load();
+    } catch (const EditorException&) {
+    }
+  });
+  load();
+}
+
+QuestDatabase::~QuestDatabase() {
+  if (file_info_watcher) {
+    // The scan only reads its own copies; waiting keeps it from outliving the quest's files.
+    file_info_watcher->disconnect(this);
+    file_info_watcher->waitForFinished();
+  }
+}
+
+void QuestDatabase::load() {
+  // A scan of the previous list must not touch this one.
+  file_info_watcher.reset();
+  resources.clear();
+  load_error.clear();
+  if (!quest.exists()) {
+    return;
+  }
+
+  const QString path = quest.get_resource_list_path();
+  // A quest without a resource list starts with an empty one; only an
+  // existing file that cannot be read is an error.
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+    if (!resources.import_from_file(QFile::encodeName(path).toStdString())) {
+      qWarning("%s", resources.get_last_error().to_string().c_str());
+      resources.clear();
+      load_error = tr("Cannot open file '%1'").arg(path);
+      throw EditorException(load_error);
+    }
+  }
+  check_deleted_file_info();
+}
+
+void QuestDatabase::save() const {
+  if (!quest.is_valid()) {
+    throw EditorException(tr("No quest"));
+  }
+  const QString path = quest.get_resource_list_path();
+  if (!load_error.isEmpty()) {
+    throw EditorException(tr("Cannot save file '%1': it could not be read").arg(path));
+  }
+  if (!resources.export_to_file(QFile::encodeName(path).toStdString())) {
+    throw EditorException(tr("Cannot write file '%1'").arg(path));
+  }
+}
+
+QString QuestDatabase::get_load_error() const {
+  return load_error;
+}
+
+bool QuestDatabase::exists(ResourceType type, const QString& id) const {
+  return resources.resource_exists(type, to_engine(id));
+}
+
+bool QuestDatabase::exists_with_prefix(ResourceType type, const QString& prefix) const {
+  // Ids are kept in byte order: the first id not below the prefix is the only candidate.
+  const std::string engine_prefix = to_engine(prefix);
+  const Velmora::QuestDatabase::ResourceMap& elements = resources.get_resource_elements(type);
+  const auto it = elements.lower_bound(engine_prefix);
+  return it != elements.end() && it->first.compare(0, engine_prefix.size(), engine_prefix) == 0;
+}
+
+QStringList QuestDatabase::get_elements(ResourceType type) const {
+  QStringList ids;
+  const Velmora::QuestDatabase::ResourceMap& elements = resources.get_resource_elements(type);
+  ids.reserve(static_cast<qsizetype>(elements.size()));
+  for (const auto& kvp : elements) {
+    ids << from_engine(kvp.first);
+  }
+  return ids;
+}
+
+bool QuestDatabase::add(ResourceType type, const QString& id, const QString& description) {
+  if (!resources.add(type, to_engine(id), to_engine(description))) {
+    return false;
+  }
+  emit element_added(type, id, description);
+  return true;
+}
+
+bool QuestDatabase::remove(ResourceType type, const QString& id) {
+  if (!resources.remove(type, to_engine(id))) {
+    return false;
+  }
+  emit element_removed(type, id);
+  return true;
+}
+
+bool QuestDatabase::rename(ResourceType type, const QString& old_id, const QString& new_id) {
+  if (!resources.rename(type, to_engine(old_id), to_engine(new_id))) {
+    return false;
+  }
+  emit element_renamed(type, old_id, new_id);
+  return true;
+}
+
+QString QuestDatabase::get_description(ResourceType type, const QString& id) const {
+  return from_engine(resources.get_description(type, to_engine(id)));
+}
+
+bool QuestDatabase::set_description(ResourceType type, const QString& id, const QString& description) {
+  if (description.contains('"') || description.contains('\n') || description.contains('\r') ||
+      description.contains('\\')) {
+    return false;
+  }
+  if (!resources.set_description(type, to_engine(id), to_engine(description))) {
+    return false;
+  }
+  emit element_description_changed(type, id, description);
+  return true;
+}
+
+QString QuestDatabase::get_lua_name(ResourceType type) const {
+  return from_engine(Velmora::enum_to_name(type));
+}
+
+QString QuestDatabase::get_friendly_name(ResourceType type) const {
+  return text_of(names, type);
+}
+
+QString QuestDatabase::get_friendly_name_for_id(ResourceType type) const {
+  return text_of(names_for_id, type);
+}
+
+QString QuestDatabase::get_directory_friendly_name(ResourceType type) const {
+  return text_of(directory_names, type);
+}
+
+QString QuestDatabase::get_create_friendly_name(ResourceType type) const {
+  return text_of(create_names, type);
+}
+
+QMap<QString, QuestDatabase::FileInfo> QuestDatabase::get_all_file_info() const {
+  QMap<QString, FileInfo> result;
+  for (const auto& kvp : resources.get_all_file_info()) {
+    result.insert(from_engine(kvp.first), { from_engine(kvp.second.author), from_engine(kvp.second.license) });
+  }
+  return result;
+}
+
+QuestDatabase::FileInfo QuestDatabase::get_file_info(const QString& path) const {
+  const Velmora::QuestDatabase::FileInfo info = resources.get_file_info(to_engine(path));
+  return { from_engine(info.author), from_engine(info.license) };
+}
+
+QString QuestDatabase::get_file_author(const QString& path) const {
+  return get_file_info(path).author;
+}
+
+QString QuestDatabase::get_file_license(const QString& path) const {
+  return get_file_info(path).license;
+}
+
+void QuestDatabase::set_file_info(const QString& path, const FileInfo& info) {
+  if (info == get_file_info(path)) {
+    return;
+  }
+  resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(info.license) });
+  emit file_author_changed(path, info.author);
+  emit file_license_changed(path, info.license);
+}
+
+void QuestDatabase::set_file_author(const QString& path, const QString& author) {
+  const FileInfo info = get_file_info(path);
+  if (author == info.author) {
+    return;
+  }
+  resources.set_file_info(to_engine(path), { to_engine(author), to_engine(info.license) });
+  emit file_author_changed(path, author);
+}
+
+void QuestDatabase::set_file_license(const QString& path, const QString& license) {
+  const FileInfo info = get_file_info(path);
+  if (license == info.license) {
+    return;
+  }
+  resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(license) });
+  emit file_license_changed(path, license);
+}
+
+void QuestDatabase::clear_file_info(const QString& path) {
+  set_file_author(path, QString());
+  set_file_license(path, QString());
+}
+
+void QuestDatabase::check_deleted_file_info() {
+  file_info_watcher.reset();
+  if (!quest.is_valid() || !load_error.isEmpty()) {
+    return;
+  }
+
+  // Copies taken here, in the GUI thread: the task never sees live data.
+  const QString data_path = quest.get_data_path();
+  QStringList paths;
+  paths.reserve(static_cast<qsizetype>(resources.get_all_file_info().size()));
+  for (const auto& kvp : resources.get_all_file_info()) {
+    paths << from_engine(kvp.first);
+  }
+  if (paths.isEmpty()) {
+    return;
+  }
+
+  // Owned by this object: its result reaches this object only while it exists.
+  file_info_watcher = std::make_unique<QFutureWatcher<QStringList>>();
+  connect(file_info_watcher.get(), &QFutureWatcher<QStringList>::finished, this,
+          &QuestDatabase::deleted_file_info_checked);
+  file_info_watcher->setFuture(
+      QtConcurrent::run(QThreadPool::globalInstance(), find_missing_files, data_path, paths));
+}
+
+void QuestDatabase::wait_for_file_info_check() {
+  if (!file_info_watcher) {
+    return;
+  }
+  file_info_watcher->waitForFinished();
+  deleted_file_info_checked();
+}
+
+void QuestDatabase::deleted_file_info_checked() {
+  if (!file_info_watcher) {
+    return;
+  }
+  const QStringList missing_paths = file_info_watcher->result();
+  file_info_watcher->disconnect(this);
+  file_info_watcher.release()->deleteLater();
+
+  // Checked again against the quest as it is now: files and declarations
+  // may have changed while the task ran.
+  const QString data_path = quest.get_data_path();
+  bool changed = false;
+  for (const QString& path : missing_paths) {
+    const std::string engine_path = to_engine(path);
+    if (resources.get_file_info(engine_path).is_empty()) {
+      continue;
+    }
+    const QString file_path = data_path + '/' + path;
+    ResourceType type = ResourceType::MAP;
+    QString element_id;
+    if (quest.exists(file_path) || quest.is_resource_element(file_path, type, element_id)) {
+      continue;
+    }
+    resources.clear_file_info(engine_path);
+    changed = true;
+  }
+
+  if (changed) {
+    try {
+      save();
+    } catch (const EditorException& exception) {
+      exception.print_message();
+    }
+  }
+}
+
+}  // namespace VelmoraEditor
