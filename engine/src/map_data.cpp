@@ -1,0 +1,288 @@
+#include "velmora/map_data.h"
+#include "velmora/lua_importer.h"
+#include "velmora/lua_writer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Velmora {
+
+namespace {
+
+constexpr Size default_map_size(320, 240);
+
+}  // namespace
+
+MapData::MapData() :
+  size(default_map_size) {
+}
+
+const MapData::Layer* MapData::find_layer(int layer) const {
+  const auto it = layers.find(layer);
+  return it != layers.end() ? &it->second : nullptr;
+}
+
+int MapData::get_num_entities() const {
+  int count = 0;
+  for (const auto& kvp : layers) {
+    count += static_cast<int>(kvp.second.entities.size());
+  }
+  return count;
+}
+
+int MapData::get_num_entities(int layer) const {
+  const Layer* entities = find_layer(layer);
+  return entities != nullptr ? static_cast<int>(entities->entities.size()) : 0;
+}
+
+int MapData::get_num_tiles(int layer) const {
+  const Layer* entities = find_layer(layer);
+  return entities != nullptr ? entities->num_tiles : 0;
+}
+
+int MapData::get_num_dynamic_entities(int layer) const {
+  return get_num_entities(layer) - get_num_tiles(layer);
+}
+
+bool MapData::entity_exists(const EntityIndex& index) const {
+  return index.index >= 0 && index.index < get_num_entities(index.layer);
+}
+
+const EntityData& MapData::get_entity(const EntityIndex& index) const {
+  if (!entity_exists(index)) {
+    throw std::out_of_range("No entity at layer " + std::to_string(index.layer) + ", index " +
+                            std::to_string(index.index));
+  }
+  return layers.at(index.layer).entities[static_cast<size_t>(index.index)];
+}
+
+EntityData& MapData::get_entity(const EntityIndex& index) {
+  return const_cast<EntityData&>(static_cast<const MapData&>(*this).get_entity(index));
+}
+
+void MapData::update_names(int layer) {
+  for (auto it = named_entities.begin(); it != named_entities.end();) {
+    if (it->second.layer == layer) {
+      it = named_entities.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const Layer* entities = find_layer(layer);
+  if (entities == nullptr) {
+    return;
+  }
+  for (size_t i = 0; i < entities->entities.size(); ++i) {
+    const EntityData& entity = entities->entities[i];
+    if (entity.has_name()) {
+      named_entities.emplace(entity.get_name(), EntityIndex(layer, static_cast<int>(i)));
+    }
+  }
+}
+
+bool MapData::insert_entity(const EntityData& entity, const EntityIndex& index) {
+  if (!is_valid_layer(index.layer) || index.index < 0) {
+    return false;
+  }
+  Layer& layer = layers[index.layer];
+  const int num_entities = static_cast<int>(layer.entities.size());
+  const bool tile = !entity.is_dynamic();
+  if ((tile && index.index > layer.num_tiles) ||
+      (!tile && (index.index < layer.num_tiles || index.index > num_entities))) {
+    return false;
+  }
+  EntityData copy = entity;
+  copy.set_layer(index.layer);
+  if (copy.has_name() && entity_exists(copy.get_name())) {
+    copy.set_name(std::string());
+  }
+  layer.entities.insert(layer.entities.begin() + index.index, std::move(copy));
+  if (tile) {
+    ++layer.num_tiles;
+  }
+  update_names(index.layer);
+  return true;
+}
+
+EntityIndex MapData::add_entity(const EntityData& entity) {
+  const int layer = entity.get_layer();
+  const EntityIndex index(layer, entity.is_dynamic() ? get_num_entities(layer) : get_num_tiles(layer));
+  return insert_entity(entity, index) ? index : EntityIndex();
+}
+
+bool MapData::remove_entity(const EntityIndex& index) {
+  if (!entity_exists(index)) {
+    return false;
+  }
+  Layer& layer = layers[index.layer];
+  const auto it = layer.entities.begin() + index.index;
+  if (!it->is_dynamic()) {
+    --layer.num_tiles;
+  }
+  layer.entities.erase(it);
+  update_names(index.layer);
+  return true;
+}
+
+EntityIndex MapData::set_entity_layer(const EntityIndex& index, int layer) {
+  if (!entity_exists(index) || !is_valid_layer(layer)) {
+    return EntityIndex();
+  }
+  if (index.layer == layer) {
+    return index;
+  }
+  EntityData entity = get_entity(index);
+  remove_entity(index);
+  entity.set_layer(layer);
+  return add_entity(entity);
+}
+
+void MapData::set_entity_order(const EntityIndex& index, int order) {
+  if (!entity_exists(index)) {
+    return;
+  }
+  Layer& layer = layers[index.layer];
+  const bool tile = !layer.entities[static_cast<size_t>(index.index)].is_dynamic();
+  const int first = tile ? 0 : layer.num_tiles;
+  const int last = tile ? layer.num_tiles - 1 : static_cast<int>(layer.entities.size()) - 1;
+  order = std::max(first, std::min(order, last));
+  if (order == index.index) {
+    return;
+  }
+  EntityData entity = std::move(layer.entities[static_cast<size_t>(index.index)]);
+  layer.entities.erase(layer.entities.begin() + index.index);
+  layer.entities.insert(layer.entities.begin() + order, std::move(entity));
+  update_names(index.layer);
+}
+
+bool MapData::entity_exists(const std::string& name) const {
+  return named_entities.count(name) != 0;
+}
+
+EntityIndex MapData::get_entity_index(const std::string& name) const {
+  const auto it = named_entities.find(name);
+  return it != named_entities.end() ? it->second : EntityIndex();
+}
+
+bool MapData::set_entity_name(const EntityIndex& index, const std::string& name) {
+  if (!entity_exists(index)) {
+    return false;
+  }
+  if (!name.empty()) {
+    const auto it = named_entities.find(name);
+    if (it != named_entities.end() && it->second != index) {
+      return false;
+    }
+  }
+  EntityData& entity = get_entity(index);
+  const auto old = named_entities.find(entity.get_name());
+  if (old != named_entities.end() && old->second == index) {
+    named_entities.erase(old);
+  }
+  entity.set_name(name);
+  if (!name.empty()) {
+    named_entities[name] = index;
+  }
+  return true;
+}
+
+bool MapData::import_from_lua(LuaImporter& importer) {
+  MapData map;
+  bool properties_found = false;
+
+  importer.add_entry("properties", [&map, &properties_found](const LuaTable& table) {
+    if (properties_found) {
+      table.error("Duplicate properties entry");
+    }
+    if (map.get_num_entities() != 0) {
+      table.error("The properties entry must come before the entities");
+    }
+    properties_found = true;
+    table.check_fields({ "x", "y", "width", "height", "min_layer", "max_layer", "world", "floor",
+                         "tileset", "music" });
+    map.location = Point(table.opt_int("x", 0), table.opt_int("y", 0));
+    map.size = Size(table.opt_int("width", default_map_size.width),
+                    table.opt_int("height", default_map_size.height));
+    if (map.size.is_flat()) {
+      table.error("Bad map size in properties (a positive width and height are expected)");
+    }
+    map.min_layer = table.opt_int("min_layer", 0);
+    map.max_layer = table.opt_int("max_layer", 2);
+    if (map.min_layer > map.max_layer) {
+      table.error("Bad layers in properties (min_layer is above max_layer)");
+    }
+    map.world = table.opt_string("world", std::string());
+    map.floor = table.opt_int("floor", NO_FLOOR);
+    map.tileset_id = table.opt_string("tileset", std::string());
+    map.music_id = table.opt_string("music", std::string());
+  });
+
+  for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
+    if (!EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
+      continue;
+    }
+    const EntityType type = kvp.first;
+    importer.add_entry(kvp.second, [&map, &properties_found, type](const LuaTable& table) {
+      if (!properties_found) {
+        table.error("The properties entry must come before the entities");
+      }
+      const EntityData entity = EntityData::from_table(type, table);
+      if (!map.is_valid_layer(entity.get_layer())) {
+        table.error("Bad field 'layer' in " + table.get_context() + " (layer " +
+                    std::to_string(entity.get_layer()) + " is not between " +
+                    std::to_string(map.min_layer) + " and " + std::to_string(map.max_layer) + ")");
+      }
+      if (entity.has_name() && map.entity_exists(entity.get_name())) {
+        table.error("Duplicate entity name '" + entity.get_name() + "' in " + table.get_context());
+      }
+      map.add_entity(entity);
+    });
+  }
+
+  if (!importer.run()) {
+    return false;
+  }
+  *this = std::move(map);
+  return true;
+}
+
+void MapData::export_to_lua(LuaWriter& writer) const {
+  if (size.is_flat()) {
+    throw std::invalid_argument("A map must have a positive width and height");
+  }
+  if (min_layer > max_layer) {
+    throw std::invalid_argument("The lowest layer of a map is above its highest layer");
+  }
+  writer.begin_entry("properties");
+  writer.write_int("x", location.x);
+  writer.write_int("y", location.y);
+  writer.write_int("width", size.width);
+  writer.write_int("height", size.height);
+  writer.write_int("min_layer", min_layer);
+  writer.write_int("max_layer", max_layer);
+  if (has_world()) {
+    writer.write_string("world", world);
+  }
+  if (has_floor()) {
+    writer.write_int("floor", floor);
+  }
+  if (has_tileset()) {
+    writer.write_string("tileset", tileset_id);
+  }
+  if (has_music()) {
+    writer.write_string("music", music_id);
+  }
+  writer.end_entry();
+
+  for (const auto& kvp : layers) {
+    if (!kvp.second.entities.empty() && !is_valid_layer(kvp.first)) {
+      throw std::invalid_argument("Entities on layer " + std::to_string(kvp.first) +
+                                  ", outside the map's layers");
+    }
+    for (const EntityData& entity : kvp.second.entities) {
+      entity.write(writer);
+    }
+  }
+}
+
+}  // namespace Velmora

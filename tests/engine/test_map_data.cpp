@@ -1,0 +1,357 @@
+// Map data files of the engine layer: layout, round trips, entity lists and names.
+#include "support/test_support.h"
+
+#include <velmora/entity_data.h>
+#include <velmora/map_data.h>
+
+#include <QTemporaryDir>
+
+using namespace Velmora;
+
+namespace {
+
+std::string export_text(const LuaData& data) {
+  std::string text;
+  if (!data.export_to_buffer(text)) {
+    qFatal("export failed: %s", data.get_last_error().to_string().c_str());
+  }
+  return text;
+}
+
+/** A map in the layout the engine writes: every kind of field, in written order. */
+const char* const canonical_map =
+    "properties{\n"
+    "  x = 320,\n"
+    "  y = -240,\n"
+    "  width = 640,\n"
+    "  height = 480,\n"
+    "  min_layer = -1,\n"
+    "  max_layer = 2,\n"
+    "  world = \"outside\",\n"
+    "  floor = 0,\n"
+    "  tileset = \"forest\",\n"
+    "  music = \"village\",\n"
+    "}\n"
+    "\n"
+    "tile{\n"
+    "  layer = -1,\n"
+    "  x = 0,\n"
+    "  y = 0,\n"
+    "  width = 64,\n"
+    "  height = 16,\n"
+    "  pattern = \"grass\",\n"
+    "}\n"
+    "\n"
+    "tile{\n"
+    "  layer = 0,\n"
+    "  x = 16,\n"
+    "  y = 16,\n"
+    "  width = 16,\n"
+    "  height = 16,\n"
+    "  pattern = \"wall.1\",\n"
+    "  tileset = \"castle\",\n"
+    "}\n"
+    "\n"
+    "teletransporter{\n"
+    "  layer = 0,\n"
+    "  x = 0,\n"
+    "  y = 224,\n"
+    "  width = 16,\n"
+    "  height = 16,\n"
+    "  name = \"to_cave\",\n"
+    "  group = 3,\n"
+    "  destination_map = \"cave\",\n"
+    "  destination = \"entrance\",\n"
+    "  sound = \"door\",\n"
+    "  transition = \"fade\",\n"
+    "}\n"
+    "\n"
+    "npc{\n"
+    "  layer = 1,\n"
+    "  x = 40,\n"
+    "  y = 53,\n"
+    "  name = \"old \\\"man\\\"\\n\",\n"
+    "  enabled_at_start = false,\n"
+    "  locked = true,\n"
+    "  direction = 3,\n"
+    "  sprite = \"npc/old_man\",\n"
+    "  subtype = \"1\",\n"
+    "  unknown_flag = true,\n"
+    "  user_properties = { { key = \"mood\", value = \"grumpy\" }, { key = \"_count\", value = \"2\" } },\n"
+    "}\n"
+    "\n"
+    "custom_entity{\n"
+    "  layer = 2,\n"
+    "  x = 8,\n"
+    "  y = 8,\n"
+    "  width = 24,\n"
+    "  height = 8,\n"
+    "  direction = 0,\n"
+    "  model = \"lever\",\n"
+    "}\n"
+    "\n";
+
+}  // namespace
+
+class TestMapData : public QObject {
+  Q_OBJECT
+
+private slots:
+  void empty_file_is_an_empty_map();
+  void canonical_map_round_trips_byte_identical();
+  void entity_fields_survive_whatever_their_type();
+  void static_tiles_come_first_in_each_layer();
+  void bad_files_data();
+  void bad_files();
+  void entity_list_operations_keep_names_in_step();
+  void entity_text_holds_exactly_one_entity_data();
+  void entity_text_holds_exactly_one_entity();
+  void file_round_trip_and_failed_save();
+};
+
+void TestMapData::empty_file_is_an_empty_map() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("empty.dat");
+  VelmoraEditor::TestSupport::write_file(path, QByteArray());
+
+  MapData map;
+  map.set_tileset_id("to be replaced");
+  QVERIFY(map.import_from_file(path.toStdString()));
+  QCOMPARE(map.get_num_entities(), 0);
+  QVERIFY(map.get_size() == Size(320, 240));
+  QCOMPARE(map.get_min_layer(), 0);
+  QCOMPARE(map.get_max_layer(), 2);
+  QVERIFY(!map.has_tileset());
+  QVERIFY(!map.has_world());
+  QVERIFY(!map.has_floor());
+  QVERIFY(!map.has_music());
+
+  QCOMPARE(QString::fromStdString(export_text(map)),
+           QString("properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n"
+                   "  min_layer = 0,\n  max_layer = 2,\n}\n\n"));
+}
+
+void TestMapData::canonical_map_round_trips_byte_identical() {
+  MapData map;
+  QVERIFY2(map.import_from_buffer(canonical_map, "canonical.dat"),
+           map.get_last_error().to_string().c_str());
+  QCOMPARE(map.get_num_entities(), 5);
+  QCOMPARE(map.get_location(), Point(320, -240));
+  QCOMPARE(map.get_world(), std::string("outside"));
+  QVERIFY(map.has_floor());
+  QCOMPARE(map.get_floor(), 0);
+  QCOMPARE(map.get_tileset_id(), std::string("forest"));
+  QCOMPARE(map.get_music_id(), std::string("village"));
+  QCOMPARE(QString::fromStdString(export_text(map)), QString(canonical_map));
+
+  // The two lines that the renaming of a map or a destination rewrites.
+  QVERIFY(export_text(map).find("\n  destination_map = \"cave\",\n  destination = \"entrance\",\n") !=
+          std::string::npos);
+  // Each entity text can be cut at the lines that hold only "}".
+  QCOMPARE(QString::fromStdString(export_text(map)).count("\n}\n\n"), 6);
+}
+
+void TestMapData::entity_fields_survive_whatever_their_type() {
+  MapData map;
+  QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
+
+  const EntityData& npc = map.get_entity(EntityIndex(1, 0));
+  QCOMPARE(npc.get_type(), EntityType::NPC);
+  QCOMPARE(npc.get_type_name(), std::string("npc"));
+  QCOMPARE(npc.get_name(), std::string("old \"man\"\n"));
+  QVERIFY(!npc.is_enabled_at_start());
+  QVERIFY(npc.is_locked());
+  QVERIFY(npc.is_integer("direction"));
+  QCOMPARE(npc.get_integer("direction"), 3);
+  QVERIFY(npc.is_string("subtype"));
+  QVERIFY(npc.is_boolean("unknown_flag"));
+  QVERIFY(!npc.has_field("width"));
+  QVERIFY(!npc.has_field("name"));  // Common properties are no fields.
+  QCOMPARE(npc.get_user_property_count(), 2);
+  QVERIFY(npc.get_user_property(1) == EntityData::UserProperty("_count", "2"));
+
+  const EntityData& teletransporter = map.get_entity(EntityIndex(0, 1));
+  QCOMPARE(teletransporter.get_group(), 3);
+  QCOMPARE(teletransporter.get_xy(), Point(0, 224));
+  QCOMPARE(teletransporter.get_layer(), 0);
+
+  // A field keeps its kind: a string field takes no integer.
+  EntityData copy = npc;
+  QVERIFY(!copy.set_integer("subtype", 2));
+  QVERIFY(copy.set_string("subtype", "0"));
+  QVERIFY(!copy.set_string("layer", "1"));
+  QVERIFY(!copy.set_boolean("not a key", true));
+  QVERIFY(copy.set_boolean("new_flag", true));
+  QVERIFY(copy != npc);
+}
+
+void TestMapData::static_tiles_come_first_in_each_layer() {
+  const char* text =
+      "properties{ width = 64, height = 64, min_layer = 0, max_layer = 1 }\n"
+      "chest{ layer = 0, x = 8, y = 13, name = \"box\" }\n"
+      "tile{ layer = 0, x = 0, y = 0, width = 16, height = 16, pattern = \"a\" }\n"
+      "dynamic_tile{ layer = 0, x = 0, y = 0, width = 16, height = 16, pattern = \"b\", name = \"bridge\" }\n"
+      "tile{ layer = 0, x = 16, y = 0, width = 16, height = 16, pattern = \"c\" }\n";
+  MapData map;
+  QVERIFY2(map.import_from_buffer(text, "tiles.dat"), map.get_last_error().to_string().c_str());
+  QCOMPARE(map.get_num_entities(0), 4);
+  QCOMPARE(map.get_num_tiles(0), 2);
+  QCOMPARE(map.get_num_dynamic_entities(0), 2);
+  QCOMPARE(map.get_entity(EntityIndex(0, 0)).get_string("pattern"), std::string("a"));
+  QCOMPARE(map.get_entity(EntityIndex(0, 1)).get_string("pattern"), std::string("c"));
+  QCOMPARE(map.get_entity(EntityIndex(0, 2)).get_type(), EntityType::CHEST);
+  QCOMPARE(map.get_entity(EntityIndex(0, 3)).get_type(), EntityType::DYNAMIC_TILE);
+  QVERIFY(map.get_entity_index("box") == EntityIndex(0, 2));
+  QVERIFY(map.get_entity_index("bridge") == EntityIndex(0, 3));
+  QCOMPARE(map.get_num_entities(1), 0);
+  QVERIFY(!map.entity_exists(EntityIndex(1, 0)));
+}
+
+void TestMapData::bad_files_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+
+  QTest::newRow("entity before properties")
+      << "tile{ layer = 0, x = 0, y = 0, pattern = \"a\" }\n"
+      << "bad.dat:1: The properties entry must come before the entities";
+  QTest::newRow("duplicate properties")
+      << "properties{}\nproperties{}\n" << "bad.dat:2: Duplicate properties entry";
+  QTest::newRow("unknown property")
+      << "properties{ widht = 16 }\n" << "bad.dat:1: Unknown field 'widht' in properties";
+  QTest::newRow("flat size")
+      << "properties{ width = 0, height = 16 }\n" << "bad.dat:1: Bad map size";
+  QTest::newRow("layers upside down")
+      << "properties{ min_layer = 2, max_layer = 0 }\n" << "bad.dat:1: Bad layers";
+  QTest::newRow("layer outside the map")
+      << "properties{}\n\nnpc{ layer = 3, x = 0, y = 0 }\n"
+      << "bad.dat:3: Bad field 'layer' in npc (layer 3 is not between 0 and 2)";
+  QTest::newRow("missing position")
+      << "properties{}\nchest{ layer = 0, x = 0 }\n" << "bad.dat:2: Missing field 'y' in chest";
+  QTest::newRow("duplicate name")
+      << "properties{}\nchest{ layer = 0, x = 0, y = 0, name = \"a\" }\n"
+         "npc{ layer = 1, x = 0, y = 0, name = \"a\" }\n"
+      << "bad.dat:3: Duplicate entity name 'a' in npc";
+  QTest::newRow("fractional field")
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = 1.5 }\n"
+      << "bad.dat:2: Bad field 'direction' in npc (integer expected, got 1.5)";
+  QTest::newRow("table field")
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, sprite = {} }\n"
+      << "bad.dat:2: Bad field 'sprite' in npc (string, integer or boolean expected)";
+  QTest::newRow("engine-only entity")
+      << "properties{}\nhero{ layer = 0, x = 0, y = 0 }\n" << "bad.dat:2:";
+  QTest::newRow("bad user property key")
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, user_properties = { { key = \"1a\", value = \"\" } } }\n"
+      << "bad.dat:2: Invalid user property key '1a'";
+  QTest::newRow("duplicate user property")
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, user_properties = "
+         "{ { key = \"a\", value = \"\" }, { key = \"a\", value = \"b\" } } }\n"
+      << "bad.dat:2: Duplicate user property 'a'";
+}
+
+void TestMapData::bad_files() {
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+
+  MapData map;
+  QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
+  QVERIFY(!map.import_from_buffer(text.toStdString(), "bad.dat"));
+  const QString error = QString::fromStdString(map.get_last_error().to_string());
+  QVERIFY2(error.startsWith(message), qPrintable(error));
+  // A failed import leaves the map as it was.
+  QCOMPARE(QString::fromStdString(export_text(map)), QString(canonical_map));
+}
+
+void TestMapData::entity_list_operations_keep_names_in_step() {
+  MapData map;
+  QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
+  // Layer 0: tile (0, 0), teletransporter "to_cave" (0, 1).
+
+  EntityData chest(EntityType::CHEST);
+  chest.set_name("treasure");
+  QVERIFY(!map.insert_entity(chest, EntityIndex(0, 0)));  // Before the static tiles.
+  QVERIFY(!map.insert_entity(chest, EntityIndex(5, 0)));  // Outside the map's layers.
+  QVERIFY(map.insert_entity(chest, EntityIndex(0, 1)));
+  QCOMPARE(map.get_entity(EntityIndex(0, 1)).get_layer(), 0);
+  QVERIFY(map.get_entity_index("treasure") == EntityIndex(0, 1));
+  QVERIFY(map.get_entity_index("to_cave") == EntityIndex(0, 2));
+
+  // A name already taken is not given to an inserted copy.
+  EntityData other(EntityType::NPC);
+  other.set_name("treasure");
+  QVERIFY(map.insert_entity(other, EntityIndex(0, 3)));
+  QVERIFY(!map.get_entity(EntityIndex(0, 3)).has_name());
+  QVERIFY(map.get_entity_index("treasure") == EntityIndex(0, 1));
+
+  QVERIFY(!map.set_entity_name(EntityIndex(0, 3), "to_cave"));
+  QVERIFY(map.set_entity_name(EntityIndex(0, 3), "guard"));
+  QVERIFY(map.set_entity_name(EntityIndex(0, 1), "treasure"));  // Its own name.
+  QVERIFY(map.set_entity_name(EntityIndex(0, 1), "gold"));
+  QVERIFY(!map.entity_exists("treasure"));
+  QVERIFY(map.get_entity_index("gold") == EntityIndex(0, 1));
+
+  const EntityIndex moved = map.set_entity_layer(EntityIndex(0, 1), 2);
+  QVERIFY(moved == EntityIndex(2, 1));  // After the custom entity of layer 2.
+  QCOMPARE(map.get_entity(moved).get_layer(), 2);
+  QVERIFY(map.get_entity_index("gold") == moved);
+  QVERIFY(map.get_entity_index("to_cave") == EntityIndex(0, 1));
+  QVERIFY(map.get_entity_index("guard") == EntityIndex(0, 2));
+  QVERIFY(map.set_entity_layer(EntityIndex(0, 0), 7) == EntityIndex());
+
+  map.set_entity_order(EntityIndex(0, 2), 1);
+  QVERIFY(map.get_entity_index("guard") == EntityIndex(0, 1));
+  QVERIFY(map.get_entity_index("to_cave") == EntityIndex(0, 2));
+  map.set_entity_order(EntityIndex(0, 1), 0);  // Dynamic entities stay after the tiles.
+  QCOMPARE(map.get_entity(EntityIndex(0, 0)).get_type(), EntityType::TILE);
+
+  QVERIFY(map.remove_entity(EntityIndex(0, 1)));
+  QVERIFY(!map.entity_exists("guard"));
+  QVERIFY(map.get_entity_index("to_cave") == EntityIndex(0, 1));
+  QVERIFY(!map.remove_entity(EntityIndex(0, 9)));
+  QVERIFY_THROWS_EXCEPTION(std::out_of_range, map.get_entity(EntityIndex(0, 9)));
+}
+
+void TestMapData::entity_text_holds_exactly_one_entity_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("blank") << " \n\t\n";
+  QTest::newRow("two entities") << "chest{ layer = 0, x = 0, y = 0 }\nchest{ layer = 0, x = 8, y = 0 }\n";
+  QTest::newRow("not an entity") << "properties{}\n";
+  QTest::newRow("engine-only type") << "camera{ layer = 0, x = 0, y = 0 }\n";
+}
+
+void TestMapData::entity_text_holds_exactly_one_entity() {
+  QFETCH(QString, text);
+
+  MapData map;
+  QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
+  const EntityData& teletransporter = map.get_entity(EntityIndex(0, 1));
+  std::string entity_text;
+  QVERIFY(teletransporter.export_to_buffer(entity_text));
+  QVERIFY(QString::fromStdString(canonical_map).contains(QString::fromStdString(entity_text)));
+
+  EntityData pasted;
+  QVERIFY(pasted.import_from_buffer(entity_text, "entity"));
+  QVERIFY(pasted == teletransporter);
+
+  QVERIFY(!pasted.import_from_buffer(text.toStdString(), "entity"));
+  QVERIFY(pasted == teletransporter);
+}
+
+void TestMapData::file_round_trip_and_failed_save() {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("map.dat").toStdString();
+  MapData map;
+  QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
+  QVERIFY(map.export_to_file(path));
+  MapData reloaded;
+  QVERIFY(reloaded.import_from_file(path));
+  QCOMPARE(QString::fromStdString(export_text(reloaded)), QString(canonical_map));
+
+  // Unwritable data is refused and the old file stays whole.
+  map.set_size(Size(0, 16));
+  QVERIFY(!map.export_to_file(path));
+  QCOMPARE(QString::fromUtf8(VelmoraEditor::TestSupport::read_file(QString::fromStdString(path))),
+           QString(canonical_map));
+}
+
+VELMORA_TEST_MAIN_CORE(TestMapData)
+#include "test_map_data.moc"
