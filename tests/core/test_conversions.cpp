@@ -114,8 +114,8 @@ void TestConversions::colors_both_ways() {
   QFETCH(int, g);
   QFETCH(int, b);
   QFETCH(int, a);
-  const Velmora::Color engine_color(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                    static_cast<uint8_t>(b), static_cast<uint8_t>(a));
+  const Velmora::Color engine_color(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                                    static_cast<uint8_t>(a));
   const QColor qcolor = Color::to_qcolor(engine_color);
   QCOMPARE(qcolor.spec(), QColor::Rgb);
   QCOMPARE(qcolor, QColor(r, g, b, a));
@@ -255,14 +255,16 @@ void TestConversions::expand_rect_data() {
   const QRect rect(0, 0, 16, 16);
   const QSize cell(8, 8);
   // Reference -1: the right (bottom) edge is dragged.
-  QTest::newRow("right edge shrinks") << rect << QPoint(-1, -1) << QPoint(-8, 0) << cell << QRect(0, 0, 8, 16);
+  QTest::newRow("right edge shrinks")
+      << rect << QPoint(-1, -1) << QPoint(-8, 0) << cell << QRect(0, 0, 8, 16);
   QTest::newRow("right edge grows") << rect << QPoint(-1, -1) << QPoint(16, 8) << cell << QRect(0, 0, 32, 24);
-  QTest::newRow("right edge turns over") << rect << QPoint(-1, -1) << QPoint(-16, 0) << cell
-                                         << QRect(-8, 0, 16, 16);
-  QTest::newRow("bottom edge turns over far") << rect << QPoint(-1, -1) << QPoint(0, -32) << cell
-                                              << QRect(0, -24, 16, 32);
+  QTest::newRow("right edge turns over")
+      << rect << QPoint(-1, -1) << QPoint(-16, 0) << cell << QRect(-8, 0, 16, 16);
+  QTest::newRow("bottom edge turns over far")
+      << rect << QPoint(-1, -1) << QPoint(0, -32) << cell << QRect(0, -24, 16, 32);
   // Any other reference: the left (top) edge is dragged.
-  QTest::newRow("left edge turns over") << rect << QPoint(0, 0) << QPoint(16, 0) << cell << QRect(8, 0, 16, 16);
+  QTest::newRow("left edge turns over")
+      << rect << QPoint(0, 0) << QPoint(16, 0) << cell << QRect(8, 0, 16, 16);
   QTest::newRow("left edge shrinks") << rect << QPoint(0, 0) << QPoint(8, 8) << cell << QRect(8, 8, 8, 8);
   QTest::newRow("left edge grows") << rect << QPoint(16, 16) << QPoint(-16, -8) << cell
                                    << QRect(-16, -8, 32, 24);

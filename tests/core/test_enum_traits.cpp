@@ -43,37 +43,37 @@ void TestEnumTraits::entity_type_table_data() {
     const char* shortcut;
   };
   const Row rows[] = {
-    { EntityType::TILE, "Tile", "tile", "Ctrl+E,Ctrl+1" },
-    { EntityType::DESTINATION, "Destination", "destination", "Ctrl+E,Ctrl+I" },
-    { EntityType::TELETRANSPORTER, "Teletransporter", "teletransporter", "Ctrl+E,Ctrl+T" },
-    { EntityType::PICKABLE, "Pickable treasure", "pickable", "Ctrl+E,Ctrl+P" },
-    { EntityType::DESTRUCTIBLE, "Destructible object", "destructible", "Ctrl+E,Ctrl+D" },
-    { EntityType::CHEST, "Chest", "chest", "Ctrl+E,Ctrl+C" },
-    { EntityType::JUMPER, "Jumper", "jumper", "Ctrl+E,Ctrl+J" },
-    { EntityType::ENEMY, "Enemy", "enemy", "Ctrl+E,Ctrl+E" },
-    { EntityType::NPC, "NPC", "npc", "Ctrl+E,Ctrl+N" },
-    { EntityType::BLOCK, "Block", "block", "Ctrl+E,Ctrl+B" },
-    { EntityType::DYNAMIC_TILE, "Dynamic tile", "dynamic_tile", "Ctrl+E,Ctrl+2" },
-    { EntityType::SWITCH, "Switch", "switch", "Ctrl+E,Ctrl+H" },
-    { EntityType::WALL, "Wall", "wall", "Ctrl+E,Ctrl+W" },
-    { EntityType::SENSOR, "Sensor", "sensor", "Ctrl+E,Ctrl+S" },
-    { EntityType::CRYSTAL, "Crystal", "crystal", "Ctrl+E,Ctrl+L" },
-    { EntityType::CRYSTAL_BLOCK, "Crystal block", "crystal_block", "Ctrl+E,Ctrl+K" },
-    { EntityType::SHOP_TREASURE, "Shop treasure", "shop_treasure", "Ctrl+E,Ctrl+U" },
-    { EntityType::STREAM, "Stream", "stream", "Ctrl+E,Ctrl+M" },
-    { EntityType::DOOR, "Door", "door", "Ctrl+E,Ctrl+O" },
-    { EntityType::STAIRS, "Stairs", "stairs", "Ctrl+E,Ctrl+R" },
-    { EntityType::SEPARATOR, "Separator", "separator", "Ctrl+E,Ctrl+A" },
-    { EntityType::CUSTOM, "Custom entity", "custom_entity", "Ctrl+E,Ctrl+Y" },
-    { EntityType::CAMERA, "Camera", "camera", "" },
-    { EntityType::HERO, "Hero", "hero", "" },
-    { EntityType::CARRIED_OBJECT, "Carried object", "carried_object", "" },
-    { EntityType::BOOMERANG, "Boomerang", "boomerang", "" },
-    { EntityType::EXPLOSION, "Explosion", "explosion", "" },
-    { EntityType::ARROW, "Arrow", "arrow", "" },
-    { EntityType::BOMB, "Bomb", "bomb", "" },
-    { EntityType::FIRE, "Fire", "fire", "" },
-    { EntityType::HOOKSHOT, "Hookshot", "hookshot", "" },
+      {EntityType::TILE, "Tile", "tile", "Ctrl+E,Ctrl+1"},
+      {EntityType::DESTINATION, "Destination", "destination", "Ctrl+E,Ctrl+I"},
+      {EntityType::TELETRANSPORTER, "Teletransporter", "teletransporter", "Ctrl+E,Ctrl+T"},
+      {EntityType::PICKABLE, "Pickable treasure", "pickable", "Ctrl+E,Ctrl+P"},
+      {EntityType::DESTRUCTIBLE, "Destructible object", "destructible", "Ctrl+E,Ctrl+D"},
+      {EntityType::CHEST, "Chest", "chest", "Ctrl+E,Ctrl+C"},
+      {EntityType::JUMPER, "Jumper", "jumper", "Ctrl+E,Ctrl+J"},
+      {EntityType::ENEMY, "Enemy", "enemy", "Ctrl+E,Ctrl+E"},
+      {EntityType::NPC, "NPC", "npc", "Ctrl+E,Ctrl+N"},
+      {EntityType::BLOCK, "Block", "block", "Ctrl+E,Ctrl+B"},
+      {EntityType::DYNAMIC_TILE, "Dynamic tile", "dynamic_tile", "Ctrl+E,Ctrl+2"},
+      {EntityType::SWITCH, "Switch", "switch", "Ctrl+E,Ctrl+H"},
+      {EntityType::WALL, "Wall", "wall", "Ctrl+E,Ctrl+W"},
+      {EntityType::SENSOR, "Sensor", "sensor", "Ctrl+E,Ctrl+S"},
+      {EntityType::CRYSTAL, "Crystal", "crystal", "Ctrl+E,Ctrl+L"},
+      {EntityType::CRYSTAL_BLOCK, "Crystal block", "crystal_block", "Ctrl+E,Ctrl+K"},
+      {EntityType::SHOP_TREASURE, "Shop treasure", "shop_treasure", "Ctrl+E,Ctrl+U"},
+      {EntityType::STREAM, "Stream", "stream", "Ctrl+E,Ctrl+M"},
+      {EntityType::DOOR, "Door", "door", "Ctrl+E,Ctrl+O"},
+      {EntityType::STAIRS, "Stairs", "stairs", "Ctrl+E,Ctrl+R"},
+      {EntityType::SEPARATOR, "Separator", "separator", "Ctrl+E,Ctrl+A"},
+      {EntityType::CUSTOM, "Custom entity", "custom_entity", "Ctrl+E,Ctrl+Y"},
+      {EntityType::CAMERA, "Camera", "camera", ""},
+      {EntityType::HERO, "Hero", "hero", ""},
+      {EntityType::CARRIED_OBJECT, "Carried object", "carried_object", ""},
+      {EntityType::BOOMERANG, "Boomerang", "boomerang", ""},
+      {EntityType::EXPLOSION, "Explosion", "explosion", ""},
+      {EntityType::ARROW, "Arrow", "arrow", ""},
+      {EntityType::BOMB, "Bomb", "bomb", ""},
+      {EntityType::FIRE, "Fire", "fire", ""},
+      {EntityType::HOOKSHOT, "Hookshot", "hookshot", ""},
   };
   for (const Row& row : rows) {
     const bool in_map_file = static_cast<int>(row.type) <= static_cast<int>(EntityType::CUSTOM);
@@ -141,9 +141,9 @@ void TestEnumTraits::values_outside_the_table() {
 
 void TestEnumTraits::grid_styles() {
   const QList<GridStyle> values = EnumTraits<GridStyle>::get_values();
-  QCOMPARE(values, QList<GridStyle>({ GridStyle::PLAIN, GridStyle::DASHED, GridStyle::INTERSECT_CROSS,
-                                      GridStyle::INTERSECT_POINT }));
-  const QStringList names = { "Plain", "Dashed", "Intersections (cross)", "Intersections (point)" };
+  QCOMPARE(values, QList<GridStyle>({GridStyle::PLAIN, GridStyle::DASHED, GridStyle::INTERSECT_CROSS,
+                                     GridStyle::INTERSECT_POINT}));
+  const QStringList names = {"Plain", "Dashed", "Intersections (cross)", "Intersections (point)"};
   for (int i = 0; i < values.size(); ++i) {
     QCOMPARE(static_cast<int>(values[i]), i);
     QCOMPARE(EnumTraits<GridStyle>::get_friendly_name(values[i]), names[i]);

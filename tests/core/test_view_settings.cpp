@@ -102,15 +102,14 @@ void TestViewSettings::zoom_data() {
   QTest::addColumn<QStringList>("signals_emitted");
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  QTest::newRow("within range") << QList<double>{ 2.0 } << 2.0 << QStringList{ "zoom 2" };
-  QTest::newRow("unchanged") << QList<double>{ 1.0 } << 1.0 << QStringList{};
-  QTest::newRow("too large") << QList<double>{ 8.0 } << 4.0 << QStringList{ "zoom 4" };
+  QTest::newRow("within range") << QList<double>{2.0} << 2.0 << QStringList{"zoom 2"};
+  QTest::newRow("unchanged") << QList<double>{1.0} << 1.0 << QStringList{};
+  QTest::newRow("too large") << QList<double>{8.0} << 4.0 << QStringList{"zoom 4"};
   // Asking again for a zoom that clamps to the stored one changes nothing.
-  QTest::newRow("too large twice") << QList<double>{ 8.0, 8.0, 4.0 } << 4.0 << QStringList{ "zoom 4" };
-  QTest::newRow("too small") << QList<double>{ 0.1 } << 0.25 << QStringList{ "zoom 0.25" };
-  QTest::newRow("not a number") << QList<double>{ nan } << 0.25 << QStringList{ "zoom 0.25" };
-  QTest::newRow("back and forth") << QList<double>{ 0.5, 1.0, 1.0 } << 1.0
-                                  << QStringList{ "zoom 0.5", "zoom 1" };
+  QTest::newRow("too large twice") << QList<double>{8.0, 8.0, 4.0} << 4.0 << QStringList{"zoom 4"};
+  QTest::newRow("too small") << QList<double>{0.1} << 0.25 << QStringList{"zoom 0.25"};
+  QTest::newRow("not a number") << QList<double>{nan} << 0.25 << QStringList{"zoom 0.25"};
+  QTest::newRow("back and forth") << QList<double>{0.5, 1.0, 1.0} << 1.0 << QStringList{"zoom 0.5", "zoom 1"};
 }
 
 void TestViewSettings::zoom() {
@@ -135,9 +134,9 @@ void TestViewSettings::grid_visibility() {
   settings.set_grid_visible(true);
   settings.set_grid_visible(true);
   QVERIFY(settings.is_grid_visible());
-  QCOMPARE(log.take(), QStringList{ "grid visible 1" });
+  QCOMPARE(log.take(), QStringList{"grid visible 1"});
   settings.set_grid_visible(false);
-  QCOMPARE(log.take(), QStringList{ "grid visible 0" });
+  QCOMPARE(log.take(), QStringList{"grid visible 0"});
 }
 
 void TestViewSettings::grid_changes_while_hidden_are_silent() {
@@ -153,7 +152,7 @@ void TestViewSettings::grid_changes_while_hidden_are_silent() {
 
   // The views read the stored values when the grid shows.
   settings.set_grid_visible(true);
-  QCOMPARE(log.take(), QStringList{ "grid visible 1" });
+  QCOMPARE(log.take(), QStringList{"grid visible 1"});
 }
 
 void TestViewSettings::grid_changes_while_visible() {
@@ -168,7 +167,7 @@ void TestViewSettings::grid_changes_while_visible() {
   settings.set_grid_color(QColor("#336699"));
   settings.set_grid_color(QColor("#336699"));
   settings.set_grid_color(QColor());  // Invalid: ignored.
-  QCOMPARE(log.take(), (QStringList{ "grid size 8x16", "grid style 0", "grid color #336699" }));
+  QCOMPARE(log.take(), (QStringList{"grid size 8x16", "grid style 0", "grid color #336699"}));
   QCOMPARE(settings.get_grid_color(), QColor("#336699"));
 }
 
@@ -190,7 +189,7 @@ void TestViewSettings::grid_size_is_never_below_one() {
   SignalLog log(settings);
   settings.set_grid_size(size);
   QCOMPARE(settings.get_grid_size(), stored);
-  QCOMPARE(log.take(), QStringList{ QString("grid size %1x%2").arg(stored.width()).arg(stored.height()) });
+  QCOMPARE(log.take(), QStringList{QString("grid size %1x%2").arg(stored.width()).arg(stored.height())});
   // Asking again for a size that gives the stored one changes nothing.
   settings.set_grid_size(size);
   QCOMPARE(log.take(), QStringList());
@@ -201,8 +200,8 @@ void TestViewSettings::layer_range() {
   SignalLog log(settings);
 
   settings.set_layer_range(0, 2);
-  QCOMPARE(log.take(), (QStringList{ "layer range 0 2", "layer visible 0 1", "layer visible 1 1",
-                                     "layer visible 2 1" }));
+  QCOMPARE(log.take(),
+           (QStringList{"layer range 0 2", "layer visible 0 1", "layer visible 1 1", "layer visible 2 1"}));
   int min_layer = 0;
   int max_layer = 0;
   settings.get_layer_range(min_layer, max_layer);
@@ -218,14 +217,14 @@ void TestViewSettings::layer_range() {
   settings.set_layer_visible(2, false);
   log.take();
   settings.set_layer_range(-1, 1);
-  QCOMPARE(log.take(), (QStringList{ "layer range -1 1", "layer visible -1 1", "layer visible 0 1",
-                                     "layer visible 1 1" }));
+  QCOMPARE(log.take(),
+           (QStringList{"layer range -1 1", "layer visible -1 1", "layer visible 0 1", "layer visible 1 1"}));
   QVERIFY(!settings.is_layer_locked(1));
   QVERIFY(!settings.is_layer_visible(2));
 
   // A maximum below the minimum means no layers.
   settings.set_layer_range(3, 1);
-  QCOMPARE(log.take(), QStringList{ "layer range 0 -1" });
+  QCOMPARE(log.take(), QStringList{"layer range 0 -1"});
   settings.get_layer_range(min_layer, max_layer);
   QCOMPARE(min_layer, 0);
   QCOMPARE(max_layer, -1);
@@ -249,21 +248,20 @@ void TestViewSettings::layer_locking_and_visibility() {
   settings.set_layer_locked(1, true);
   settings.set_layer_locked(1, false);
   settings.set_layer_locked(1, false);
-  QCOMPARE(log.take(), (QStringList{ "layer locked 1 1", "layer locked 1 0" }));
+  QCOMPARE(log.take(), (QStringList{"layer locked 1 1", "layer locked 1 0"}));
 
   settings.set_layer_range(0, 2);
   log.take();
   settings.set_layer_visible(1, false);
   settings.set_layer_visible(1, false);
   settings.hide_all_layers();
-  QCOMPARE(log.take(), (QStringList{ "layer visible 1 0", "layer visible 0 0", "layer visible 2 0" }));
+  QCOMPARE(log.take(), (QStringList{"layer visible 1 0", "layer visible 0 0", "layer visible 2 0"}));
   settings.show_all_layers();
-  QCOMPARE(log.take(),
-           (QStringList{ "layer visible 0 1", "layer visible 1 1", "layer visible 2 1" }));
+  QCOMPARE(log.take(), (QStringList{"layer visible 0 1", "layer visible 1 1", "layer visible 2 1"}));
   // The sets are not limited to the range.
   settings.set_layer_visible(7, true);
   QVERIFY(settings.is_layer_visible(7));
-  QCOMPARE(log.take(), QStringList{ "layer visible 7 1" });
+  QCOMPARE(log.take(), QStringList{"layer visible 7 1"});
 }
 
 void TestViewSettings::traversables_and_obstacles() {
@@ -276,7 +274,7 @@ void TestViewSettings::traversables_and_obstacles() {
   settings.set_traversables_visible(false);
   settings.set_obstacles_visible(false);
   settings.set_obstacles_visible(false);
-  QCOMPARE(log.take(), (QStringList{ "traversables 0", "obstacles 0" }));
+  QCOMPARE(log.take(), (QStringList{"traversables 0", "obstacles 0"}));
   QVERIFY(!settings.are_traversables_visible());
   QVERIFY(!settings.are_obstacles_visible());
 }
@@ -291,7 +289,7 @@ void TestViewSettings::entity_types() {
   settings.set_entity_type_visible(EntityType::CHEST, false);
   settings.set_entity_type_visible(EntityType::CHEST, false);
   QVERIFY(!settings.is_entity_type_visible(EntityType::CHEST));
-  QCOMPARE(log.take(), QStringList{ "entity type 5 0" });
+  QCOMPARE(log.take(), QStringList{"entity type 5 0"});
 
   settings.hide_all_entity_types();
   QStringList expected;
