@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <iterator>
+#include <cstddef>
 
 namespace VelmoraEditor {
 
