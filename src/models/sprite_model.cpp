@@ -53,6 +53,13 @@ SpriteModel::SpriteModel(const Quest& quest, const QString& sprite_id, QObject* 
   if (!sprite.import_from_file(to_local_path(path))) {
     throw EditorException(tr("Cannot open sprite '%1'").arg(path));
   }
+  // Rows are found by their decoded names: a name that is not valid UTF-8
+  // would not lead back to its animation.
+  for (const auto& kvp : sprite.get_animations()) {
+    if (to_utf8(from_utf8(kvp.first)) != kvp.first) {
+      throw EditorException(tr("Cannot open sprite '%1'").arg(path));
+    }
+  }
 
   build_index_map();
   for (const auto& kvp : names_to_indexes) {

@@ -348,6 +348,7 @@ void TestSpriteModel::unreadable_file_is_refused_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::newRow("missing file") << QByteArray();
   QTest::newRow("syntax error") << QByteArray("animation{ name = \n");
+  QTest::newRow("name not in UTF-8") << QByteArray("animation{ name = \"caf\xe9\" }\n");
   QTest::newRow("zero columns")
       << QByteArray("animation{ name = \"a\", directions = { { x = 0, y = 0, frame_width = 8, frame_height = 8, "
                     "num_columns = 0 } } }\n");
