@@ -11,7 +11,7 @@ function(velmora_add_test name)
     VELMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     VELMORA_EDITOR_EXECUTABLE="$<TARGET_FILE:velmora-editor>")
   if(VELMORA_USE_PCH)
-    target_precompile_headers(${name} REUSE_FROM velmora_test_support)
+    target_precompile_headers(${name} REUSE_FROM velmora_test_pch)
   endif()
 
   if(T_XVFB)
