@@ -314,7 +314,7 @@ void QuestDatabase::deleted_file_info_checked() {
     const QString file_path = data_path + '/' + path;
     ResourceType type = ResourceType::MAP;
     QString element_id;
-    if (quest.exists(file_path) || quest.is_resource_element(file_path, type, element_id)) {
+    if (quest.is_resource_element(file_path, type, element_id) || quest.exists(file_path)) {
       continue;
     }
     resources.clear_file_info(engine_path);

@@ -78,9 +78,9 @@ void QuestProperties::reload() {
   }
   const QString path = quest.get_properties_path();
   if (!properties.import_from_file(QFile::encodeName(path).toStdString())) {
+    qWarning("%s", properties.get_last_error().to_string().c_str());
     properties = Velmora::QuestProperties();
     load_error = tr("Cannot open file '%1'").arg(path);
-    qWarning("%s", properties.get_last_error().to_string().c_str());
     throw EditorException(load_error);
   }
 }
