@@ -47,26 +47,51 @@ QStringList find_missing_files(const QString& data_path, const QStringList& path
 
 QuestDatabase::QuestDatabase(Quest& quest) :
   quest(quest) {
-  const auto add = [this](ResourceType type, const char* name, const char* directory, const char* create) {
-    names[type] = tr(name, "resource_type");
-    names_for_id[type] = tr(name, "resource_element");
-    directory_names[type] = tr(directory);
-    create_names[type] = tr(create);
-  };
-  add(ResourceType::MAP, QT_TR_NOOP("Map"), QT_TR_NOOP("Maps folder"), QT_TR_NOOP("New map..."));
-  add(ResourceType::TILESET, QT_TR_NOOP("Tileset"), QT_TR_NOOP("Tilesets folder"), QT_TR_NOOP("New tileset..."));
-  add(ResourceType::SPRITE, QT_TR_NOOP("Sprite"), QT_TR_NOOP("Sprites folder"), QT_TR_NOOP("New sprite..."));
-  add(ResourceType::MUSIC, QT_TR_NOOP("Music"), QT_TR_NOOP("Musics folder"), QT_TR_NOOP("New music..."));
-  add(ResourceType::SOUND, QT_TR_NOOP("Sound"), QT_TR_NOOP("Sounds folder"), QT_TR_NOOP("New sound..."));
-  add(ResourceType::ITEM, QT_TR_NOOP("Item"), QT_TR_NOOP("Items folder"), QT_TR_NOOP("New item..."));
-  add(ResourceType::ENEMY, QT_TR_NOOP("Enemy"), QT_TR_NOOP("Enemies folder"),
-      QT_TR_NOOP("New enemy breed..."));
-  add(ResourceType::ENTITY, QT_TR_NOOP("Custom entity"), QT_TR_NOOP("Custom entities folder"),
-      QT_TR_NOOP("New custom entity model..."));
-  add(ResourceType::LANGUAGE, QT_TR_NOOP("Language"), QT_TR_NOOP("Languages folder"),
-      QT_TR_NOOP("New language..."));
-  add(ResourceType::FONT, QT_TR_NOOP("Font"), QT_TR_NOOP("Fonts folder"), QT_TR_NOOP("New font..."));
-  add(ResourceType::SHADER, QT_TR_NOOP("Shader"), QT_TR_NOOP("Shaders folder"), QT_TR_NOOP("New shader..."));
+  // Literal calls, so that the translation tools see each text with its disambiguation.
+  names[ResourceType::MAP] = tr("Map", "resource_type");
+  names[ResourceType::TILESET] = tr("Tileset", "resource_type");
+  names[ResourceType::SPRITE] = tr("Sprite", "resource_type");
+  names[ResourceType::MUSIC] = tr("Music", "resource_type");
+  names[ResourceType::SOUND] = tr("Sound", "resource_type");
+  names[ResourceType::ITEM] = tr("Item", "resource_type");
+  names[ResourceType::ENEMY] = tr("Enemy", "resource_type");
+  names[ResourceType::ENTITY] = tr("Custom entity", "resource_type");
+  names[ResourceType::LANGUAGE] = tr("Language", "resource_type");
+  names[ResourceType::FONT] = tr("Font", "resource_type");
+  names[ResourceType::SHADER] = tr("Shader", "resource_type");
+  names_for_id[ResourceType::MAP] = tr("Map", "resource_element");
+  names_for_id[ResourceType::TILESET] = tr("Tileset", "resource_element");
+  names_for_id[ResourceType::SPRITE] = tr("Sprite", "resource_element");
+  names_for_id[ResourceType::MUSIC] = tr("Music", "resource_element");
+  names_for_id[ResourceType::SOUND] = tr("Sound", "resource_element");
+  names_for_id[ResourceType::ITEM] = tr("Item", "resource_element");
+  names_for_id[ResourceType::ENEMY] = tr("Enemy", "resource_element");
+  names_for_id[ResourceType::ENTITY] = tr("Custom entity", "resource_element");
+  names_for_id[ResourceType::LANGUAGE] = tr("Language", "resource_element");
+  names_for_id[ResourceType::FONT] = tr("Font", "resource_element");
+  names_for_id[ResourceType::SHADER] = tr("Shader", "resource_element");
+  directory_names[ResourceType::MAP] = tr("Maps folder");
+  directory_names[ResourceType::TILESET] = tr("Tilesets folder");
+  directory_names[ResourceType::SPRITE] = tr("Sprites folder");
+  directory_names[ResourceType::MUSIC] = tr("Musics folder");
+  directory_names[ResourceType::SOUND] = tr("Sounds folder");
+  directory_names[ResourceType::ITEM] = tr("Items folder");
+  directory_names[ResourceType::ENEMY] = tr("Enemies folder");
+  directory_names[ResourceType::ENTITY] = tr("Custom entities folder");
+  directory_names[ResourceType::LANGUAGE] = tr("Languages folder");
+  directory_names[ResourceType::FONT] = tr("Fonts folder");
+  directory_names[ResourceType::SHADER] = tr("Shaders folder");
+  create_names[ResourceType::MAP] = tr("New map...");
+  create_names[ResourceType::TILESET] = tr("New tileset...");
+  create_names[ResourceType::SPRITE] = tr("New sprite...");
+  create_names[ResourceType::MUSIC] = tr("New music...");
+  create_names[ResourceType::SOUND] = tr("New sound...");
+  create_names[ResourceType::ITEM] = tr("New item...");
+  create_names[ResourceType::ENEMY] = tr("New enemy breed...");
+  create_names[ResourceType::ENTITY] = tr("New custom entity model...");
+  create_names[ResourceType::LANGUAGE] = tr("New language...");
+  create_names[ResourceType::FONT] = tr("New font...");
+  create_names[ResourceType::SHADER] = tr("New shader...");
 
   // Errors are kept in load_error: the quest reports them to whoever set the root path.
   connect(&quest, &Quest::root_path_changed, this, [this]() {
