@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -169,6 +170,46 @@ public:
   void delete_file(const QString& path);
   bool delete_file_if_exists(const QString& path);
 
+  // Resource elements, new maps and sprites, shared tileset models.
+  // They need the tileset, sprite and map models, so they are defined with
+  // those models, in the map library (map/quest_resources.cpp): link
+  // velmora_map to call them.
+
+  /**
+   * \brief Creates what an element is missing (its files, as far as the
+   * editor makes them) and declares it with its description and the author
+   * and licence of its data files and of its scripts.
+   * \throws EditorException "Resource '%1' already exists" when there was
+   * nothing to create and the id was declared already.
+   */
+  void create_resource_element(ResourceType resource_type, const QString& element_id,
+                               const QString& description, const QuestDatabase::FileInfo& data_file_info,
+                               const QuestDatabase::FileInfo& script_file_info);
+  /** Moves every file of an element to the new id and renames its declaration. */
+  void rename_resource_element(ResourceType resource_type, const QString& old_id, const QString& new_id);
+  /** Deletes an element's main file (a language's whole folder) and its declaration. */
+  void delete_resource_element(ResourceType resource_type, const QString& element_id);
+  /**
+   * \brief Writes the data file of a new map: the first declared tileset,
+   * the normal quest size, layers 0 to 2.
+   */
+  void create_map_data_file(const QString& map_id);
+  bool create_map_data_file_if_not_exists(const QString& map_id);
+  /**
+   * \brief Fills the empty data file of a sprite with one animation "normal"
+   * showing the whole image in one direction.
+   */
+  void create_sprite_from_image(const QString& image_path, const QString& sprite_id);
+  /**
+   * \brief The quest's shared model of a tileset, created on first request.
+   *
+   * Every user of the open quest gets the same model for an id. When the
+   * root path changes, the models of the old quest are released (they stop
+   * watching its files) and users holding a guarded pointer see it become null.
+   * \throws EditorException when the tileset cannot be opened.
+   */
+  TilesetModel* get_tileset(const QString& tileset_id) const;
+
 signals:
   void root_path_changed(const QString& root_path);
   void file_created(const QString& path);
@@ -190,7 +231,8 @@ private:
   QuestProperties properties;
   QuestDatabase database;
   QString current_music_id;
-  mutable QMap<QString, TilesetModel*> tileset_models;  // Shared models, children of the quest.
+  // Shared tileset models by id, children of the quest; released when the root path changes.
+  mutable QMap<QString, QPointer<QObject>> tileset_models;
 };
 
 }  // namespace VelmoraEditor

@@ -122,7 +122,8 @@ void TestSound::initTestCase() {
   VelmoraEditor::TestSupport::write_file(quest + "/data/sounds/broken.ogg", QByteArray("OggS but not really"));
   VelmoraEditor::TestSupport::write_file(quest + "/data/musics/broken.it", QByteArray("IMPM nothing"));
 
-  QCOMPARE(qgetenv("SDL_AUDIODRIVER"), QByteArray("dummy"));
+  // Set by the test harness; also when the program is run by hand.
+  qputenv("SDL_AUDIODRIVER", "dummy");
   QVERIFY(Sound::initialize(Arguments()));
   QVERIFY(Sound::is_initialized());
   QVERIFY(Sound::is_audio_enabled());
