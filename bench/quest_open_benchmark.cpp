@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
   std::printf("  open the quest (properties and resource list): %8.1f ms\n", median(open));
   std::printf("  load the resource list (editor):               %8.1f ms\n", median(load));
   std::printf("  import the same file (engine, bare):           %8.1f ms\n", median(bare));
-  std::printf("  ratio load / bare import:                      %8.2f (aim: at most 1.3)\n",
-              median(load) / median(bare));
+  std::printf("  ratio load / bare import:                      %8.2f (aim: at most 1.3; best runs: %.2f)\n",
+              median(load) / median(bare), *std::min_element(load.begin(), load.end()) /
+                                               *std::min_element(bare.begin(), bare.end()));
   std::printf("  load and finish the stale-information scan:    %8.1f ms\n", median(scan));
   std::printf("  save the resource list:                        %8.1f ms\n", median(save));
   return 0;
