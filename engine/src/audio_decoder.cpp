@@ -26,7 +26,7 @@ std::string lower_extension(const std::string& file_name) {
   return extension;
 }
 
-/** Ogg Vorbis, WAV and the other formats of libsndfile. */
+/** Ogg Vorbis and WAV, decoded by libsndfile. */
 class SndfileDecoder : public AudioDecoder {
 public:
   SndfileDecoder(SNDFILE* file, const SF_INFO& info) :
@@ -70,7 +70,7 @@ protected:
   int overflow(int c) override { return c; }
 };
 
-/** Tracker modules (.it, .xm, .mod, ...), rendered by libopenmpt. */
+/** Tracker modules (.it, .xm, .mod), rendered by libopenmpt. */
 class ModuleDecoder : public AudioDecoder {
 public:
   ModuleDecoder(std::unique_ptr<openmpt::module> module, int sample_rate) :
@@ -105,7 +105,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& file_name, i
                                                  bool loop, std::string& error) {
   const std::string extension = lower_extension(file_name);
 
-  if (extension == ".it" || extension == ".xm" || extension == ".mod" || extension == ".s3m") {
+  if (extension == ".it" || extension == ".xm" || extension == ".mod") {
     std::ifstream stream(file_name, std::ios::binary);
     if (!stream) {
       error = "Cannot open file '" + file_name + "'";
@@ -125,7 +125,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& file_name, i
     }
   }
 
-  if (extension == ".ogg" || extension == ".wav" || extension == ".flac") {
+  if (extension == ".ogg" || extension == ".wav") {
     SF_INFO info = {};
     SNDFILE* file = sf_open(file_name.c_str(), SFM_READ, &info);
     if (file == nullptr) {
