@@ -425,8 +425,10 @@ QString Quest::get_available_path(const QString& path) const {
   }
 
   for (qint64 n = qint64(counter) + 1;; ++n) {
-    const QString candidate = extension.isEmpty() ? QString("%1_%2").arg(base).arg(n)
-                                                  : QString("%1_%2.%3").arg(base).arg(n).arg(extension);
+    // One arg() call: a "%" in the base must not be taken for a placeholder.
+    const QString candidate = extension.isEmpty()
+                                  ? QString("%1_%2").arg(base, QString::number(n))
+                                  : QString("%1_%2.%3").arg(base, QString::number(n), extension);
     if (!has_entry(candidate)) {
       return candidate;
     }

@@ -556,6 +556,7 @@ void TestQuestPaths::available_paths_data() {
   QTest::newRow("number too large") << "x_99999999999.png" << "x_99999999999_2.png";
   QTest::newRow("trailing underscore") << "y_.png" << "y__2.png";
   QTest::newRow("two extensions") << "house.tiles.png" << "house.tiles_2.png";
+  QTest::newRow("percent signs") << "a%1%2.png" << "a%1%2_2.png";
 }
 
 void TestQuestPaths::available_paths() {
@@ -563,7 +564,7 @@ void TestQuestPaths::available_paths() {
   QFETCH(QString, expected);
   const QString sprites = data + "/sprites/";
   for (const char* file : { "hero.png", "hero_2.png", "tree_3.png", "x_99999999999.png", "y_.png",
-                            "house.tiles.png" }) {
+                            "house.tiles.png", "a%1%2.png" }) {
     TestSupport::write_file(sprites + file, "png");
   }
   QVERIFY(QDir().mkpath(sprites + "hero"));
