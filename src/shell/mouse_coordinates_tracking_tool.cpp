@@ -1,0 +1,26 @@
+#include "shell/mouse_coordinates_tracking_tool.h"
+
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
+
+namespace VelmoraEditor {
+
+MouseCoordinatesTrackingTool::MouseCoordinatesTrackingTool(QAbstractScrollArea* view) : QObject(view) {
+  view->viewport()->installEventFilter(this);
+}
+
+bool MouseCoordinatesTrackingTool::eventFilter(QObject* watched, QEvent* event) {
+  auto* view = qobject_cast<QAbstractScrollArea*>(parent());
+  if (view != nullptr && watched == view->viewport()) {
+    if (event->type() == QEvent::MouseMove) {
+      const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+      QMetaObject::invokeMethod(view, "mouse_coordinates_changed", Qt::DirectConnection,
+                                Q_ARG(QPoint, position));
+    } else if (event->type() == QEvent::Leave) {
+      QMetaObject::invokeMethod(view, "mouse_left", Qt::DirectConnection);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace VelmoraEditor
