@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace Velmora {
 
@@ -175,8 +176,17 @@ void update() {
     for (const SoundPtr& sound : s.sounds) {
       sound->mix(s.mix_buffer.data(), chunk_frames, s.output_rate);
     }
-    if (s.music != nullptr && !s.music->mix(s.mix_buffer.data(), chunk_frames)) {
-      s.music.reset();
+    if (s.music != nullptr) {
+      bool music_goes_on = false;
+      try {
+        music_goes_on = s.music->mix(s.mix_buffer.data(), chunk_frames);
+      } catch (const std::exception& exception) {
+        // A decoder that fails half-way silences its music, nothing more.
+        Logger::error("Cannot play music '" + s.music->get_id() + "': " + exception.what());
+      }
+      if (!music_goes_on) {
+        s.music.reset();
+      }
     }
     for (float& sample : s.mix_buffer) {
       sample = std::max(-1.0f, std::min(sample, 1.0f));
