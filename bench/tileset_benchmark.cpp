@@ -60,8 +60,8 @@ bool write(const QString& path, const QByteArray& content) {
  * "grass_3_top", and a few contours.
  */
 Velmora::TilesetData make_tileset(int pattern_count) {
-  static const char* const words[] = { "wall", "grass", "water", "floor", "roof", "tree", "rock", "sand" };
-  static const char* const sides[] = { "", "_top", "_left", "_corner" };
+  static const char* const words[] = {"wall", "grass", "water", "floor", "roof", "tree", "rock", "sand"};
+  static const char* const sides[] = {"", "_top", "_left", "_corner"};
   Velmora::TilesetData tileset;
   for (int i = 0; i < pattern_count; ++i) {
     const int cell = i % (128 * 128);
@@ -70,8 +70,8 @@ Velmora::TilesetData make_tileset(int pattern_count) {
     pattern.set_ground(static_cast<Velmora::Ground>(i % 20));
     pattern.set_default_layer(i % 3);
     if (i % 7 == 0) {
-      pattern.set_frames({ frame, Velmora::Rectangle(frame.x + 16, frame.y, 16, 16),
-                           Velmora::Rectangle(frame.x + 32, frame.y, 16, 16) });
+      pattern.set_frames({frame, Velmora::Rectangle(frame.x + 16, frame.y, 16, 16),
+                          Velmora::Rectangle(frame.x + 32, frame.y, 16, 16)});
     }
     const std::string id = std::string(words[i % 8]) + "_" + std::to_string(i / 8) + sides[(i / 3) % 4];
     tileset.add_pattern(id, pattern);
@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
 
   const double import_ms = median(import_times);
   const double load_ms = median(load_times);
-  std::printf("Tileset of %d patterns (%lld bytes), tiles image 2048x2048, median of %d runs\n", model->rowCount(),
-              static_cast<long long>(QFile(data_path).size()), runs);
+  std::printf("Tileset of %d patterns (%lld bytes), tiles image 2048x2048, median of %d runs\n",
+              model->rowCount(), static_cast<long long>(QFile(data_path).size()), runs);
   std::printf("  engine import of the data file:         %8.2f ms\n", import_ms);
   std::printf("  model load (import, index, rows):       %8.2f ms\n", load_ms);
   std::printf("  tiles image read and converted:         %8.2f ms\n", median(image_times));

@@ -2,13 +2,9 @@
 
 namespace Velmora {
 
-TilePatternData::TilePatternData() :
-  TilePatternData(Rectangle(0, 0, 16, 16)) {
-}
+TilePatternData::TilePatternData() : TilePatternData(Rectangle(0, 0, 16, 16)) {}
 
-TilePatternData::TilePatternData(const Rectangle& frame) :
-  frames({ frame }) {
-}
+TilePatternData::TilePatternData(const Rectangle& frame) : frames({frame}) {}
 
 void TilePatternData::set_frames(const std::vector<Rectangle>& frames) {
   if (frames.empty()) {
@@ -26,9 +22,7 @@ void TilePatternData::set_frame(const Rectangle& frame) {
 }
 
 bool TilePatternData::is_valid_frame(const Rectangle& frame) {
-  const auto in_range = [](int value, int min) {
-    return value >= min && value <= max_frame_coordinate;
-  };
+  const auto in_range = [](int value, int min) { return value >= min && value <= max_frame_coordinate; };
   return in_range(frame.x, -max_frame_coordinate) && in_range(frame.y, -max_frame_coordinate) &&
          in_range(frame.width, 1) && in_range(frame.height, 1);
 }

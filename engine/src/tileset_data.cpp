@@ -52,10 +52,10 @@ bool is_valid_utf8(const std::string& text) {
   return true;
 }
 
-const std::string frame_limits_text = "x and y from " + std::to_string(-TilePatternData::max_frame_coordinate) +
-                                      " to " + std::to_string(TilePatternData::max_frame_coordinate) +
-                                      ", width and height from 1 to " +
-                                      std::to_string(TilePatternData::max_frame_coordinate);
+const std::string frame_limits_text =
+    "x and y from " + std::to_string(-TilePatternData::max_frame_coordinate) + " to " +
+    std::to_string(TilePatternData::max_frame_coordinate) + ", width and height from 1 to " +
+    std::to_string(TilePatternData::max_frame_coordinate);
 
 /** Reads the id of a pattern or contour entry and checks it. */
 std::string read_id(const LuaTable& table) {
@@ -70,7 +70,7 @@ std::string read_id(const LuaTable& table) {
 }
 
 /** Reads an enumeration value by its name in data files; an unknown name fails with the names allowed. */
-template<typename E>
+template <typename E>
 E read_enum(const LuaTable& table, const char* key, E default_value, const std::string& where) {
   if (!table.has_field(key)) {
     return default_value;
@@ -90,7 +90,8 @@ E read_enum(const LuaTable& table, const char* key, E default_value, const std::
 }
 
 Rectangle read_frame(const LuaTable& table, const std::string& where) {
-  const Rectangle frame(table.get_int("x"), table.get_int("y"), table.get_int("width"), table.get_int("height"));
+  const Rectangle frame(table.get_int("x"), table.get_int("y"), table.get_int("width"),
+                        table.get_int("height"));
   if (!TilePatternData::is_valid_frame(frame)) {
     table.error("Bad frame in " + where + " (" + frame_limits_text + " expected)");
   }
@@ -218,7 +219,7 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
       table.error("Duplicate background_color entry");
     }
     background_color_found = true;
-    table.check_fields({ "red", "green", "blue", "alpha" });
+    table.check_fields({"red", "green", "blue", "alpha"});
     const auto read_channel = [&table](const char* key, bool required) {
       const int value = (required || table.has_field(key)) ? table.get_int(key) : 255;
       if (value < 0 || value > 255) {
@@ -235,8 +236,8 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
   });
 
   importer.add_entry("tile_pattern", [&](const LuaTable& table) {
-    table.check_fields({ "id", "ground", "default_layer", "repeat_mode", "scrolling", "x", "y", "width",
-                         "height", "frames", "frame_delay", "mirror_loop" });
+    table.check_fields({"id", "ground", "default_layer", "repeat_mode", "scrolling", "x", "y", "width",
+                        "height", "frames", "frame_delay", "mirror_loop"});
     const std::string id = read_id(table);
     const std::string where = "tile_pattern '" + id + "'";
     if (new_patterns.find(id) != new_patterns.end()) {
@@ -253,7 +254,7 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
     pattern.set_scrolling(read_enum(table, "scrolling", PatternScrolling::NONE, where));
 
     if (table.has_field("frames")) {
-      for (const char* key : { "x", "y", "width", "height" }) {
+      for (const char* key : {"x", "y", "width", "height"}) {
         if (table.has_field(key)) {
           table.error("Field '" + std::string(key) + "' in " + where +
                       " besides 'frames' (give either one frame with x, y, width and height, or 'frames')");
@@ -261,7 +262,7 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
       }
       std::vector<Rectangle> frames;
       table.for_each_table_in_list("frames", [&](const LuaTable& frame_table, int) {
-        frame_table.check_fields({ "x", "y", "width", "height" });
+        frame_table.check_fields({"x", "y", "width", "height"});
         frames.push_back(read_frame(frame_table, where));
       });
       if (frames.size() < 2) {
@@ -276,20 +277,20 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
       pattern.set_frame_delay(frame_delay);
       pattern.set_mirror_loop(table.opt_bool("mirror_loop", false));
     } else {
-      for (const char* key : { "frame_delay", "mirror_loop" }) {
+      for (const char* key : {"frame_delay", "mirror_loop"}) {
         if (table.has_field(key)) {
           table.error("Field '" + std::string(key) + "' in " + where + " needs several 'frames'");
         }
       }
-      pattern.set_frames({ read_frame(table, where) });
+      pattern.set_frames({read_frame(table, where)});
     }
     new_patterns.emplace(id, std::move(pattern));
   });
 
   importer.add_entry("border_set", [&](const LuaTable& table) {
-    table.check_fields({ "id", "inner", "right", "top", "left", "bottom", "top_right_convex", "top_left_convex",
-                         "bottom_left_convex", "bottom_right_convex", "top_right_concave", "top_left_concave",
-                         "bottom_left_concave", "bottom_right_concave" });
+    table.check_fields({"id", "inner", "right", "top", "left", "bottom", "top_right_convex",
+                        "top_left_convex", "bottom_left_convex", "bottom_right_convex", "top_right_concave",
+                        "top_left_concave", "bottom_left_concave", "bottom_right_concave"});
     const std::string id = read_id(table);
     if (new_border_sets.find(id) != new_border_sets.end()) {
       table.error("Duplicate border_set '" + id + "'");

@@ -8,19 +8,19 @@ namespace {
 
 // Indexed by value + 1 (NONE first).
 const char* const border_kind_names[] = {
-  QT_TRANSLATE_NOOP("QApplication", "None"),
-  QT_TRANSLATE_NOOP("QApplication", "Right side"),
-  QT_TRANSLATE_NOOP("QApplication", "Top side"),
-  QT_TRANSLATE_NOOP("QApplication", "Left side"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom side"),
-  QT_TRANSLATE_NOOP("QApplication", "Top-right corner (convex)"),
-  QT_TRANSLATE_NOOP("QApplication", "Top-left corner (convex)"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom-left corner (convex)"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom-right corner (convex)"),
-  QT_TRANSLATE_NOOP("QApplication", "Top-right corner (concave)"),
-  QT_TRANSLATE_NOOP("QApplication", "Top-left corner (concave)"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom-left corner (concave)"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom-right corner (concave)"),
+    QT_TRANSLATE_NOOP("QApplication", "None"),
+    QT_TRANSLATE_NOOP("QApplication", "Right side"),
+    QT_TRANSLATE_NOOP("QApplication", "Top side"),
+    QT_TRANSLATE_NOOP("QApplication", "Left side"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom side"),
+    QT_TRANSLATE_NOOP("QApplication", "Top-right corner (convex)"),
+    QT_TRANSLATE_NOOP("QApplication", "Top-left corner (convex)"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom-left corner (convex)"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom-right corner (convex)"),
+    QT_TRANSLATE_NOOP("QApplication", "Top-right corner (concave)"),
+    QT_TRANSLATE_NOOP("QApplication", "Top-left corner (concave)"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom-left corner (concave)"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom-right corner (concave)"),
 };
 
 QList<BorderKind> make_values() {

@@ -12,7 +12,7 @@ namespace VelmoraEditor {
 using BorderKind = Velmora::BorderKind;
 
 /** Values and names of the sides and corners of a contour. */
-template<>
+template <>
 class EnumTraits<BorderKind> {
 public:
   /** NONE first, then the twelve kinds in order. */

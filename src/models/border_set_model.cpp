@@ -20,18 +20,18 @@ bool is_kind_row(int row) {
 }  // namespace
 
 BorderSetModel::BorderSetModel(TilesetModel& tileset, QObject* parent) :
-  QAbstractItemModel(parent),
-  tileset(tileset) {
-
+    QAbstractItemModel(parent), tileset(tileset) {
   for (const QString& id : tileset.get_border_set_ids()) {
     border_set_ids.append(std::make_shared<QString>(id));
   }
 
-  // Connected before any view can connect to the same signals: rows are up to date when views hear of a change.
+  // Connected before any view can connect to the same signals: rows are up to date when views hear of a
+  // change.
   connect(&tileset, &TilesetModel::border_set_created, this, &BorderSetModel::border_set_created);
   connect(&tileset, &TilesetModel::border_set_deleted, this, &BorderSetModel::border_set_deleted);
   connect(&tileset, &TilesetModel::border_set_id_changed, this, &BorderSetModel::border_set_id_changed);
-  connect(&tileset, &TilesetModel::border_set_pattern_changed, this, &BorderSetModel::border_set_pattern_changed);
+  connect(&tileset, &TilesetModel::border_set_pattern_changed, this,
+          &BorderSetModel::border_set_pattern_changed);
   connect(&tileset, &TilesetModel::pattern_id_changed, this, &BorderSetModel::pattern_id_changed);
   connect(&tileset, &TilesetModel::modelReset, this, &BorderSetModel::tileset_reset);
 }
@@ -137,7 +137,7 @@ QString BorderSetModel::get_pattern_id(const QModelIndex& index) const {
 }
 
 QPair<QString, QString> BorderSetModel::get_pattern_info(const QModelIndex& index) const {
-  return { get_border_set_id(index), get_pattern_id(index) };
+  return {get_border_set_id(index), get_pattern_id(index)};
 }
 
 QModelIndex BorderSetModel::get_pattern_index(const QString& border_set_id, BorderKind border_kind) const {
@@ -204,7 +204,7 @@ Qt::ItemFlags BorderSetModel::flags(const QModelIndex& index) const {
 }
 
 QStringList BorderSetModel::mimeTypes() const {
-  return { mime_type };
+  return {mime_type};
 }
 
 QMimeData* BorderSetModel::mimeData(const QModelIndexList& indexes) const {

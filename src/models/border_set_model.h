@@ -63,7 +63,8 @@ public slots:
   void border_set_created(const QString& border_set_id);
   void border_set_deleted(const QString& border_set_id);
   void border_set_id_changed(const QString& old_id, const QString& new_id);
-  void border_set_pattern_changed(const QString& border_set_id, BorderKind border_kind, const QString& pattern_id);
+  void border_set_pattern_changed(const QString& border_set_id, BorderKind border_kind,
+                                  const QString& pattern_id);
   void pattern_id_changed(int old_index, const QString& old_id, int new_index, const QString& new_id);
 
 private:

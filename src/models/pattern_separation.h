@@ -7,9 +7,6 @@ namespace VelmoraEditor {
  *
  * Never stored: the tileset model derives it from the frames.
  */
-enum class PatternSeparation {
-  HORIZONTAL = 0,
-  VERTICAL = 1
-};
+enum class PatternSeparation { HORIZONTAL = 0, VERTICAL = 1 };
 
 }  // namespace VelmoraEditor

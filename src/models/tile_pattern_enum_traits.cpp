@@ -9,13 +9,13 @@ namespace VelmoraEditor {
 
 namespace {
 
-template<typename E>
+template <typename E>
 bool is_in_table(E value) {
   return Velmora::is_valid_enum_value(value);
 }
 
 /** The engine's name of a value, refusing a value outside its table. */
-template<typename E>
+template <typename E>
 QString lua_name(E value) {
   const auto& names = Velmora::EnumInfoTraits<E>::names();
   const auto it = names.find(value);
@@ -28,7 +28,7 @@ QString lua_name(E value) {
 }
 
 /** The value of an engine name (exact comparison), refusing a name outside its table. */
-template<typename E>
+template <typename E>
 E value_of_lua_name(const QString& name) {
   E value;
   if (!Velmora::try_name_to_enum(name.toStdString(), value)) {
@@ -40,37 +40,37 @@ E value_of_lua_name(const QString& name) {
 
 // Indexed by value.
 const char* const ground_names[] = {
-  QT_TRANSLATE_NOOP("QApplication", "Empty"),
-  QT_TRANSLATE_NOOP("QApplication", "Traversable"),
-  QT_TRANSLATE_NOOP("QApplication", "Wall"),
-  QT_TRANSLATE_NOOP("QApplication", "Low wall"),
-  QT_TRANSLATE_NOOP("QApplication", "Top right"),
-  QT_TRANSLATE_NOOP("QApplication", "Top left"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom left"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom right"),
-  QT_TRANSLATE_NOOP("QApplication", "Top right (water)"),
-  QT_TRANSLATE_NOOP("QApplication", "Top left (water)"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom left (water)"),
-  QT_TRANSLATE_NOOP("QApplication", "Bottom right (water)"),
-  QT_TRANSLATE_NOOP("QApplication", "Deep water"),
-  QT_TRANSLATE_NOOP("QApplication", "Shallow water"),
-  QT_TRANSLATE_NOOP("QApplication", "Grass"),
-  QT_TRANSLATE_NOOP("QApplication", "Hole"),
-  QT_TRANSLATE_NOOP("QApplication", "Ice"),
-  QT_TRANSLATE_NOOP("QApplication", "Ladder"),
-  QT_TRANSLATE_NOOP("QApplication", "Prickles"),
-  QT_TRANSLATE_NOOP("QApplication", "Lava"),
+    QT_TRANSLATE_NOOP("QApplication", "Empty"),
+    QT_TRANSLATE_NOOP("QApplication", "Traversable"),
+    QT_TRANSLATE_NOOP("QApplication", "Wall"),
+    QT_TRANSLATE_NOOP("QApplication", "Low wall"),
+    QT_TRANSLATE_NOOP("QApplication", "Top right"),
+    QT_TRANSLATE_NOOP("QApplication", "Top left"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom left"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom right"),
+    QT_TRANSLATE_NOOP("QApplication", "Top right (water)"),
+    QT_TRANSLATE_NOOP("QApplication", "Top left (water)"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom left (water)"),
+    QT_TRANSLATE_NOOP("QApplication", "Bottom right (water)"),
+    QT_TRANSLATE_NOOP("QApplication", "Deep water"),
+    QT_TRANSLATE_NOOP("QApplication", "Shallow water"),
+    QT_TRANSLATE_NOOP("QApplication", "Grass"),
+    QT_TRANSLATE_NOOP("QApplication", "Hole"),
+    QT_TRANSLATE_NOOP("QApplication", "Ice"),
+    QT_TRANSLATE_NOOP("QApplication", "Ladder"),
+    QT_TRANSLATE_NOOP("QApplication", "Prickles"),
+    QT_TRANSLATE_NOOP("QApplication", "Lava"),
 };
 
 const char* const repeat_mode_names[] = {
-  QT_TRANSLATE_NOOP("QApplication", "In both directions"),
-  QT_TRANSLATE_NOOP("QApplication", "Horizontally"),
-  QT_TRANSLATE_NOOP("QApplication", "Vertically"),
-  QT_TRANSLATE_NOOP("QApplication", "Non repeatable"),
+    QT_TRANSLATE_NOOP("QApplication", "In both directions"),
+    QT_TRANSLATE_NOOP("QApplication", "Horizontally"),
+    QT_TRANSLATE_NOOP("QApplication", "Vertically"),
+    QT_TRANSLATE_NOOP("QApplication", "Non repeatable"),
 };
 
 /** The translated text of a table indexed by value; empty outside it. */
-template<std::size_t N>
+template <std::size_t N>
 QString table_name(const char* const (&table)[N], int value) {
   if (value < 0 || static_cast<std::size_t>(value) >= N) {
     return QString();
@@ -79,10 +79,10 @@ QString table_name(const char* const (&table)[N], int value) {
 }
 
 const QList<Velmora::PatternRepeatMode> repeat_mode_values = {
-  Velmora::PatternRepeatMode::ALL,
-  Velmora::PatternRepeatMode::HORIZONTAL,
-  Velmora::PatternRepeatMode::VERTICAL,
-  Velmora::PatternRepeatMode::NONE,
+    Velmora::PatternRepeatMode::ALL,
+    Velmora::PatternRepeatMode::HORIZONTAL,
+    Velmora::PatternRepeatMode::VERTICAL,
+    Velmora::PatternRepeatMode::NONE,
 };
 
 }  // namespace
@@ -145,7 +145,8 @@ Velmora::PatternRepeatMode EnumTraits<Velmora::PatternRepeatMode>::get_by_lua_na
 }
 
 QList<Velmora::PatternScrolling> EnumTraits<Velmora::PatternScrolling>::get_values() {
-  return { Velmora::PatternScrolling::NONE, Velmora::PatternScrolling::SELF, Velmora::PatternScrolling::PARALLAX };
+  return {Velmora::PatternScrolling::NONE, Velmora::PatternScrolling::SELF,
+          Velmora::PatternScrolling::PARALLAX};
 }
 
 QString EnumTraits<Velmora::PatternScrolling>::get_friendly_name(Velmora::PatternScrolling value) {
@@ -165,7 +166,7 @@ QIcon EnumTraits<Velmora::PatternScrolling>::get_icon(Velmora::PatternScrolling 
 }
 
 QList<PatternSeparation> EnumTraits<PatternSeparation>::get_values() {
-  return { PatternSeparation::HORIZONTAL, PatternSeparation::VERTICAL };
+  return {PatternSeparation::HORIZONTAL, PatternSeparation::VERTICAL};
 }
 
 QString EnumTraits<PatternSeparation>::get_friendly_name(PatternSeparation value) {

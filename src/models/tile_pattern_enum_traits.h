@@ -20,7 +20,7 @@ namespace VelmoraEditor {
  * Lua names, an empty name or icon otherwise: nothing here reaches the
  * engine's fatal error.
  */
-template<>
+template <>
 class EnumTraits<Velmora::Ground> {
 public:
   /** The engine's grounds, in the order of its table. */
@@ -36,7 +36,7 @@ public:
 };
 
 /** Values, names and icons of the repeat modes of tile patterns. */
-template<>
+template <>
 class EnumTraits<Velmora::PatternRepeatMode> {
 public:
   static QList<Velmora::PatternRepeatMode> get_values();
@@ -49,7 +49,7 @@ public:
 };
 
 /** Values and names of the scrollings of tile patterns (no icons). */
-template<>
+template <>
 class EnumTraits<Velmora::PatternScrolling> {
 public:
   static QList<Velmora::PatternScrolling> get_values();
@@ -58,7 +58,7 @@ public:
 };
 
 /** Values, names and icons of the layouts of animated tile patterns. */
-template<>
+template <>
 class EnumTraits<PatternSeparation> {
 public:
   static QList<PatternSeparation> get_values();

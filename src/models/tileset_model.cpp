@@ -50,11 +50,7 @@ void TilesetModel::PatternEntry::clear_pictures() {
 }
 
 TilesetModel::TilesetModel(Quest& quest, const QString& tileset_id, QObject* parent) :
-  QAbstractListModel(parent),
-  quest(quest),
-  tileset_id(tileset_id),
-  selection_model(this) {
-
+    QAbstractListModel(parent), quest(quest), tileset_id(tileset_id), selection_model(this) {
   const QString data_path = quest.get_tileset_data_file_path(tileset_id);
   if (QFile::exists(data_path)) {
     data_file_watcher.addPath(data_path);
@@ -107,7 +103,7 @@ void TilesetModel::load() {
   entries.clear();
   entries.reserve(static_cast<qsizetype>(ids_to_indexes.size()));
   for (const auto& kvp : ids_to_indexes) {
-    entries.append(PatternEntry{ kvp.first, QPixmap(), QPixmap(), QPixmap() });
+    entries.append(PatternEntry{kvp.first, QPixmap(), QPixmap(), QPixmap()});
   }
   endResetModel();
 }
@@ -288,7 +284,8 @@ bool TilesetModel::is_valid_pattern_id(const QString& pattern_id) {
     return false;
   }
   for (const QChar character : pattern_id) {
-    if (character == '"' || character == '\'' || character == '\\' || character == '\n' || character == '\r') {
+    if (character == '"' || character == '\'' || character == '\\' || character == '\n' ||
+        character == '\r') {
       return false;
     }
   }
@@ -349,7 +346,7 @@ int TilesetModel::create_pattern(const QString& pattern_id, const QRect& frame) 
   const int index = id_to_index(pattern_id);
 
   beginInsertRows(QModelIndex(), index, index);
-  entries.insert(index, PatternEntry{ pattern_id, QPixmap(), QPixmap(), QPixmap() });
+  entries.insert(index, PatternEntry{pattern_id, QPixmap(), QPixmap(), QPixmap()});
   endInsertRows();
 
   emit pattern_created(index, pattern_id);
@@ -477,7 +474,7 @@ QStringList TilesetModel::get_selected_ids() const {
 }
 
 void TilesetModel::set_selected_index(int index) {
-  set_selected_indexes({ index });
+  set_selected_indexes({index});
 }
 
 void TilesetModel::set_selected_indexes(const QList<int>& indexes) {
@@ -499,7 +496,7 @@ void TilesetModel::set_selected_indexes(const QList<int>& indexes) {
 }
 
 void TilesetModel::add_to_selected(int index) {
-  add_to_selected(QList<int>{ index });
+  add_to_selected(QList<int>{index});
 }
 
 void TilesetModel::add_to_selected(const QList<int>& indexes) {
@@ -535,7 +532,7 @@ void TilesetModel::clear_selection() {
 
 // ---------------------------------------------------------------- Pattern properties
 
-template<typename Value, typename Getter>
+template <typename Value, typename Getter>
 bool TilesetModel::is_common_value(const QList<int>& indexes, Value& value, Getter getter) const {
   if (indexes.isEmpty()) {
     return false;
@@ -706,7 +703,8 @@ PatternSeparation TilesetModel::get_pattern_separation(int index) const {
   return PatternSeparation::HORIZONTAL;
 }
 
-bool TilesetModel::is_common_pattern_separation(const QList<int>& indexes, PatternSeparation& separation) const {
+bool TilesetModel::is_common_pattern_separation(const QList<int>& indexes,
+                                                PatternSeparation& separation) const {
   return is_common_value(indexes, separation, &TilesetModel::get_pattern_separation);
 }
 
@@ -825,7 +823,7 @@ void TilesetModel::set_pattern_box(int index, const QRect& box) {
   if (engine_box == pattern.get_frame()) {
     return;
   }
-  check_frames(index, { engine_box });
+  check_frames(index, {engine_box});
   pattern.set_frame(engine_box);
   entries[index].clear_pictures();
   emit pattern_position_changed(index);
@@ -940,13 +938,15 @@ bool TilesetModel::border_set_patterns_exist(const QString& border_set_id) const
   return true;
 }
 
-QString TilesetModel::get_border_set_pattern(const QString& border_set_id, Velmora::BorderKind border_kind) const {
+QString TilesetModel::get_border_set_pattern(const QString& border_set_id,
+                                             Velmora::BorderKind border_kind) const {
   const std::string id = check_border_set(border_set_id);
   check_border_kind(border_kind);
   return from_engine_id(tileset.get_border_set(id).get_pattern(border_kind));
 }
 
-bool TilesetModel::has_border_set_pattern(const QString& border_set_id, Velmora::BorderKind border_kind) const {
+bool TilesetModel::has_border_set_pattern(const QString& border_set_id,
+                                          Velmora::BorderKind border_kind) const {
   const std::string id = check_border_set(border_set_id);
   check_border_kind(border_kind);
   return tileset.get_border_set(id).has_pattern(border_kind);

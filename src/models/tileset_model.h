@@ -111,7 +111,8 @@ public:
   bool is_common_pattern_default_layer(const QList<int>& indexes, int& default_layer) const;
   void set_pattern_default_layer(int index, int default_layer);
   Velmora::PatternRepeatMode get_pattern_repeat_mode(int index) const;
-  bool is_common_pattern_repeat_mode(const QList<int>& indexes, Velmora::PatternRepeatMode& repeat_mode) const;
+  bool is_common_pattern_repeat_mode(const QList<int>& indexes,
+                                     Velmora::PatternRepeatMode& repeat_mode) const;
   void set_pattern_repeat_mode(int index, Velmora::PatternRepeatMode repeat_mode);
   Velmora::PatternScrolling get_pattern_scrolling(int index) const;
   bool is_common_pattern_scrolling(const QList<int>& indexes, Velmora::PatternScrolling& scrolling) const;
@@ -219,7 +220,7 @@ private:
   std::vector<Velmora::Rectangle> make_strip(int index, int num_frames, PatternSeparation separation) const;
   void check_frames(int index, const std::vector<Velmora::Rectangle>& frames) const;
 
-  template<typename Value, typename Getter>
+  template <typename Value, typename Getter>
   bool is_common_value(const QList<int>& indexes, Value& value, Getter getter) const;
 
   QStringList take_selection();

@@ -25,15 +25,21 @@ QByteArray fixture_text() {
       "}\n\n";
   int i = 0;
   for (const auto& kvp : EnumInfoTraits<Ground>::names()) {
-    text += "tile_pattern{\n"
-            "  id = \"ground_" + QByteArray::number(i).rightJustified(2, '0') + "\",\n"
-            "  ground = \"" + QByteArray::fromStdString(kvp.second) + "\",\n"
-            "  default_layer = " + QByteArray::number(i % 3 - 1) + ",\n"
-            "  x = " + QByteArray::number(i * 16) + ",\n"
-            "  y = 0,\n"
-            "  width = 16,\n"
-            "  height = 16,\n"
-            "}\n\n";
+    text += QString(
+                "tile_pattern{\n"
+                "  id = \"ground_%1\",\n"
+                "  ground = \"%2\",\n"
+                "  default_layer = %3,\n"
+                "  x = %4,\n"
+                "  y = 0,\n"
+                "  width = 16,\n"
+                "  height = 16,\n"
+                "}\n\n")
+                .arg(i, 2, 10, QChar('0'))
+                .arg(QString::fromStdString(kvp.second))
+                .arg(i % 3 - 1)
+                .arg(i * 16)
+                .toUtf8();
     ++i;
   }
   text +=
@@ -122,7 +128,8 @@ void TestTilesetData::fixture_reads_every_property() {
   QCOMPARE(tileset.get_background_color(), Color(32, 64, 128, 255));
   QCOMPARE(tileset.get_num_patterns(), 23);
   for (int i = 0; i < 20; ++i) {
-    const TilePatternData& pattern = tileset.get_pattern(QString("ground_%1").arg(i, 2, 10, QChar('0')).toStdString());
+    const TilePatternData& pattern =
+        tileset.get_pattern(QString("ground_%1").arg(i, 2, 10, QChar('0')).toStdString());
     QCOMPARE(static_cast<int>(pattern.get_ground()), i);
     QCOMPARE(pattern.get_default_layer(), i % 3 - 1);
     QCOMPARE(pattern.get_frame(), Rectangle(i * 16, 0, 16, 16));
@@ -195,70 +202,112 @@ void TestTilesetData::bad_files_are_refused_with_file_and_line_data() {
   QTest::addColumn<int>("line");
   QTest::addColumn<QString>("expected_message");
 
-  const QByteArray ok_pattern = "tile_pattern{ id = 'a', ground = 'wall', x = 0, y = 0, width = 8, height = 8 }\n";
+  const QByteArray ok_pattern =
+      "tile_pattern{ id = 'a', ground = 'wall', x = 0, y = 0, width = 8, height = 8 }\n";
 
-  QTest::newRow("unknown ground") << ok_pattern + "tile_pattern{ id = 'b', ground = 'rock', x = 0, y = 0, width = 8, height = 8 }\n"
-                                  << 2 << "Unknown ground 'rock' in tile_pattern 'b'";
-  QTest::newRow("ground names are exact") << ok_pattern + "\ntile_pattern{ id = 'b', ground = 'Wall', x = 0, y = 0, width = 8, height = 8 }\n"
-                                          << 3 << "Unknown ground 'Wall'";
-  QTest::newRow("missing ground") << QByteArray("tile_pattern{ id = 'b', x = 0, y = 0, width = 8, height = 8 }\n")
+  QTest::newRow("unknown ground")
+      << ok_pattern + "tile_pattern{ id = 'b', ground = 'rock', x = 0, y = 0, width = 8, height = 8 }\n"
+      << 2 << "Unknown ground 'rock' in tile_pattern 'b'";
+  QTest::newRow("ground names are exact")
+      << ok_pattern + "\ntile_pattern{ id = 'b', ground = 'Wall', x = 0, y = 0, width = 8, height = 8 }\n"
+      << 3 << "Unknown ground 'Wall'";
+  QTest::newRow("missing ground") << QByteArray(
+                                         "tile_pattern{ id = 'b', x = 0, y = 0, width = 8, height = 8 }\n")
                                   << 1 << "Missing field 'ground' in tile_pattern 'b'";
-  QTest::newRow("ground number") << QByteArray("tile_pattern{ id = 'b', ground = 2, x = 0, y = 0, width = 8, height = 8 }\n")
-                                 << 1 << "Bad field 'ground' in tile_pattern (string expected, got number)";
-  QTest::newRow("unknown repeat mode") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', repeat_mode = 'both', x = 0, y = 0, width = 8, height = 8 }\n")
+  QTest::newRow("ground number")
+      << QByteArray("tile_pattern{ id = 'b', ground = 2, x = 0, y = 0, width = 8, height = 8 }\n") << 1
+      << "Bad field 'ground' in tile_pattern (string expected, got number)";
+  QTest::newRow("unknown repeat mode") << QByteArray(
+                                              "tile_pattern{ id = 'b', ground = 'wall', repeat_mode = "
+                                              "'both', x = 0, y = 0, width = 8, height = 8 }\n")
                                        << 1 << "Unknown pattern repeat mode 'both'";
-  QTest::newRow("unknown scrolling") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', scrolling = 'fast', x = 0, y = 0, width = 8, height = 8 }\n")
+  QTest::newRow("unknown scrolling") << QByteArray(
+                                            "tile_pattern{ id = 'b', ground = 'wall', scrolling = 'fast', x "
+                                            "= 0, y = 0, width = 8, height = 8 }\n")
                                      << 1 << "Unknown pattern scrolling 'fast'";
-  QTest::newRow("zero width") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 0, height = 8 }\n")
-                              << 1 << "Bad frame in tile_pattern 'b'";
-  QTest::newRow("negative height") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 8, height = -8 }\n")
-                                   << 1 << "Bad frame in tile_pattern 'b'";
-  QTest::newRow("huge x") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 2000000000, y = 0, width = 8, height = 8 }\n")
-                          << 1 << "Bad frame in tile_pattern 'b'";
-  QTest::newRow("x beyond int") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 1e12, y = 0, width = 8, height = 8 }\n")
-                                << 1 << "value out of range";
-  QTest::newRow("fractional y") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0.5, width = 8, height = 8 }\n")
-                                << 1 << "integer expected";
-  QTest::newRow("missing height") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 8 }\n")
-                                  << 1 << "Missing field 'height'";
-  QTest::newRow("layer beyond int") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', default_layer = 4294967296, x = 0, y = 0, width = 8, height = 8 }\n")
+  QTest::newRow("zero width")
+      << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 0, height = 8 }\n") << 1
+      << "Bad frame in tile_pattern 'b'";
+  QTest::newRow("negative height")
+      << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 8, height = -8 }\n") << 1
+      << "Bad frame in tile_pattern 'b'";
+  QTest::newRow("huge x")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', x = 2000000000, y = 0, width = 8, height = 8 }\n")
+      << 1 << "Bad frame in tile_pattern 'b'";
+  QTest::newRow("x beyond int")
+      << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 1e12, y = 0, width = 8, height = 8 }\n")
+      << 1 << "value out of range";
+  QTest::newRow("fractional y")
+      << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0.5, width = 8, height = 8 }\n") << 1
+      << "integer expected";
+  QTest::newRow("missing height")
+      << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 8 }\n") << 1
+      << "Missing field 'height'";
+  QTest::newRow("layer beyond int") << QByteArray(
+                                           "tile_pattern{ id = 'b', ground = 'wall', default_layer = "
+                                           "4294967296, x = 0, y = 0, width = 8, height = 8 }\n")
                                     << 1 << "Bad field 'default_layer'";
-  QTest::newRow("one frame in a list") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', frames = { { x = 0, y = 0, width = 8, height = 8 } } }\n")
+  QTest::newRow("one frame in a list") << QByteArray(
+                                              "tile_pattern{ id = 'b', ground = 'wall', frames = { { x = 0, "
+                                              "y = 0, width = 8, height = 8 } } }\n")
                                        << 1 << "needs at least two frames";
-  QTest::newRow("frames and x") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, frames = { { x = 0, y = 0, width = 8, height = 8 }, { x = 8, y = 0, width = 8, height = 8 } } }\n")
-                                << 1 << "Field 'x' in tile_pattern 'b' besides 'frames'";
-  QTest::newRow("bad frame in list") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', frames = { { x = 0, y = 0, width = 8, height = 8 }, { x = 8, y = 0, width = 0, height = 8 } } }\n")
-                                     << 1 << "Bad frame in tile_pattern 'b'";
-  QTest::newRow("frame not a table") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', frames = { 1, 2 } }\n")
+  QTest::newRow("frames and x")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', x = 0, frames = { { x = 0, y = 0, width = 8, height = "
+             "8 }, { x = 8, y = 0, width = 8, height = 8 } } }\n")
+      << 1 << "Field 'x' in tile_pattern 'b' besides 'frames'";
+  QTest::newRow("bad frame in list")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', frames = { { x = 0, y = 0, width = 8, height = 8 }, { "
+             "x = 8, y = 0, width = 0, height = 8 } } }\n")
+      << 1 << "Bad frame in tile_pattern 'b'";
+  QTest::newRow("frame not a table") << QByteArray(
+                                            "tile_pattern{ id = 'b', ground = 'wall', frames = { 1, 2 } }\n")
                                      << 1 << "Bad element 1 of 'frames'";
-  QTest::newRow("zero delay") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', frame_delay = 0, frames = { { x = 0, y = 0, width = 8, height = 8 }, { x = 8, y = 0, width = 8, height = 8 } } }\n")
-                              << 1 << "Bad field 'frame_delay' in tile_pattern 'b'";
-  QTest::newRow("delay of one frame") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', frame_delay = 100, x = 0, y = 0, width = 8, height = 8 }\n")
-                                      << 1 << "Field 'frame_delay' in tile_pattern 'b' needs several 'frames'";
+  QTest::newRow("zero delay")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', frame_delay = 0, frames = { { x = 0, y = 0, width = "
+             "8, height = 8 }, { x = 8, y = 0, width = 8, height = 8 } } }\n")
+      << 1 << "Bad field 'frame_delay' in tile_pattern 'b'";
+  QTest::newRow("delay of one frame")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', frame_delay = 100, x = 0, y = 0, width = 8, height = "
+             "8 }\n")
+      << 1 << "Field 'frame_delay' in tile_pattern 'b' needs several 'frames'";
   QTest::newRow("duplicate pattern") << ok_pattern + ok_pattern << 2 << "Duplicate tile_pattern 'a'";
-  QTest::newRow("empty pattern id") << QByteArray("tile_pattern{ id = '', ground = 'wall', x = 0, y = 0, width = 8, height = 8 }\n")
-                                    << 1 << "Empty id in tile_pattern";
-  QTest::newRow("pattern id not utf-8") << QByteArray("tile_pattern{ id = '\\255', ground = 'wall', x = 0, y = 0, width = 8, height = 8 }\n")
-                                        << 1 << "Invalid id in tile_pattern";
-  QTest::newRow("unknown pattern field") << QByteArray("tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 8, height = 8, colour = 1 }\n")
-                                         << 1 << "Unknown field 'colour' in tile_pattern";
-  QTest::newRow("colour channel too big") << QByteArray("background_color{ red = 256, green = 0, blue = 0 }\n")
-                                          << 1 << "Bad field 'red' in background_color (0 to 255 expected, got 256)";
-  QTest::newRow("negative alpha") << QByteArray("background_color{ red = 1, green = 0, blue = 0, alpha = -1 }\n")
+  QTest::newRow("empty pattern id")
+      << QByteArray("tile_pattern{ id = '', ground = 'wall', x = 0, y = 0, width = 8, height = 8 }\n") << 1
+      << "Empty id in tile_pattern";
+  QTest::newRow("pattern id not utf-8")
+      << QByteArray("tile_pattern{ id = '\\255', ground = 'wall', x = 0, y = 0, width = 8, height = 8 }\n")
+      << 1 << "Invalid id in tile_pattern";
+  QTest::newRow("unknown pattern field")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', x = 0, y = 0, width = 8, height = 8, colour = 1 }\n")
+      << 1 << "Unknown field 'colour' in tile_pattern";
+  QTest::newRow("colour channel too big")
+      << QByteArray("background_color{ red = 256, green = 0, blue = 0 }\n") << 1
+      << "Bad field 'red' in background_color (0 to 255 expected, got 256)";
+  QTest::newRow("negative alpha") << QByteArray(
+                                         "background_color{ red = 1, green = 0, blue = 0, alpha = -1 }\n")
                                   << 1 << "Bad field 'alpha' in background_color";
-  QTest::newRow("missing channel") << QByteArray("background_color{ red = 1, blue = 0 }\n")
-                                   << 1 << "Missing field 'green' in background_color";
-  QTest::newRow("two background colours") << QByteArray("background_color{ red = 1, green = 0, blue = 0 }\nbackground_color{ red = 1, green = 0, blue = 0 }\n")
+  QTest::newRow("missing channel") << QByteArray("background_color{ red = 1, blue = 0 }\n") << 1
+                                   << "Missing field 'green' in background_color";
+  QTest::newRow("two background colours") << QByteArray(
+                                                 "background_color{ red = 1, green = 0, blue = 0 "
+                                                 "}\nbackground_color{ red = 1, green = 0, blue = 0 }\n")
                                           << 2 << "Duplicate background_color entry";
-  QTest::newRow("unknown border kind") << QByteArray("border_set{ id = 'c', middle = 'a' }\n")
-                                       << 1 << "Unknown field 'middle' in border_set";
-  QTest::newRow("border pattern number") << QByteArray("border_set{ id = 'c', top = 3 }\n")
-                                         << 1 << "Bad field 'top' in border_set (string expected, got number)";
-  QTest::newRow("inner not a boolean") << QByteArray("border_set{ id = 'c', inner = 1 }\n")
-                                       << 1 << "Bad field 'inner' in border_set (boolean expected, got number)";
-  QTest::newRow("duplicate border set") << QByteArray("border_set{ id = 'c' }\n\nborder_set{ id = 'c' }\n")
-                                        << 3 << "Duplicate border_set 'c'";
-  QTest::newRow("empty border set id") << QByteArray("border_set{ id = '' }\n") << 1 << "Empty id in border_set";
+  QTest::newRow("unknown border kind")
+      << QByteArray("border_set{ id = 'c', middle = 'a' }\n") << 1 << "Unknown field 'middle' in border_set";
+  QTest::newRow("border pattern number") << QByteArray("border_set{ id = 'c', top = 3 }\n") << 1
+                                         << "Bad field 'top' in border_set (string expected, got number)";
+  QTest::newRow("inner not a boolean") << QByteArray("border_set{ id = 'c', inner = 1 }\n") << 1
+                                       << "Bad field 'inner' in border_set (boolean expected, got number)";
+  QTest::newRow("duplicate border set")
+      << QByteArray("border_set{ id = 'c' }\n\nborder_set{ id = 'c' }\n") << 3 << "Duplicate border_set 'c'";
+  QTest::newRow("empty border set id")
+      << QByteArray("border_set{ id = '' }\n") << 1 << "Empty id in border_set";
   QTest::newRow("unknown entry") << QByteArray("tileset{ }\n") << 1 << "attempt to call global 'tileset'";
 }
 
@@ -304,15 +353,25 @@ void TestTilesetData::values_that_cannot_be_read_back_are_not_written() {
   TilePatternData pattern;
   std::string id = "a";
   switch (case_number) {
-    case 0: pattern.set_ground(static_cast<Ground>(20)); break;
-    case 1: pattern.set_repeat_mode(static_cast<PatternRepeatMode>(-1)); break;
-    case 2: pattern.set_scrolling(static_cast<PatternScrolling>(3)); break;
-    case 3: pattern.set_frame(Rectangle(0, 0, 0, 16)); break;
+    case 0:
+      pattern.set_ground(static_cast<Ground>(20));
+      break;
+    case 1:
+      pattern.set_repeat_mode(static_cast<PatternRepeatMode>(-1));
+      break;
+    case 2:
+      pattern.set_scrolling(static_cast<PatternScrolling>(3));
+      break;
+    case 3:
+      pattern.set_frame(Rectangle(0, 0, 0, 16));
+      break;
     case 4:
-      pattern.set_frames({ Rectangle(0, 0, 8, 8), Rectangle(8, 0, 8, 8) });
+      pattern.set_frames({Rectangle(0, 0, 8, 8), Rectangle(8, 0, 8, 8)});
       pattern.set_frame_delay(0);
       break;
-    case 5: id = "\xff"; break;
+    case 5:
+      id = "\xff";
+      break;
   }
   QVERIFY(tileset.add_pattern(id, pattern));
 
@@ -342,7 +401,7 @@ void TestTilesetData::patterns_are_added_renamed_and_removed() {
   for (const auto& kvp : tileset.get_patterns()) {
     ids.push_back(kvp.first);
   }
-  QCOMPARE(ids, (std::vector<std::string>{ "B", "a10", "a9", "b" }));
+  QCOMPARE(ids, (std::vector<std::string>{"B", "a10", "a9", "b"}));
 
   QVERIFY(tileset.set_pattern_id("b", "c"));
   QVERIFY(!tileset.pattern_exists("b"));
@@ -387,8 +446,9 @@ void TestTilesetData::border_sets_are_added_renamed_and_filled() {
 
   std::string exported;
   QVERIFY(tileset.export_to_buffer(exported));
-  QVERIFY(QByteArray::fromStdString(exported).contains(
-      "border_set{\n  id = \"cliff\",\n  inner = true,\n  top = \"top\",\n  bottom_right_concave = \"corner\",\n}\n\n"));
+  QVERIFY(
+      QByteArray::fromStdString(exported).contains("border_set{\n  id = \"cliff\",\n  inner = true,\n  top = "
+                                                   "\"top\",\n  bottom_right_concave = \"corner\",\n}\n\n"));
 
   // An emptied kind is not written.
   QVERIFY(tileset.get_border_set("cliff").set_pattern(BorderKind::TOP, ""));
@@ -405,10 +465,10 @@ void TestTilesetData::frame_changes_keep_one_size() {
   pattern.set_frames({});
   QCOMPARE(pattern.get_num_frames(), 1);
 
-  pattern.set_frames({ Rectangle(0, 0, 16, 16), Rectangle(16, 0, 16, 16), Rectangle(32, 0, 16, 16) });
+  pattern.set_frames({Rectangle(0, 0, 16, 16), Rectangle(16, 0, 16, 16), Rectangle(32, 0, 16, 16)});
   pattern.set_frame(Rectangle(8, 8, 24, 8));
-  QCOMPARE(pattern.get_frames(),
-           (std::vector<Rectangle>{ Rectangle(8, 8, 24, 8), Rectangle(16, 0, 24, 8), Rectangle(32, 0, 24, 8) }));
+  QCOMPARE(pattern.get_frames(), (std::vector<Rectangle>{Rectangle(8, 8, 24, 8), Rectangle(16, 0, 24, 8),
+                                                         Rectangle(32, 0, 24, 8)}));
 }
 
 void TestTilesetData::name_tables_are_the_file_names() {

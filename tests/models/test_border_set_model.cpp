@@ -22,7 +22,7 @@ namespace {
  * top b, left a, bottom_right_convex c, inner), "Dune" (bottom a).
  */
 Velmora::TilesetData make_contours_tileset() {
-  Velmora::TilesetData tileset = make_tileset({ "a", "b", "c", "d", "e" });
+  Velmora::TilesetData tileset = make_tileset({"a", "b", "c", "d", "e"});
   Velmora::BorderSet cliff;
   cliff.set_inner(true);
   cliff.set_pattern(BorderKind::RIGHT, "a");
@@ -89,7 +89,7 @@ void TestBorderSetModel::rows_and_cells() {
   TilesetModel& tileset = *fixture.tileset;
 
   // The engine's order, by bytes.
-  QCOMPARE(top_rows(model), (QStringList{ "Beach", "Dune", "cliff" }));
+  QCOMPARE(top_rows(model), (QStringList{"Beach", "Dune", "cliff"}));
   QCOMPARE(model.columnCount(), 2);
   const QModelIndex cliff = model.get_border_set_index("cliff");
   QCOMPARE(cliff, model.index(2, 0));
@@ -150,9 +150,10 @@ void TestBorderSetModel::flags() {
   QCOMPARE(model.flags(model.index(1, 0, cliff)), Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
   QCOMPARE(model.flags(model.index(1, 1, cliff)),
            Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-  QCOMPARE(model.flags(model.index(3, 1, cliff)), Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+  QCOMPARE(model.flags(model.index(3, 1, cliff)),
+           Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
   QCOMPARE(model.supportedDropActions(), Qt::CopyAction | Qt::MoveAction);
-  QCOMPARE(model.mimeTypes(), QStringList{ "text/plain" });
+  QCOMPARE(model.mimeTypes(), QStringList{"text/plain"});
 }
 
 void TestBorderSetModel::dragging_gives_the_pattern_ids() {
@@ -162,37 +163,48 @@ void TestBorderSetModel::dragging_gives_the_pattern_ids() {
 
   QVERIFY(model.mimeData({}) == nullptr);
   std::unique_ptr<QMimeData> data(
-      model.mimeData({ model.index(0, 1, cliff), model.index(3, 1, cliff), model.index(1, 1, cliff) }));
+      model.mimeData({model.index(0, 1, cliff), model.index(3, 1, cliff), model.index(1, 1, cliff)}));
   QVERIFY(data != nullptr);
   QCOMPARE(data->text(), QString("a\nb"));
 }
 
 void TestBorderSetModel::dropping_requests_a_change_data() {
   QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("target");  // "<contour> <kind>", or "<contour>" for its own row, or "" for the root
+  QTest::addColumn<QString>(
+      "target");  // "<contour> <kind>", or "<contour>" for its own row, or "" for the root
   QTest::addColumn<bool>("accepted");
   QTest::addColumn<QStringList>("requested");
 
   const QString none;
   QTest::newRow("three ids on the left side")
-      << "c\nd\ne" << "cliff 2" << true
-      << QStringList{ "a", "b", "c", "d", "e", none, none, "c", none, none, none, none };
+      << "c\nd\ne"
+      << "cliff 2" << true << QStringList{"a", "b", "c", "d", "e", none, none, "c", none, none, none, none};
   QTest::newRow("five ids on kind 10")
-      << "a\nb\nc\nd\ne" << "Beach 10" << true
-      << QStringList{ none, none, none, none, none, none, none, none, none, none, "a", "b" };
+      << "a\nb\nc\nd\ne"
+      << "Beach 10" << true
+      << QStringList{none, none, none, none, none, none, none, none, none, none, "a", "b"};
   QTest::newRow("final line feed clears the next kind")
-      << "d\ne\n" << "cliff 0" << true
-      << QStringList{ "d", "e", none, none, none, none, none, "c", none, none, none, none };
+      << "d\ne\n"
+      << "cliff 0" << true
+      << QStringList{"d", "e", none, none, none, none, none, "c", none, none, none, none};
   QTest::newRow("final line feed on the last kind")
-      << "d\ne\n" << "Dune 11" << true
-      << QStringList{ none, none, none, "a", none, none, none, none, none, none, none, "d" };
-  QTest::newRow("on the kind column") << "e" << "Dune 0 column 0" << true
-                                      << QStringList{ "e", none, none, "a", none, none, none, none, none, none, none, none };
-  QTest::newRow("on a contour row") << "a" << "cliff" << false << QStringList();
-  QTest::newRow("between rows") << "a" << "" << false << QStringList();
-  QTest::newRow("unknown pattern") << "a\nzzz" << "cliff 0" << false << QStringList();
-  QTest::newRow("unknown pattern only") << "A" << "Beach 0" << false << QStringList();
-  QTest::newRow("no text") << "<none>" << "cliff 0" << false << QStringList();
+      << "d\ne\n"
+      << "Dune 11" << true
+      << QStringList{none, none, none, "a", none, none, none, none, none, none, none, "d"};
+  QTest::newRow("on the kind column")
+      << "e"
+      << "Dune 0 column 0" << true
+      << QStringList{"e", none, none, "a", none, none, none, none, none, none, none, none};
+  QTest::newRow("on a contour row") << "a"
+                                    << "cliff" << false << QStringList();
+  QTest::newRow("between rows") << "a"
+                                << "" << false << QStringList();
+  QTest::newRow("unknown pattern") << "a\nzzz"
+                                   << "cliff 0" << false << QStringList();
+  QTest::newRow("unknown pattern only") << "A"
+                                        << "Beach 0" << false << QStringList();
+  QTest::newRow("no text") << "<none>"
+                           << "cliff 0" << false << QStringList();
 }
 
 void TestBorderSetModel::dropping_requests_a_change() {
@@ -217,7 +229,8 @@ void TestBorderSetModel::dropping_requests_a_change() {
   std::unique_ptr<QMimeData> data(text == "<none>" ? new QMimeData() : text_data(text));
   if (text != "<none>") {
     // Whether a drop can happen depends on the ids only.
-    QCOMPARE(model.canDropMimeData(data.get(), Qt::CopyAction, -1, -1, parent), accepted || target.count(' ') == 0);
+    QCOMPARE(model.canDropMimeData(data.get(), Qt::CopyAction, -1, -1, parent),
+             accepted || target.count(' ') == 0);
   }
   QCOMPARE(model.dropMimeData(data.get(), Qt::MoveAction, -1, -1, parent), accepted);
   if (accepted) {
@@ -245,13 +258,13 @@ void TestBorderSetModel::follows_contour_changes() {
   QSignalSpy data_spy(&model, &QAbstractItemModel::dataChanged);
 
   tileset.create_border_set("cave");
-  QCOMPARE(events, (QStringList{ "inserted 2" }));
-  QCOMPARE(top_rows(model), (QStringList{ "Beach", "Dune", "cave", "cliff" }));
+  QCOMPARE(events, (QStringList{"inserted 2"}));
+  QCOMPARE(top_rows(model), (QStringList{"Beach", "Dune", "cave", "cliff"}));
 
   events.clear();
   tileset.set_border_set_id("cave", "Abyss");
-  QCOMPARE(events, (QStringList{ "removed 2", "inserted 0" }));
-  QCOMPARE(top_rows(model), (QStringList{ "Abyss", "Beach", "Dune", "cliff" }));
+  QCOMPARE(events, (QStringList{"removed 2", "inserted 0"}));
+  QCOMPARE(top_rows(model), (QStringList{"Abyss", "Beach", "Dune", "cliff"}));
 
   tileset.set_border_set_pattern("Abyss", BorderKind::TOP_LEFT_CONCAVE, "e");
   QCOMPARE(data_spy.count(), 1);
@@ -262,8 +275,8 @@ void TestBorderSetModel::follows_contour_changes() {
 
   events.clear();
   tileset.delete_border_set("Beach");
-  QCOMPARE(events, (QStringList{ "removed 1" }));
-  QCOMPARE(top_rows(model), (QStringList{ "Abyss", "Dune", "cliff" }));
+  QCOMPARE(events, (QStringList{"removed 1"}));
+  QCOMPARE(top_rows(model), (QStringList{"Abyss", "Dune", "cliff"}));
 
   // The model's own ids are the ones the tileset announced; a second announcement changes nothing.
   events.clear();
@@ -283,14 +296,15 @@ void TestBorderSetModel::renamed_pattern_is_renamed_in_contours() {
   tileset.set_pattern_id(tileset.id_to_index("a"), "z");
   QCOMPARE(data_spy.count(), 3);
   QCOMPARE(tileset.get_border_set_patterns("cliff"),
-           (QStringList{ "z", "b", "z", "", "", "", "", "c", "", "", "", "" }));
+           (QStringList{"z", "b", "z", "", "", "", "", "c", "", "", "", ""}));
   QCOMPARE(tileset.get_border_set_pattern("Dune", BorderKind::BOTTOM), QString("z"));
-  QCOMPARE(model.data(model.get_pattern_index("cliff", BorderKind::LEFT), Qt::DisplayRole).toString(), QString("z"));
+  QCOMPARE(model.data(model.get_pattern_index("cliff", BorderKind::LEFT), Qt::DisplayRole).toString(),
+           QString("z"));
 
   // Renaming it back (an undo) rewrites them back.
   tileset.set_pattern_id(tileset.id_to_index("z"), "a");
   QCOMPARE(tileset.get_border_set_patterns("cliff"),
-           (QStringList{ "a", "b", "a", "", "", "", "", "c", "", "", "", "" }));
+           (QStringList{"a", "b", "a", "", "", "", "", "c", "", "", "", ""}));
   QCOMPARE(tileset.get_border_set_pattern("Dune", BorderKind::BOTTOM), QString("a"));
 }
 
@@ -308,25 +322,28 @@ void TestBorderSetModel::rows_are_checked_after_a_reload() {
   tileset.load();
   QCOMPARE(reset_spy.count(), 0);
   QCOMPARE(data_spy.count(), 3);
-  QCOMPARE(model.data(model.get_pattern_index("cliff", BorderKind::TOP), Qt::DisplayRole).toString(), QString("d"));
+  QCOMPARE(model.data(model.get_pattern_index("cliff", BorderKind::TOP), Qt::DisplayRole).toString(),
+           QString("d"));
 
   // Contours gone and new: rows follow, and old indexes read nothing instead of failing.
   const QPersistentModelIndex old_cell = model.get_pattern_index("cliff", BorderKind::RIGHT);
-  Velmora::TilesetData other = make_tileset({ "a" });
+  Velmora::TilesetData other = make_tileset({"a"});
   Velmora::BorderSet wave;
   wave.set_pattern(BorderKind::RIGHT, "a");
   other.add_border_set("wave", wave);
   fixture.quest.write_tileset("main", other);
   tileset.load();
   QCOMPARE(reset_spy.count(), 1);
-  QCOMPARE(top_rows(model), QStringList{ "wave" });
+  QCOMPARE(top_rows(model), QStringList{"wave"});
   QVERIFY(!old_cell.isValid());
-  QCOMPARE(model.data(model.get_pattern_index("wave", BorderKind::RIGHT), Qt::DisplayRole).toString(), QString("a"));
+  QCOMPARE(model.data(model.get_pattern_index("wave", BorderKind::RIGHT), Qt::DisplayRole).toString(),
+           QString("a"));
   QVERIFY(!model.get_border_set_index("cliff").isValid());
 
   // A pattern id dropped on the new rows must exist in the reloaded tileset.
   std::unique_ptr<QMimeData> data(text_data("b"));
-  QVERIFY(!model.dropMimeData(data.get(), Qt::CopyAction, -1, -1, model.get_pattern_index("wave", BorderKind::TOP)));
+  QVERIFY(!model.dropMimeData(data.get(), Qt::CopyAction, -1, -1,
+                              model.get_pattern_index("wave", BorderKind::TOP)));
 }
 
 void TestBorderSetModel::border_kind_table() {

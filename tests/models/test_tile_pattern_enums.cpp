@@ -41,26 +41,46 @@ void TestTilePatternEnums::grounds_data() {
   QTest::addColumn<QString>("friendly_name");
   QTest::addColumn<QString>("lua_name");
   QTest::addColumn<bool>("traversable");
-  QTest::newRow("0") << 0 << "Empty" << "empty" << true;
-  QTest::newRow("1") << 1 << "Traversable" << "traversable" << true;
-  QTest::newRow("2") << 2 << "Wall" << "wall" << false;
-  QTest::newRow("3") << 3 << "Low wall" << "low_wall" << false;
-  QTest::newRow("4") << 4 << "Top right" << "wall_top_right" << false;
-  QTest::newRow("5") << 5 << "Top left" << "wall_top_left" << false;
-  QTest::newRow("6") << 6 << "Bottom left" << "wall_bottom_left" << false;
-  QTest::newRow("7") << 7 << "Bottom right" << "wall_bottom_right" << false;
-  QTest::newRow("8") << 8 << "Top right (water)" << "wall_top_right_water" << false;
-  QTest::newRow("9") << 9 << "Top left (water)" << "wall_top_left_water" << false;
-  QTest::newRow("10") << 10 << "Bottom left (water)" << "wall_bottom_left_water" << false;
-  QTest::newRow("11") << 11 << "Bottom right (water)" << "wall_bottom_right_water" << false;
-  QTest::newRow("12") << 12 << "Deep water" << "deep_water" << true;
-  QTest::newRow("13") << 13 << "Shallow water" << "shallow_water" << true;
-  QTest::newRow("14") << 14 << "Grass" << "grass" << true;
-  QTest::newRow("15") << 15 << "Hole" << "hole" << true;
-  QTest::newRow("16") << 16 << "Ice" << "ice" << true;
-  QTest::newRow("17") << 17 << "Ladder" << "ladder" << true;
-  QTest::newRow("18") << 18 << "Prickles" << "prickles" << true;
-  QTest::newRow("19") << 19 << "Lava" << "lava" << true;
+  QTest::newRow("0") << 0 << "Empty"
+                     << "empty" << true;
+  QTest::newRow("1") << 1 << "Traversable"
+                     << "traversable" << true;
+  QTest::newRow("2") << 2 << "Wall"
+                     << "wall" << false;
+  QTest::newRow("3") << 3 << "Low wall"
+                     << "low_wall" << false;
+  QTest::newRow("4") << 4 << "Top right"
+                     << "wall_top_right" << false;
+  QTest::newRow("5") << 5 << "Top left"
+                     << "wall_top_left" << false;
+  QTest::newRow("6") << 6 << "Bottom left"
+                     << "wall_bottom_left" << false;
+  QTest::newRow("7") << 7 << "Bottom right"
+                     << "wall_bottom_right" << false;
+  QTest::newRow("8") << 8 << "Top right (water)"
+                     << "wall_top_right_water" << false;
+  QTest::newRow("9") << 9 << "Top left (water)"
+                     << "wall_top_left_water" << false;
+  QTest::newRow("10") << 10 << "Bottom left (water)"
+                      << "wall_bottom_left_water" << false;
+  QTest::newRow("11") << 11 << "Bottom right (water)"
+                      << "wall_bottom_right_water" << false;
+  QTest::newRow("12") << 12 << "Deep water"
+                      << "deep_water" << true;
+  QTest::newRow("13") << 13 << "Shallow water"
+                      << "shallow_water" << true;
+  QTest::newRow("14") << 14 << "Grass"
+                      << "grass" << true;
+  QTest::newRow("15") << 15 << "Hole"
+                      << "hole" << true;
+  QTest::newRow("16") << 16 << "Ice"
+                      << "ice" << true;
+  QTest::newRow("17") << 17 << "Ladder"
+                      << "ladder" << true;
+  QTest::newRow("18") << 18 << "Prickles"
+                      << "prickles" << true;
+  QTest::newRow("19") << 19 << "Lava"
+                      << "lava" << true;
 }
 
 void TestTilePatternEnums::grounds() {
@@ -113,10 +133,10 @@ void TestTilePatternEnums::values_outside_the_tables() {
 
 void TestTilePatternEnums::repeat_modes() {
   const QList<PatternRepeatMode> values = EnumTraits<PatternRepeatMode>::get_values();
-  QCOMPARE(values, (QList<PatternRepeatMode>{ PatternRepeatMode::ALL, PatternRepeatMode::HORIZONTAL,
-                                               PatternRepeatMode::VERTICAL, PatternRepeatMode::NONE }));
-  const QStringList names{ "In both directions", "Horizontally", "Vertically", "Non repeatable" };
-  const QStringList lua_names{ "all", "horizontal", "vertical", "none" };
+  QCOMPARE(values, (QList<PatternRepeatMode>{PatternRepeatMode::ALL, PatternRepeatMode::HORIZONTAL,
+                                             PatternRepeatMode::VERTICAL, PatternRepeatMode::NONE}));
+  const QStringList names{"In both directions", "Horizontally", "Vertically", "Non repeatable"};
+  const QStringList lua_names{"all", "horizontal", "vertical", "none"};
   for (int i = 0; i < 4; ++i) {
     QCOMPARE(EnumTraits<PatternRepeatMode>::get_friendly_name(values[i]), names[i]);
     QCOMPARE(EnumTraits<PatternRepeatMode>::get_lua_name(values[i]), lua_names[i]);
@@ -127,17 +147,22 @@ void TestTilePatternEnums::repeat_modes() {
 }
 
 void TestTilePatternEnums::scrollings_and_separations() {
-  QCOMPARE(EnumTraits<PatternScrolling>::get_values(),
-           (QList<PatternScrolling>{ PatternScrolling::NONE, PatternScrolling::SELF, PatternScrolling::PARALLAX }));
+  QCOMPARE(
+      EnumTraits<PatternScrolling>::get_values(),
+      (QList<PatternScrolling>{PatternScrolling::NONE, PatternScrolling::SELF, PatternScrolling::PARALLAX}));
   QCOMPARE(EnumTraits<PatternScrolling>::get_friendly_name(PatternScrolling::NONE), QString("None"));
-  QCOMPARE(EnumTraits<PatternScrolling>::get_friendly_name(PatternScrolling::SELF), QString("Scrolling on itself"));
-  QCOMPARE(EnumTraits<PatternScrolling>::get_friendly_name(PatternScrolling::PARALLAX), QString("Parallax scrolling"));
+  QCOMPARE(EnumTraits<PatternScrolling>::get_friendly_name(PatternScrolling::SELF),
+           QString("Scrolling on itself"));
+  QCOMPARE(EnumTraits<PatternScrolling>::get_friendly_name(PatternScrolling::PARALLAX),
+           QString("Parallax scrolling"));
   QVERIFY(EnumTraits<PatternScrolling>::get_icon(PatternScrolling::SELF).isNull());
 
   QCOMPARE(EnumTraits<PatternSeparation>::get_values(),
-           (QList<PatternSeparation>{ PatternSeparation::HORIZONTAL, PatternSeparation::VERTICAL }));
-  QCOMPARE(EnumTraits<PatternSeparation>::get_friendly_name(PatternSeparation::HORIZONTAL), QString("Horizontal"));
-  QCOMPARE(EnumTraits<PatternSeparation>::get_friendly_name(PatternSeparation::VERTICAL), QString("Vertical"));
+           (QList<PatternSeparation>{PatternSeparation::HORIZONTAL, PatternSeparation::VERTICAL}));
+  QCOMPARE(EnumTraits<PatternSeparation>::get_friendly_name(PatternSeparation::HORIZONTAL),
+           QString("Horizontal"));
+  QCOMPARE(EnumTraits<PatternSeparation>::get_friendly_name(PatternSeparation::VERTICAL),
+           QString("Vertical"));
   QVERIFY(QFile::exists(":/images/icon_animation_separation_horizontal.svg"));
   QVERIFY(QFile::exists(":/images/icon_animation_separation_vertical.svg"));
   QVERIFY(!EnumTraits<PatternSeparation>::get_icon(PatternSeparation::VERTICAL).pixmap(16, 16).isNull());

@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <sys/stat.h>
+#include <functional>
 
 using namespace VelmoraEditor;
 using namespace VelmoraEditor::TestSupport;
@@ -35,7 +35,7 @@ QStringList row_ids(const TilesetModel& model) {
 
 /** Ids of the main fixture in row order. */
 QStringList main_ids() {
-  QStringList ids{ "anim_h", "anim_v" };
+  QStringList ids{"anim_h", "anim_v"};
   for (int i = 0; i < 20; ++i) {
     ids << QString("g%1").arg(i);
   }
@@ -144,7 +144,7 @@ void TestTilesetModel::load_query_change_and_save_round_trip() {
   const int horizontal = model.id_to_index("anim_h");
   QCOMPARE(model.get_pattern_num_frames(horizontal), 3);
   QCOMPARE(model.get_pattern_frames(horizontal),
-           (QList<QRect>{ QRect(0, 64, 16, 16), QRect(16, 64, 16, 16), QRect(32, 64, 16, 16) }));
+           (QList<QRect>{QRect(0, 64, 16, 16), QRect(16, 64, 16, 16), QRect(32, 64, 16, 16)}));
   QCOMPARE(model.get_pattern_separation(horizontal), PatternSeparation::HORIZONTAL);
   QCOMPARE(model.get_pattern_frame_delay(horizontal), 100);
   QVERIFY(model.is_pattern_mirror_loop(horizontal));
@@ -153,7 +153,7 @@ void TestTilesetModel::load_query_change_and_save_round_trip() {
   QCOMPARE(model.get_pattern_separation(vertical), PatternSeparation::VERTICAL);
   QCOMPARE(model.get_pattern_frames_bounding_box(vertical), QRect(64, 64, 16, 32));
   QVERIFY(!model.is_pattern_mirror_loop(vertical));
-  QCOMPARE(model.get_border_set_ids(), (QStringList{ "Beach", "cliff" }));
+  QCOMPARE(model.get_border_set_ids(), (QStringList{"Beach", "cliff"}));
   QVERIFY(model.is_border_set_inner("cliff"));
   QCOMPARE(model.get_border_set_pattern("cliff", BorderKind::TOP), QString("g1"));
 
@@ -179,9 +179,10 @@ void TestTilesetModel::load_query_change_and_save_round_trip() {
   QCOMPARE(reread.get_pattern_repeat_mode(reread.id_to_index("g2")), PatternRepeatMode::NONE);
   QCOMPARE(reread.get_pattern_scrolling(reread.id_to_index("g3")), PatternScrolling::PARALLAX);
   QCOMPARE(reread.get_pattern_frames(reread.id_to_index("g4")),
-           (QList<QRect>{ QRect(64, 0, 16, 16), QRect(80, 0, 16, 16), QRect(96, 0, 16, 16), QRect(112, 0, 16, 16) }));
+           (QList<QRect>{QRect(64, 0, 16, 16), QRect(80, 0, 16, 16), QRect(96, 0, 16, 16),
+                         QRect(112, 0, 16, 16)}));
   QCOMPARE(reread.get_pattern_frames(reread.id_to_index("anim_v")),
-           (QList<QRect>{ QRect(64, 64, 16, 16), QRect(80, 64, 16, 16) }));
+           (QList<QRect>{QRect(64, 64, 16, 16), QRect(80, 64, 16, 16)}));
   QCOMPARE(reread.get_pattern_frame_delay(reread.id_to_index("anim_h")), 75);
   QVERIFY(!reread.is_pattern_mirror_loop(reread.id_to_index("anim_h")));
   QCOMPARE(reread.get_pattern_frame(reread.id_to_index("g5")), QRect(200, 100, 16, 16));
@@ -233,13 +234,13 @@ void TestTilesetModel::save_replaces_the_file_without_truncating_it() {
   // new text went to another file that replaced it.
   QFile reader(quest.data_path("main"));
   QVERIFY(reader.open(QIODevice::ReadOnly));
-  model.delete_patterns({ 0, 1, 2, 3, 4, 5 });
+  model.delete_patterns({0, 1, 2, 3, 4, 5});
   model.save();
   QCOMPARE(reader.readAll(), original);
 
   QCOMPARE(read_file(quest.data_path("main")).count("tile_pattern{"), 16);
   const QStringList leftovers = QDir(QFileInfo(quest.data_path("main")).path()).entryList(QDir::Files);
-  QCOMPARE(leftovers, QStringList{ "main.dat" });
+  QCOMPARE(leftovers, QStringList{"main.dat"});
 }
 
 void TestTilesetModel::failed_save_keeps_the_old_file() {
@@ -264,10 +265,12 @@ void TestTilesetModel::failed_save_keeps_the_old_file() {
 void TestTilesetModel::load_failure_keeps_the_previous_state_data() {
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("unknown ground")
-      << QByteArray("tile_pattern{\n  id = \"a\",\n  ground = \"rock\",\n  x = 0, y = 0, width = 8, height = 8,\n}\n")
-      << ":1: Unknown ground 'rock'";
-  QTest::newRow("syntax error") << QByteArray("tile_pattern{\n  id = \"a\"\n  ground = \"wall\",\n}\n") << ":3:";
+  QTest::newRow("unknown ground") << QByteArray(
+                                         "tile_pattern{\n  id = \"a\",\n  ground = \"rock\",\n  x = 0, y = "
+                                         "0, width = 8, height = 8,\n}\n")
+                                  << ":1: Unknown ground 'rock'";
+  QTest::newRow("syntax error") << QByteArray("tile_pattern{\n  id = \"a\"\n  ground = \"wall\",\n}\n")
+                                << ":3:";
   QTest::newRow("bad number") << QByteArray("background_color{ red = 1000, green = 0, blue = 0 }\n")
                               << ":1: Bad field 'red'";
 }
@@ -282,7 +285,7 @@ void TestTilesetModel::load_failure_keeps_the_previous_state() {
   TilesetModel model(quest.get_quest(), "main");
   model.set_auto_refresh_data_file(false);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-  model.set_selected_indexes({ 3, 4 });
+  model.set_selected_indexes({3, 4});
   QSignalSpy reset_spy(&model, &QAbstractItemModel::modelAboutToBeReset);
 
   write_file(quest.data_path("main"), content);
@@ -296,14 +299,16 @@ void TestTilesetModel::load_failure_keeps_the_previous_state() {
   QCOMPARE(row_ids(model), main_ids());
   QCOMPARE(model.get_num_patterns(), 22);
   QCOMPARE(model.get_pattern_ground(model.id_to_index("g12")), Ground::DEEP_WATER);
-  QCOMPARE(model.get_selected_indexes(), (QList<int>{ 3, 4 }));
+  QCOMPARE(model.get_selected_indexes(), (QList<int>{3, 4}));
   QVERIFY(!model.get_pattern_icon(5).isNull());
 
   // A new model on the broken file does not exist.
-  const QString constructor_message = exception_message([&quest]() { TilesetModel(quest.get_quest(), "main"); });
+  const QString constructor_message =
+      exception_message([&quest]() { TilesetModel(quest.get_quest(), "main"); });
   QVERIFY2(constructor_message.startsWith(QString("Cannot open tileset data file '%1'").arg(path)),
            qPrintable(constructor_message));
-  const QString missing_message = exception_message([&quest]() { TilesetModel(quest.get_quest(), "missing"); });
+  const QString missing_message =
+      exception_message([&quest]() { TilesetModel(quest.get_quest(), "missing"); });
   QVERIFY2(missing_message.startsWith(
                QString("Cannot open tileset data file '%1'").arg(quest.data_path("missing"))),
            qPrintable(missing_message));
@@ -323,16 +328,16 @@ void TestTilesetModel::empty_file_is_a_tileset_without_patterns() {
 void TestTilesetModel::ids_are_in_numeric_order_data() {
   QTest::addColumn<QStringList>("ids");
   QTest::addColumn<QStringList>("rows");
-  QTest::newRow("numbers") << QStringList{ "10", "2", "1" } << QStringList{ "1", "2", "10" };
-  QTest::newRow("suffixes") << QStringList{ "a10", "a9" } << QStringList{ "a9", "a10" };
-  QTest::newRow("leading zeros are distinct ids") << QStringList{ "a1", "a01", "a001", "a2" }
-                                                  << QStringList{ "a001", "a01", "a1", "a2" };
-  QTest::newRow("case") << QStringList{ "b", "B", "a", "C" } << QStringList{ "a", "B", "b", "C" };
-  QTest::newRow("inner numbers") << QStringList{ "wall_10_top", "wall_9_top", "wall_9_bottom" }
-                                 << QStringList{ "wall_9_bottom", "wall_9_top", "wall_10_top" };
-  QTest::newRow("long numbers") << QStringList{ "x99999999999999999999", "x100000000000000000000", "x5" }
-                                << QStringList{ "x5", "x99999999999999999999", "x100000000000000000000" };
-  QTest::newRow("digits before letters") << QStringList{ "ab", "a1", "a" } << QStringList{ "a", "a1", "ab" };
+  QTest::newRow("numbers") << QStringList{"10", "2", "1"} << QStringList{"1", "2", "10"};
+  QTest::newRow("suffixes") << QStringList{"a10", "a9"} << QStringList{"a9", "a10"};
+  QTest::newRow("leading zeros are distinct ids")
+      << QStringList{"a1", "a01", "a001", "a2"} << QStringList{"a001", "a01", "a1", "a2"};
+  QTest::newRow("case") << QStringList{"b", "B", "a", "C"} << QStringList{"a", "B", "b", "C"};
+  QTest::newRow("inner numbers") << QStringList{"wall_10_top", "wall_9_top", "wall_9_bottom"}
+                                 << QStringList{"wall_9_bottom", "wall_9_top", "wall_10_top"};
+  QTest::newRow("long numbers") << QStringList{"x99999999999999999999", "x100000000000000000000", "x5"}
+                                << QStringList{"x5", "x99999999999999999999", "x100000000000000000000"};
+  QTest::newRow("digits before letters") << QStringList{"ab", "a1", "a"} << QStringList{"a", "a1", "ab"};
 }
 
 void TestTilesetModel::ids_are_in_numeric_order() {
@@ -351,15 +356,15 @@ void TestTilesetModel::ids_are_in_numeric_order() {
 }
 
 void TestTilesetModel::ids_order_does_not_depend_on_the_locale() {
-  const QStringList ids{ "y", "j", "i", "ch", "h", "c", "z", "s", "ö", "o", "2", "10" };
+  const QStringList ids{"y", "j", "i", "ch", "h", "c", "z", "s", "ö", "o", "2", "10"};
   TilesetQuest quest;
   quest.write_tileset("main", make_tileset(ids));
 
   QStringList reference;
   const QLocale saved = QLocale();
-  for (const QLocale& locale : { QLocale(QLocale::English), QLocale(QLocale::Lithuanian),
-                                 QLocale(QLocale::Czech), QLocale(QLocale::Estonian),
-                                 QLocale(QLocale::Swedish), QLocale(QLocale::C) }) {
+  for (const QLocale& locale :
+       {QLocale(QLocale::English), QLocale(QLocale::Lithuanian), QLocale(QLocale::Czech),
+        QLocale(QLocale::Estonian), QLocale(QLocale::Swedish), QLocale(QLocale::C)}) {
     QLocale::setDefault(locale);
     TilesetModel model(quest.get_quest(), "main");
     if (reference.isEmpty()) {
@@ -368,7 +373,7 @@ void TestTilesetModel::ids_order_does_not_depend_on_the_locale() {
     QCOMPARE(row_ids(model), reference);
   }
   QLocale::setDefault(saved);
-  QCOMPARE(reference, (QStringList{ "2", "10", "c", "ch", "h", "i", "j", "o", "s", "y", "z", "ö" }));
+  QCOMPARE(reference, (QStringList{"2", "10", "c", "ch", "h", "i", "j", "o", "s", "y", "z", "ö"}));
 }
 
 void TestTilesetModel::pattern_changes_keep_the_index_order_data() {
@@ -380,24 +385,37 @@ void TestTilesetModel::pattern_changes_keep_the_index_order_data() {
   QTest::addColumn<QString>("row_signal");  // "inserted r", "removed r", "moved r to destination", "none"
   QTest::addColumn<int>("result");
 
-  const QStringList ids{ "1", "2", "10", "b" };
-  QTest::newRow("create in the middle") << ids << "create" << "5" << "" << QStringList{ "1", "2", "5", "10", "b" }
-                                        << "inserted 2" << 2;
-  QTest::newRow("create first") << ids << "create" << "0" << "" << QStringList{ "0", "1", "2", "10", "b" }
-                                << "inserted 0" << 0;
-  QTest::newRow("create last") << ids << "create" << "c" << "" << QStringList{ "1", "2", "10", "b", "c" }
-                               << "inserted 4" << 4;
-  QTest::newRow("create a01 beside a1") << QStringList{ "a1" } << "create" << "a01" << ""
-                                        << QStringList{ "a01", "a1" } << "inserted 0" << 0;
-  QTest::newRow("delete") << ids << "delete" << "2" << "" << QStringList{ "1", "10", "b" } << "removed 1" << -1;
-  QTest::newRow("delete last") << ids << "delete" << "b" << "" << QStringList{ "1", "2", "10" } << "removed 3" << -1;
-  QTest::newRow("rename later") << ids << "rename" << "1" << "20" << QStringList{ "2", "10", "20", "b" }
-                                << "moved 0 to 3" << 2;
-  QTest::newRow("rename earlier") << ids << "rename" << "b" << "0" << QStringList{ "0", "1", "2", "10" }
-                                  << "moved 3 to 0" << 0;
-  QTest::newRow("rename in place") << ids << "rename" << "2" << "3" << QStringList{ "1", "3", "10", "b" } << "none"
-                                   << 1;
-  QTest::newRow("rename to the same id") << ids << "rename" << "10" << "10" << ids << "none" << 2;
+  const QStringList ids{"1", "2", "10", "b"};
+  QTest::newRow("create in the middle") << ids << "create"
+                                        << "5"
+                                        << "" << QStringList{"1", "2", "5", "10", "b"} << "inserted 2" << 2;
+  QTest::newRow("create first") << ids << "create"
+                                << "0"
+                                << "" << QStringList{"0", "1", "2", "10", "b"} << "inserted 0" << 0;
+  QTest::newRow("create last") << ids << "create"
+                               << "c"
+                               << "" << QStringList{"1", "2", "10", "b", "c"} << "inserted 4" << 4;
+  QTest::newRow("create a01 beside a1") << QStringList{"a1"} << "create"
+                                        << "a01"
+                                        << "" << QStringList{"a01", "a1"} << "inserted 0" << 0;
+  QTest::newRow("delete") << ids << "delete"
+                          << "2"
+                          << "" << QStringList{"1", "10", "b"} << "removed 1" << -1;
+  QTest::newRow("delete last") << ids << "delete"
+                               << "b"
+                               << "" << QStringList{"1", "2", "10"} << "removed 3" << -1;
+  QTest::newRow("rename later") << ids << "rename"
+                                << "1"
+                                << "20" << QStringList{"2", "10", "20", "b"} << "moved 0 to 3" << 2;
+  QTest::newRow("rename earlier") << ids << "rename"
+                                  << "b"
+                                  << "0" << QStringList{"0", "1", "2", "10"} << "moved 3 to 0" << 0;
+  QTest::newRow("rename in place") << ids << "rename"
+                                   << "2"
+                                   << "3" << QStringList{"1", "3", "10", "b"} << "none" << 1;
+  QTest::newRow("rename to the same id") << ids << "rename"
+                                         << "10"
+                                         << "10" << ids << "none" << 2;
 }
 
 void TestTilesetModel::pattern_changes_keep_the_index_order() {
@@ -433,7 +451,7 @@ void TestTilesetModel::pattern_changes_keep_the_index_order() {
   if (operation == "create") {
     QCOMPARE(model.create_pattern(argument_1, QRect(48, 48, 16, 8)), result);
     QCOMPARE(created_spy.count(), 1);
-    QCOMPARE(created_spy.at(0), (QVariantList{ result, argument_1 }));
+    QCOMPARE(created_spy.at(0), (QVariantList{result, argument_1}));
     QCOMPARE(model.get_pattern_frame(result), QRect(48, 48, 16, 8));
     QCOMPARE(model.get_pattern_ground(result), Ground::TRAVERSABLE);
     QVERIFY(!model.is_pattern_multi_frame(result));
@@ -441,7 +459,7 @@ void TestTilesetModel::pattern_changes_keep_the_index_order() {
     const int index = model.id_to_index(argument_1);
     model.delete_pattern(index);
     QCOMPARE(deleted_spy.count(), 1);
-    QCOMPARE(deleted_spy.at(0), (QVariantList{ index, argument_1 }));
+    QCOMPARE(deleted_spy.at(0), (QVariantList{index, argument_1}));
   } else {
     const int index = model.id_to_index(argument_1);
     QCOMPARE(model.set_pattern_id(index, argument_2), result);
@@ -449,12 +467,12 @@ void TestTilesetModel::pattern_changes_keep_the_index_order() {
       QCOMPARE(renamed_spy.count(), 0);
     } else {
       QCOMPARE(renamed_spy.count(), 1);
-      QCOMPARE(renamed_spy.at(0), (QVariantList{ index, argument_1, result, argument_2 }));
+      QCOMPARE(renamed_spy.at(0), (QVariantList{index, argument_1, result, argument_2}));
     }
   }
 
   QCOMPARE(row_ids(model), rows);
-  QCOMPARE(row_signals, row_signal == "none" ? QStringList() : QStringList{ row_signal });
+  QCOMPARE(row_signals, row_signal == "none" ? QStringList() : QStringList{row_signal});
   QCOMPARE(reset_spy.count(), 0);
   for (int i = 0; i < rows.size(); ++i) {
     QCOMPARE(model.id_to_index(rows[i]), i);
@@ -479,15 +497,24 @@ void TestTilesetModel::pattern_changes_keep_the_index_order() {
 void TestTilesetModel::pattern_change_errors_change_nothing_data() {
   QTest::addColumn<QString>("operation");
   QTest::addColumn<QString>("message");
-  QTest::newRow("create invalid id") << "create a\"b" << "Invalid tile pattern id: 'a\"b'";
-  QTest::newRow("create empty id") << "create " << "Invalid tile pattern id: ''";
-  QTest::newRow("create existing id") << "create 2" << "Tile pattern '2' already exists";
-  QTest::newRow("create empty frame") << "create-empty-frame x" << "Invalid frame for tile pattern 'x'";
-  QTest::newRow("delete bad index") << "delete 4" << "Invalid tile pattern index: 4";
-  QTest::newRow("delete several with a bad index") << "delete-several" << "Invalid tile pattern index: -1";
-  QTest::newRow("rename bad index") << "rename-bad-index" << "Invalid tile pattern index: 7";
-  QTest::newRow("rename to invalid id") << "rename a\\b" << "Invalid tile pattern id: 'a\\b'";
-  QTest::newRow("rename to existing id") << "rename 10" << "Tile pattern '10' already exists";
+  QTest::newRow("create invalid id") << "create a\"b"
+                                     << "Invalid tile pattern id: 'a\"b'";
+  QTest::newRow("create empty id") << "create "
+                                   << "Invalid tile pattern id: ''";
+  QTest::newRow("create existing id") << "create 2"
+                                      << "Tile pattern '2' already exists";
+  QTest::newRow("create empty frame") << "create-empty-frame x"
+                                      << "Invalid frame for tile pattern 'x'";
+  QTest::newRow("delete bad index") << "delete 4"
+                                    << "Invalid tile pattern index: 4";
+  QTest::newRow("delete several with a bad index") << "delete-several"
+                                                   << "Invalid tile pattern index: -1";
+  QTest::newRow("rename bad index") << "rename-bad-index"
+                                    << "Invalid tile pattern index: 7";
+  QTest::newRow("rename to invalid id") << "rename a\\b"
+                                        << "Invalid tile pattern id: 'a\\b'";
+  QTest::newRow("rename to existing id") << "rename 10"
+                                         << "Tile pattern '10' already exists";
 }
 
 void TestTilesetModel::pattern_change_errors_change_nothing() {
@@ -495,7 +522,7 @@ void TestTilesetModel::pattern_change_errors_change_nothing() {
   QFETCH(QString, message);
 
   TilesetQuest quest;
-  const QStringList ids{ "1", "2", "10", "b" };
+  const QStringList ids{"1", "2", "10", "b"};
   quest.write_tileset("main", make_tileset(ids));
   TilesetModel model(quest.get_quest(), "main");
   model.set_selected_index(2);
@@ -511,7 +538,7 @@ void TestTilesetModel::pattern_change_errors_change_nothing() {
     } else if (operation.startsWith("create ")) {
       model.create_pattern(argument, QRect(0, 0, 8, 8));
     } else if (operation.startsWith("delete-several")) {
-      model.delete_patterns({ 0, -1, 9 });
+      model.delete_patterns({0, -1, 9});
     } else if (operation.startsWith("delete ")) {
       model.delete_pattern(argument.toInt());
     } else if (operation.startsWith("rename-bad-index")) {
@@ -523,38 +550,38 @@ void TestTilesetModel::pattern_change_errors_change_nothing() {
   QCOMPARE(actual, message);
   QCOMPARE(row_ids(model), ids);
   QCOMPARE(model.get_num_patterns(), 4);
-  QCOMPARE(model.get_selected_indexes(), QList<int>{ 2 });
+  QCOMPARE(model.get_selected_indexes(), QList<int>{2});
   QCOMPARE(layout_spy.count() + remove_spy.count() + move_spy.count() + reset_spy.count(), 0);
 }
 
 void TestTilesetModel::selection_follows_patterns_by_id() {
   TilesetQuest quest;
-  quest.write_tileset("main", make_tileset({ "b", "c", "d", "e", "f" }));
+  quest.write_tileset("main", make_tileset({"b", "c", "d", "e", "f"}));
   TilesetModel model(quest.get_quest(), "main");
   model.set_auto_refresh_data_file(false);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-  model.set_selected_indexes({ 1, 3 });  // c, e
+  model.set_selected_indexes({1, 3});  // c, e
   model.create_pattern("a", QRect(0, 64, 16, 16));
-  QCOMPARE(model.get_selected_ids(), (QStringList{ "c", "e" }));
-  QCOMPARE(model.get_selected_indexes(), (QList<int>{ 2, 4 }));
+  QCOMPARE(model.get_selected_ids(), (QStringList{"c", "e"}));
+  QCOMPARE(model.get_selected_indexes(), (QList<int>{2, 4}));
 
   model.set_pattern_id(model.id_to_index("c"), "z");
-  QCOMPARE(model.get_selected_ids(), (QStringList{ "z", "e" }));
+  QCOMPARE(model.get_selected_ids(), (QStringList{"z", "e"}));
 
   model.delete_pattern(model.id_to_index("e"));
-  QCOMPARE(model.get_selected_ids(), QStringList{ "z" });
+  QCOMPARE(model.get_selected_ids(), QStringList{"z"});
 
-  model.add_to_selected(QList<int>{ 0, 1 });  // a, b
-  model.delete_patterns({ model.id_to_index("a"), model.id_to_index("d"), model.id_to_index("a") });
-  QCOMPARE(row_ids(model), (QStringList{ "b", "f", "z" }));
-  QCOMPARE(model.get_selected_ids(), (QStringList{ "z", "b" }));
+  model.add_to_selected(QList<int>{0, 1});  // a, b
+  model.delete_patterns({model.id_to_index("a"), model.id_to_index("d"), model.id_to_index("a")});
+  QCOMPARE(row_ids(model), (QStringList{"b", "f", "z"}));
+  QCOMPARE(model.get_selected_ids(), (QStringList{"z", "b"}));
   QCOMPARE(model.get_num_patterns(), 3);
 }
 
 void TestTilesetModel::selection_operations() {
   TilesetQuest quest;
-  quest.write_tileset("main", make_tileset({ "a", "b", "c" }));
+  quest.write_tileset("main", make_tileset({"a", "b", "c"}));
   TilesetModel model(quest.get_quest(), "main");
   QSignalSpy selection_spy(&model.get_selection_model(), &QItemSelectionModel::selectionChanged);
 
@@ -565,7 +592,7 @@ void TestTilesetModel::selection_operations() {
   QCOMPARE(model.get_selected_index(), 1);
   QCOMPARE(model.get_selected_id(), QString("b"));
   QCOMPARE(selection_spy.count(), 1);
-  model.set_selected_indexes({ 1 });
+  model.set_selected_indexes({1});
   QCOMPARE(selection_spy.count(), 1);
 
   model.add_to_selected(2);
@@ -574,8 +601,8 @@ void TestTilesetModel::selection_operations() {
   model.toggle_selected(1);
   QVERIFY(!model.is_selected(1));
   QVERIFY(model.is_selected(2));
-  model.set_selected_indexes({ 7, 0 });
-  QCOMPARE(model.get_selected_indexes(), QList<int>{ 0 });
+  model.set_selected_indexes({7, 0});
+  QCOMPARE(model.get_selected_indexes(), QList<int>{0});
   model.select_all();
   QCOMPARE(model.get_selection_count(), 3);
   model.clear_selection();
@@ -586,12 +613,18 @@ void TestTilesetModel::unique_pattern_ids_data() {
   QTest::addColumn<QStringList>("taken");
   QTest::addColumn<QString>("wanted");
   QTest::addColumn<QString>("unique");
-  QTest::newRow("free") << QStringList{ "wall" } << "stone" << "stone";
-  QTest::newRow("taken") << QStringList{ "wall" } << "wall" << "wall_2";
-  QTest::newRow("numbered") << QStringList{ "wall_1", "wall_2" } << "wall_1" << "wall_3";
-  QTest::newRow("next free number") << QStringList{ "stone_5", "stone_6" } << "stone_5" << "stone_7";
-  QTest::newRow("word suffix") << QStringList{ "a_b" } << "a_b" << "a_b_1";
-  QTest::newRow("trailing underscore") << QStringList{ "x_" } << "x_" << "x__1";
+  QTest::newRow("free") << QStringList{"wall"} << "stone"
+                        << "stone";
+  QTest::newRow("taken") << QStringList{"wall"} << "wall"
+                         << "wall_2";
+  QTest::newRow("numbered") << QStringList{"wall_1", "wall_2"} << "wall_1"
+                            << "wall_3";
+  QTest::newRow("next free number") << QStringList{"stone_5", "stone_6"} << "stone_5"
+                                    << "stone_7";
+  QTest::newRow("word suffix") << QStringList{"a_b"} << "a_b"
+                               << "a_b_1";
+  QTest::newRow("trailing underscore") << QStringList{"x_"} << "x_"
+                                       << "x__1";
 }
 
 void TestTilesetModel::unique_pattern_ids() {
@@ -633,42 +666,46 @@ void TestTilesetModel::bad_index_or_value_is_an_editor_exception_data() {
 
   QTest::newRow("ground of -1") << Call([](TilesetModel& m) { m.get_pattern_ground(-1); })
                                 << "Invalid tile pattern index: -1";
-  QTest::newRow("ground of past the end") << Call([](TilesetModel& m) { m.get_pattern_ground(3); })
-                                          << "Invalid tile pattern index: 3";
-  QTest::newRow("set ground of bad index") << Call([](TilesetModel& m) { m.set_pattern_ground(9, Ground::WALL); })
-                                           << "Invalid tile pattern index: 9";
-  QTest::newRow("set ground 20") << Call([](TilesetModel& m) { m.set_pattern_ground(0, static_cast<Ground>(20)); })
-                                 << "Invalid ground: 20";
-  QTest::newRow("set ground -1") << Call([](TilesetModel& m) { m.set_pattern_ground(0, static_cast<Ground>(-1)); })
-                                 << "Invalid ground: -1";
+  QTest::newRow("ground of past the end")
+      << Call([](TilesetModel& m) { m.get_pattern_ground(3); }) << "Invalid tile pattern index: 3";
+  QTest::newRow("set ground of bad index")
+      << Call([](TilesetModel& m) { m.set_pattern_ground(9, Ground::WALL); })
+      << "Invalid tile pattern index: 9";
+  QTest::newRow("set ground 20") << Call([](TilesetModel& m) {
+    m.set_pattern_ground(0, static_cast<Ground>(20));
+  }) << "Invalid ground: 20";
+  QTest::newRow("set ground -1") << Call([](TilesetModel& m) {
+    m.set_pattern_ground(0, static_cast<Ground>(-1));
+  }) << "Invalid ground: -1";
   QTest::newRow("layer") << Call([](TilesetModel& m) { m.set_pattern_default_layer(-5, 1); })
                          << "Invalid tile pattern index: -5";
-  QTest::newRow("repeat mode 4")
-      << Call([](TilesetModel& m) { m.set_pattern_repeat_mode(0, static_cast<PatternRepeatMode>(4)); })
-      << "Invalid repeat mode: 4";
+  QTest::newRow("repeat mode 4") << Call([](TilesetModel& m) {
+    m.set_pattern_repeat_mode(0, static_cast<PatternRepeatMode>(4));
+  }) << "Invalid repeat mode: 4";
   QTest::newRow("get repeat mode") << Call([](TilesetModel& m) { m.get_pattern_repeat_mode(3); })
                                    << "Invalid tile pattern index: 3";
-  QTest::newRow("scrolling 3")
-      << Call([](TilesetModel& m) { m.set_pattern_scrolling(1, static_cast<PatternScrolling>(3)); })
-      << "Invalid scrolling: 3";
-  QTest::newRow("separation 2")
-      << Call([](TilesetModel& m) { m.set_pattern_separation(2, static_cast<PatternSeparation>(2)); })
-      << "Invalid separation: 2";
+  QTest::newRow("scrolling 3") << Call([](TilesetModel& m) {
+    m.set_pattern_scrolling(1, static_cast<PatternScrolling>(3));
+  }) << "Invalid scrolling: 3";
+  QTest::newRow("separation 2") << Call([](TilesetModel& m) {
+    m.set_pattern_separation(2, static_cast<PatternSeparation>(2));
+  }) << "Invalid separation: 2";
   QTest::newRow("get separation") << Call([](TilesetModel& m) { m.get_pattern_separation(3); })
                                   << "Invalid tile pattern index: 3";
-  QTest::newRow("num frames of bad index") << Call([](TilesetModel& m) { m.set_pattern_num_frames(3, 2); })
-                                           << "Invalid tile pattern index: 3";
+  QTest::newRow("num frames of bad index")
+      << Call([](TilesetModel& m) { m.set_pattern_num_frames(3, 2); }) << "Invalid tile pattern index: 3";
   QTest::newRow("num frames 0") << Call([](TilesetModel& m) { m.set_pattern_num_frames(0, 0); })
                                 << "Invalid number of frames";
-  QTest::newRow("num frames out of range") << Call([](TilesetModel& m) { m.set_pattern_num_frames(0, 2000000000); })
-                                           << "Invalid number of frames";
+  QTest::newRow("num frames out of range")
+      << Call([](TilesetModel& m) { m.set_pattern_num_frames(0, 2000000000); }) << "Invalid number of frames";
   QTest::newRow("frame delay 0") << Call([](TilesetModel& m) { m.set_pattern_frame_delay(0, 0); })
                                  << "Invalid frame delay";
-  QTest::newRow("frame delay of bad index") << Call([](TilesetModel& m) { m.get_pattern_frame_delay(-1); })
-                                            << "Invalid tile pattern index: -1";
+  QTest::newRow("frame delay of bad index")
+      << Call([](TilesetModel& m) { m.get_pattern_frame_delay(-1); }) << "Invalid tile pattern index: -1";
   QTest::newRow("mirror loop") << Call([](TilesetModel& m) { m.set_pattern_mirror_loop(3, true); })
                                << "Invalid tile pattern index: 3";
-  QTest::newRow("frame") << Call([](TilesetModel& m) { m.get_pattern_frame(3); }) << "Invalid tile pattern index: 3";
+  QTest::newRow("frame") << Call([](TilesetModel& m) { m.get_pattern_frame(3); })
+                         << "Invalid tile pattern index: 3";
   QTest::newRow("frames") << Call([](TilesetModel& m) { m.get_pattern_frames(-1); })
                           << "Invalid tile pattern index: -1";
   QTest::newRow("bounding box") << Call([](TilesetModel& m) { m.get_pattern_frames_bounding_box(3); })
@@ -686,18 +723,19 @@ void TestTilesetModel::bad_index_or_value_is_an_editor_exception_data() {
                                << "Invalid tile pattern index: 3";
   QTest::newRow("common ground with a bad index") << Call([](TilesetModel& m) {
     Ground ground;
-    m.is_common_pattern_ground({ 0, 1, 5 }, ground);
+    m.is_common_pattern_ground({0, 1, 5}, ground);
   }) << "Invalid tile pattern index: 5";
   QTest::newRow("all multi-frame with a bad index")
-      << Call([](TilesetModel& m) { m.are_patterns_multi_frame({ -2 }); }) << "Invalid tile pattern index: -2";
+      << Call([](TilesetModel& m) { m.are_patterns_multi_frame({-2}); }) << "Invalid tile pattern index: -2";
   QTest::newRow("contour kind 12") << Call([](TilesetModel& m) {
     m.set_border_set_pattern("wall", static_cast<BorderKind>(12), "a");
   }) << "Invalid border kind: 12";
-  QTest::newRow("contour kind none") << Call([](TilesetModel& m) { m.get_border_set_pattern("wall", BorderKind::NONE); })
-                                     << "Invalid border kind: -1";
-  QTest::newRow("has contour kind -7") << Call([](TilesetModel& m) {
-    m.has_border_set_pattern("wall", static_cast<BorderKind>(-7));
-  }) << "Invalid border kind: -7";
+  QTest::newRow("contour kind none") << Call([](TilesetModel& m) {
+    m.get_border_set_pattern("wall", BorderKind::NONE);
+  }) << "Invalid border kind: -1";
+  QTest::newRow("has contour kind -7")
+      << Call([](TilesetModel& m) { m.has_border_set_pattern("wall", static_cast<BorderKind>(-7)); })
+      << "Invalid border kind: -7";
 }
 
 void TestTilesetModel::bad_index_or_value_is_an_editor_exception() {
@@ -705,7 +743,7 @@ void TestTilesetModel::bad_index_or_value_is_an_editor_exception() {
   QFETCH(QString, message);
 
   TilesetQuest quest;
-  Velmora::TilesetData tileset = make_tileset({ "a", "b", "c" });
+  Velmora::TilesetData tileset = make_tileset({"a", "b", "c"});
   tileset.add_border_set("wall", Velmora::BorderSet());
   quest.write_tileset("main", tileset);
   quest.write_image("main", make_tiles_image(64, 64));
@@ -718,7 +756,7 @@ void TestTilesetModel::bad_index_or_value_is_an_editor_exception() {
   // Nothing changed, and the pictures of bad rows are null, not errors.
   model.save();
   QCOMPARE(read_file(quest.data_path("main")), before);
-  for (const int index : { -1, 3, 100 }) {
+  for (const int index : {-1, 3, 100}) {
     QVERIFY(model.get_pattern_image(index).isNull());
     QVERIFY(model.get_pattern_image_all_frames(index).isNull());
     QVERIFY(model.get_pattern_icon(index).isNull());
@@ -748,25 +786,25 @@ void TestTilesetModel::setters_emit_only_on_change() {
   model.set_pattern_scrolling(g0, PatternScrolling::NONE);
   model.set_pattern_frame_delay(anim, 100);
   model.set_pattern_mirror_loop(anim, true);
-  QCOMPARE(color_spy.count() + ground_spy.count() + layer_spy.count() + repeat_spy.count() + scrolling_spy.count() +
-               delay_spy.count() + mirror_spy.count(),
+  QCOMPARE(color_spy.count() + ground_spy.count() + layer_spy.count() + repeat_spy.count() +
+               scrolling_spy.count() + delay_spy.count() + mirror_spy.count(),
            0);
 
   model.set_background_color(QColor(5, 6, 7, 128));
   QCOMPARE(color_spy.at(0).at(0).value<QColor>(), QColor(5, 6, 7, 128));
   QCOMPARE(model.get_background_color(), QColor(5, 6, 7, 128));
   model.set_pattern_ground(g0, Ground::PRICKLES);
-  QCOMPARE(ground_spy.at(0), (QVariantList{ g0, QVariant::fromValue(Ground::PRICKLES) }));
+  QCOMPARE(ground_spy.at(0), (QVariantList{g0, QVariant::fromValue(Ground::PRICKLES)}));
   model.set_pattern_default_layer(g0, 2);
-  QCOMPARE(layer_spy.at(0), (QVariantList{ g0, 2 }));
+  QCOMPARE(layer_spy.at(0), (QVariantList{g0, 2}));
   model.set_pattern_repeat_mode(g0, PatternRepeatMode::VERTICAL);
-  QCOMPARE(repeat_spy.at(0), (QVariantList{ g0, QVariant::fromValue(PatternRepeatMode::VERTICAL) }));
+  QCOMPARE(repeat_spy.at(0), (QVariantList{g0, QVariant::fromValue(PatternRepeatMode::VERTICAL)}));
   model.set_pattern_scrolling(g0, PatternScrolling::SELF);
-  QCOMPARE(scrolling_spy.at(0), (QVariantList{ g0, QVariant::fromValue(PatternScrolling::SELF) }));
+  QCOMPARE(scrolling_spy.at(0), (QVariantList{g0, QVariant::fromValue(PatternScrolling::SELF)}));
   model.set_pattern_frame_delay(anim, 50);
-  QCOMPARE(delay_spy.at(0), (QVariantList{ anim, 50 }));
+  QCOMPARE(delay_spy.at(0), (QVariantList{anim, 50}));
   model.set_pattern_mirror_loop(anim, false);
-  QCOMPARE(mirror_spy.at(0), (QVariantList{ anim, false }));
+  QCOMPARE(mirror_spy.at(0), (QVariantList{anim, false}));
   // None of these changes the pictures, so no row redraws.
   QCOMPARE(data_spy.count(), 0);
 }
@@ -776,8 +814,8 @@ void TestTilesetModel::frames_are_rebuilt_as_strips() {
   Velmora::TilesetData tileset;
   tileset.add_pattern("single", Velmora::TilePatternData(Velmora::Rectangle(32, 0, 16, 16)));
   Velmora::TilePatternData vertical(Velmora::Rectangle(0, 16, 8, 8));
-  vertical.set_frames({ Velmora::Rectangle(0, 16, 8, 8), Velmora::Rectangle(0, 24, 8, 8),
-                        Velmora::Rectangle(0, 40, 8, 8) });
+  vertical.set_frames(
+      {Velmora::Rectangle(0, 16, 8, 8), Velmora::Rectangle(0, 24, 8, 8), Velmora::Rectangle(0, 40, 8, 8)});
   tileset.add_pattern("vertical", vertical);
   quest.write_tileset("main", tileset);
   TilesetModel model(quest.get_quest(), "main");
@@ -792,27 +830,27 @@ void TestTilesetModel::frames_are_rebuilt_as_strips() {
   QCOMPARE(separation_spy.count(), 0);
 
   model.set_pattern_num_frames(single, 3);
-  QCOMPARE(frames_spy.at(0), (QVariantList{ single, 3 }));
+  QCOMPARE(frames_spy.at(0), (QVariantList{single, 3}));
   QCOMPARE(model.get_pattern_frames(single),
-           (QList<QRect>{ QRect(32, 0, 16, 16), QRect(48, 0, 16, 16), QRect(64, 0, 16, 16) }));
+           (QList<QRect>{QRect(32, 0, 16, 16), QRect(48, 0, 16, 16), QRect(64, 0, 16, 16)}));
   QCOMPARE(model.get_pattern_frames_bounding_box(single), QRect(32, 0, 48, 16));
   QCOMPARE(model.get_pattern_separation(single), PatternSeparation::HORIZONTAL);
 
   // Rebuilt from frame 0, in its direction, whatever the frames were.
   model.set_pattern_num_frames(vertical_index, 4);
   QCOMPARE(model.get_pattern_frames(vertical_index),
-           (QList<QRect>{ QRect(0, 16, 8, 8), QRect(0, 24, 8, 8), QRect(0, 32, 8, 8), QRect(0, 40, 8, 8) }));
+           (QList<QRect>{QRect(0, 16, 8, 8), QRect(0, 24, 8, 8), QRect(0, 32, 8, 8), QRect(0, 40, 8, 8)}));
 
   model.set_pattern_separation(single, PatternSeparation::HORIZONTAL);
   QCOMPARE(separation_spy.count(), 0);
   model.set_pattern_separation(single, PatternSeparation::VERTICAL);
-  QCOMPARE(separation_spy.at(0), (QVariantList{ single, QVariant::fromValue(PatternSeparation::VERTICAL) }));
+  QCOMPARE(separation_spy.at(0), (QVariantList{single, QVariant::fromValue(PatternSeparation::VERTICAL)}));
   QCOMPARE(model.get_pattern_frames(single),
-           (QList<QRect>{ QRect(32, 0, 16, 16), QRect(32, 16, 16, 16), QRect(32, 32, 16, 16) }));
+           (QList<QRect>{QRect(32, 0, 16, 16), QRect(32, 16, 16, 16), QRect(32, 32, 16, 16)}));
   QCOMPARE(model.get_pattern_frames_bounding_box(single), QRect(32, 0, 16, 48));
 
   model.set_pattern_num_frames(single, 1);
-  QCOMPARE(model.get_pattern_frames(single), QList<QRect>{ QRect(32, 0, 16, 16) });
+  QCOMPARE(model.get_pattern_frames(single), QList<QRect>{QRect(32, 0, 16, 16)});
   QVERIFY(!model.is_pattern_multi_frame(single));
 }
 
@@ -824,7 +862,8 @@ void TestTilesetModel::frame_delay_and_mirror_loop_need_several_frames() {
   QSignalSpy delay_spy(&model, &TilesetModel::pattern_frame_delay_changed);
   QSignalSpy mirror_spy(&model, &TilesetModel::pattern_mirror_loop_changed);
 
-  QCOMPARE(exception_message([&]() { model.set_pattern_frame_delay(single, 0); }), QString("Invalid frame delay"));
+  QCOMPARE(exception_message([&]() { model.set_pattern_frame_delay(single, 0); }),
+           QString("Invalid frame delay"));
   model.set_pattern_frame_delay(single, 40);
   model.set_pattern_mirror_loop(single, true);
   QCOMPARE(delay_spy.count() + mirror_spy.count(), 0);
@@ -846,40 +885,40 @@ void TestTilesetModel::common_values() {
   QVERIFY(!model.is_common_pattern_ground({}, ground));
   QCOMPARE(ground, Ground::HOLE);
   QVERIFY(model.are_patterns_multi_frame({}));
-  QVERIFY(model.are_patterns_multi_frame({ anim_h, anim_v }));
-  QVERIFY(!model.are_patterns_multi_frame({ anim_h, g0 }));
+  QVERIFY(model.are_patterns_multi_frame({anim_h, anim_v}));
+  QVERIFY(!model.are_patterns_multi_frame({anim_h, g0}));
 
   int layer = -1;
-  QVERIFY(model.is_common_pattern_default_layer({ g0, g3 }, layer));
+  QVERIFY(model.is_common_pattern_default_layer({g0, g3}, layer));
   QCOMPARE(layer, 0);
-  QVERIFY(!model.is_common_pattern_default_layer({ g0, g4 }, layer));
+  QVERIFY(!model.is_common_pattern_default_layer({g0, g4}, layer));
   PatternRepeatMode repeat_mode;
-  QVERIFY(model.is_common_pattern_repeat_mode({ g0, g4 }, repeat_mode));
+  QVERIFY(model.is_common_pattern_repeat_mode({g0, g4}, repeat_mode));
   QCOMPARE(repeat_mode, PatternRepeatMode::ALL);
   PatternScrolling scrolling;
-  QVERIFY(model.is_common_pattern_scrolling({ g0, g3 }, scrolling));
+  QVERIFY(model.is_common_pattern_scrolling({g0, g3}, scrolling));
   QCOMPARE(scrolling, PatternScrolling::NONE);
   int num_frames = 0;
-  QVERIFY(!model.is_common_pattern_num_frames({ anim_h, anim_v }, num_frames));
-  QVERIFY(model.is_common_pattern_num_frames({ g0, g3 }, num_frames));
+  QVERIFY(!model.is_common_pattern_num_frames({anim_h, anim_v}, num_frames));
+  QVERIFY(model.is_common_pattern_num_frames({g0, g3}, num_frames));
   QCOMPARE(num_frames, 1);
   PatternSeparation separation;
-  QVERIFY(!model.is_common_pattern_separation({ anim_h, anim_v }, separation));
-  QVERIFY(model.is_common_pattern_separation({ anim_h, g0 }, separation));
+  QVERIFY(!model.is_common_pattern_separation({anim_h, anim_v}, separation));
+  QVERIFY(model.is_common_pattern_separation({anim_h, g0}, separation));
   QCOMPARE(separation, PatternSeparation::HORIZONTAL);
 
   // Delay and mirror loop: only among animated patterns.
   model.set_pattern_frame_delay(anim_v, 100);
   int delay = 0;
-  QVERIFY(model.is_common_pattern_frame_delay({ anim_h, anim_v }, delay));
+  QVERIFY(model.is_common_pattern_frame_delay({anim_h, anim_v}, delay));
   QCOMPARE(delay, 100);
-  QVERIFY(!model.is_common_pattern_frame_delay({ anim_h, g0 }, delay));
+  QVERIFY(!model.is_common_pattern_frame_delay({anim_h, g0}, delay));
   QVERIFY(!model.is_common_pattern_frame_delay({}, delay));
   bool mirror_loop = false;
-  QVERIFY(model.is_common_pattern_mirror_loop({ anim_h }, mirror_loop));
+  QVERIFY(model.is_common_pattern_mirror_loop({anim_h}, mirror_loop));
   QVERIFY(mirror_loop);
-  QVERIFY(!model.is_common_pattern_mirror_loop({ anim_h, anim_v }, mirror_loop));
-  QVERIFY(!model.is_common_pattern_mirror_loop({ g0 }, mirror_loop));
+  QVERIFY(!model.is_common_pattern_mirror_loop({anim_h, anim_v}, mirror_loop));
+  QVERIFY(!model.is_common_pattern_mirror_loop({g0}, mirror_loop));
 }
 
 void TestTilesetModel::position_and_box_changes() {
@@ -899,20 +938,20 @@ void TestTilesetModel::position_and_box_changes() {
   // Frames keep their gaps.
   Velmora::TilesetData gaps;
   Velmora::TilePatternData pattern;
-  pattern.set_frames({ Velmora::Rectangle(0, 0, 8, 8), Velmora::Rectangle(24, 0, 8, 8) });
+  pattern.set_frames({Velmora::Rectangle(0, 0, 8, 8), Velmora::Rectangle(24, 0, 8, 8)});
   gaps.add_pattern("gap", pattern);
   quest.write_tileset("gaps", gaps);
   TilesetModel gap_model(quest.get_quest(), "gaps");
   gap_model.set_pattern_position(0, QPoint(16, 40));
-  QCOMPARE(gap_model.get_pattern_frames(0), (QList<QRect>{ QRect(16, 40, 8, 8), QRect(40, 40, 8, 8) }));
+  QCOMPARE(gap_model.get_pattern_frames(0), (QList<QRect>{QRect(16, 40, 8, 8), QRect(40, 40, 8, 8)}));
 
   model.set_pattern_position(anim, QPoint(8, 96));
-  QCOMPARE(position_spy.at(0), QVariantList{ anim });
+  QCOMPARE(position_spy.at(0), QVariantList{anim});
   QCOMPARE(data_spy.count(), 1);
   QCOMPARE(data_spy.at(0).at(0).toModelIndex(), model.index(anim));
   QCOMPARE(data_spy.at(0).at(1).toModelIndex(), model.index(anim));
   QCOMPARE(model.get_pattern_frames(anim),
-           (QList<QRect>{ QRect(8, 96, 16, 16), QRect(24, 96, 16, 16), QRect(40, 96, 16, 16) }));
+           (QList<QRect>{QRect(8, 96, 16, 16), QRect(24, 96, 16, 16), QRect(40, 96, 16, 16)}));
 
   model.set_pattern_box(g0, QRect(8, 8, 24, 8));
   QCOMPARE(position_spy.count(), 2);
@@ -923,8 +962,8 @@ void TestTilesetModel::position_and_box_changes() {
 
 void TestTilesetModel::pattern_icons_data() {
   QTest::addColumn<QRect>("frame");
-  QTest::addColumn<QRect>("drawn");       // where the picture lies in the icon
-  QTest::addColumn<QPoint>("source");     // the frame's pixel shown at the top left of the drawn part
+  QTest::addColumn<QRect>("drawn");    // where the picture lies in the icon
+  QTest::addColumn<QPoint>("source");  // the frame's pixel shown at the top left of the drawn part
   QTest::newRow("16x16 fills") << QRect(0, 0, 16, 16) << QRect(0, 0, 32, 32) << QPoint(0, 0);
   QTest::newRow("8x8 doubled and centred") << QRect(8, 8, 8, 8) << QRect(8, 8, 16, 16) << QPoint(0, 0);
   QTest::newRow("24x16 kept") << QRect(0, 0, 24, 16) << QRect(4, 8, 24, 16) << QPoint(0, 0);
@@ -979,7 +1018,8 @@ void TestTilesetModel::pictures_have_transparent_margins() {
   quest.write_image("main", make_tiles_image(32, 32, static_cast<QImage::Format>(format)));
   TilesetModel model(quest.get_quest(), "main");
 
-  const QImage edge = model.get_pattern_image(model.id_to_index("edge")).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage edge =
+      model.get_pattern_image(model.id_to_index("edge")).toImage().convertToFormat(QImage::Format_ARGB32);
   QCOMPARE(edge.size(), QSize(16, 16));
   QCOMPARE(qAlpha(edge.pixel(0, 0)), 255);
   QCOMPARE(qAlpha(edge.pixel(7, 15)), 255);
@@ -1045,21 +1085,21 @@ void TestTilesetModel::outside_change_of_the_data_file() {
   QSignalSpy changed_spy(&model, &TilesetModel::tileset_data_file_changed);
   QSignalSpy reset_spy(&model, &QAbstractItemModel::modelReset);
 
-  quest.write_tileset("main", make_tileset({ "x2", "x10", "x1" }));
+  quest.write_tileset("main", make_tileset({"x2", "x10", "x1"}));
   QVERIFY(changed_spy.wait(3000));
   QCOMPARE(changed_spy.count(), 1);
   if (auto_refresh) {
     QCOMPARE(reset_spy.count(), 1);
-    QCOMPARE(row_ids(model), (QStringList{ "x1", "x2", "x10" }));
+    QCOMPARE(row_ids(model), (QStringList{"x1", "x2", "x10"}));
   } else {
     QCOMPARE(reset_spy.count(), 0);
     QCOMPARE(row_ids(model), main_ids());
   }
 
   // The file is watched again after the change.
-  quest.write_tileset("main", make_tileset({ "y" }));
+  quest.write_tileset("main", make_tileset({"y"}));
   QVERIFY(changed_spy.wait(3000));
-  QCOMPARE(row_ids(model), auto_refresh ? QStringList{ "y" } : main_ids());
+  QCOMPARE(row_ids(model), auto_refresh ? QStringList{"y"} : main_ids());
 }
 
 void TestTilesetModel::failed_refresh_is_a_warning() {
@@ -1069,10 +1109,12 @@ void TestTilesetModel::failed_refresh_is_a_warning() {
   QSignalSpy changed_spy(&model, &TilesetModel::tileset_data_file_changed);
   QSignalSpy reset_spy(&model, &QAbstractItemModel::modelReset);
 
-  QTest::ignoreMessage(QtWarningMsg,
-                       QRegularExpression("^Failed to refresh tileset: Cannot open tileset data file '.*main\\.dat'\n"
-                                          ".*main\\.dat:1: Unknown ground 'rock'"));
-  write_file(quest.data_path("main"), "tile_pattern{\n  id = 'a', ground = 'rock', x = 0, y = 0, width = 8, height = 8 }\n");
+  QTest::ignoreMessage(
+      QtWarningMsg,
+      QRegularExpression("^Failed to refresh tileset: Cannot open tileset data file '.*main\\.dat'\n"
+                         ".*main\\.dat:1: Unknown ground 'rock'"));
+  write_file(quest.data_path("main"),
+             "tile_pattern{\n  id = 'a', ground = 'rock', x = 0, y = 0, width = 8, height = 8 }\n");
   QVERIFY(changed_spy.wait(3000));
   QCOMPARE(reset_spy.count(), 0);
   QCOMPARE(row_ids(model), main_ids());
@@ -1134,31 +1176,32 @@ void TestTilesetModel::border_sets_created_renamed_filled_and_deleted() {
   QSignalSpy inner_spy(&model, &TilesetModel::border_set_inner_changed);
 
   model.create_border_set("wall_9");
-  QCOMPARE(created_spy.at(0), QVariantList{ "wall_9" });
+  QCOMPARE(created_spy.at(0), QVariantList{"wall_9"});
   model.create_border_set("wall_10");
   // By bytes, unlike the rows of patterns.
-  QCOMPARE(model.get_border_set_ids(), (QStringList{ "Beach", "cliff", "wall_10", "wall_9" }));
+  QCOMPARE(model.get_border_set_ids(), (QStringList{"Beach", "cliff", "wall_10", "wall_9"}));
   QCOMPARE(model.get_num_border_sets(), 4);
   QCOMPARE(model.get_border_set_patterns("wall_9"), QStringList(12, QString()));
   QVERIFY(!model.is_border_set_inner("wall_9"));
   QVERIFY(model.border_set_patterns_exist("wall_9"));
 
-  model.set_border_set_patterns("wall_9", { "g0", "g1", "g2" });
+  model.set_border_set_patterns("wall_9", {"g0", "g1", "g2"});
   QCOMPARE(pattern_spy.count(), 3);
-  QCOMPARE(pattern_spy.at(1), (QVariantList{ "wall_9", QVariant::fromValue(BorderKind::TOP), "g1" }));
-  model.set_border_set_patterns("wall_9", { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n" });
+  QCOMPARE(pattern_spy.at(1), (QVariantList{"wall_9", QVariant::fromValue(BorderKind::TOP), "g1"}));
+  model.set_border_set_patterns("wall_9",
+                                {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"});
   QCOMPARE(model.get_border_set_patterns("wall_9"),
-           (QStringList{ "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" }));
+           (QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}));
   QCOMPARE(pattern_spy.count(), 15);
-  model.set_border_set_patterns("wall_9", { "g0", "g1" });
+  model.set_border_set_patterns("wall_9", {"g0", "g1"});
   QCOMPARE(model.get_border_set_patterns("wall_9"),
-           (QStringList{ "g0", "g1", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" }));
+           (QStringList{"g0", "g1", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}));
   QVERIFY(!model.border_set_patterns_exist("wall_9"));
   pattern_spy.clear();
   model.set_border_set_pattern("wall_9", BorderKind::TOP, "g1");
   QCOMPARE(pattern_spy.count(), 0);
   model.set_border_set_pattern("wall_9", BorderKind::LEFT, "");
-  QCOMPARE(pattern_spy.at(0), (QVariantList{ "wall_9", QVariant::fromValue(BorderKind::LEFT), QString() }));
+  QCOMPARE(pattern_spy.at(0), (QVariantList{"wall_9", QVariant::fromValue(BorderKind::LEFT), QString()}));
   QVERIFY(!model.has_border_set_pattern("wall_9", BorderKind::LEFT));
   QVERIFY(model.has_border_set_pattern("wall_9", BorderKind::TOP));
   QCOMPARE(model.get_border_set_pattern("wall_9", BorderKind::LEFT), QString());
@@ -1166,20 +1209,20 @@ void TestTilesetModel::border_sets_created_renamed_filled_and_deleted() {
   model.set_border_set_inner("wall_9", false);
   QCOMPARE(inner_spy.count(), 0);
   model.set_border_set_inner("wall_9", true);
-  QCOMPARE(inner_spy.at(0), (QVariantList{ "wall_9", true }));
+  QCOMPARE(inner_spy.at(0), (QVariantList{"wall_9", true}));
 
   model.set_border_set_id("wall_9", "rock");
-  QCOMPARE(renamed_spy.at(0), (QVariantList{ "wall_9", "rock" }));
+  QCOMPARE(renamed_spy.at(0), (QVariantList{"wall_9", "rock"}));
   QVERIFY(!model.border_set_exists("wall_9"));
   QVERIFY(model.is_border_set_inner("rock"));
   QCOMPARE(model.get_border_set_pattern("rock", BorderKind::TOP), QString("g1"));
 
   model.delete_border_set("wall_10");
-  QCOMPARE(deleted_spy.at(0), QVariantList{ "wall_10" });
+  QCOMPARE(deleted_spy.at(0), QVariantList{"wall_10"});
   model.save();
 
   TilesetModel reread(quest.get_quest(), "main");
-  QCOMPARE(reread.get_border_set_ids(), (QStringList{ "Beach", "cliff", "rock" }));
+  QCOMPARE(reread.get_border_set_ids(), (QStringList{"Beach", "cliff", "rock"}));
   QCOMPARE(reread.get_border_set_patterns("rock"), model.get_border_set_patterns("rock"));
   QVERIFY(reread.is_border_set_inner("rock"));
 }
@@ -1192,7 +1235,8 @@ void TestTilesetModel::border_set_errors_data() {
                                    << "Contour already exists: 'cliff'";
   QTest::newRow("create invalid") << Call([](TilesetModel& m) { m.create_border_set("a'b"); })
                                   << "Invalid contour id: 'a'b'";
-  QTest::newRow("create empty") << Call([](TilesetModel& m) { m.create_border_set(""); }) << "Invalid contour id: ''";
+  QTest::newRow("create empty") << Call([](TilesetModel& m) { m.create_border_set(""); })
+                                << "Invalid contour id: ''";
   QTest::newRow("delete missing") << Call([](TilesetModel& m) { m.delete_border_set("none"); })
                                   << "No such contour: 'none'";
   QTest::newRow("rename missing") << Call([](TilesetModel& m) { m.set_border_set_id("none", "x"); })
@@ -1203,20 +1247,23 @@ void TestTilesetModel::border_set_errors_data() {
                                     << "Contour id already in use: 'cliff'";
   QTest::newRow("rename to another") << Call([](TilesetModel& m) { m.set_border_set_id("cliff", "Beach"); })
                                      << "Contour id already in use: 'Beach'";
-  QTest::newRow("pattern of missing") << Call([](TilesetModel& m) { m.get_border_set_pattern("x", BorderKind::TOP); })
-                                      << "No such contour: 'x'";
+  QTest::newRow("pattern of missing")
+      << Call([](TilesetModel& m) { m.get_border_set_pattern("x", BorderKind::TOP); })
+      << "No such contour: 'x'";
   QTest::newRow("set pattern of missing")
-      << Call([](TilesetModel& m) { m.set_border_set_pattern("x", BorderKind::TOP, "g1"); }) << "No such contour: 'x'";
-  QTest::newRow("patterns of missing") << Call([](TilesetModel& m) { m.get_border_set_patterns("x"); })
-                                       << "No such contour: 'x'";
-  QTest::newRow("set patterns of missing") << Call([](TilesetModel& m) { m.set_border_set_patterns("x", {}); })
-                                           << "No such contour: 'x'";
+      << Call([](TilesetModel& m) { m.set_border_set_pattern("x", BorderKind::TOP, "g1"); })
+      << "No such contour: 'x'";
+  QTest::newRow("patterns of missing")
+      << Call([](TilesetModel& m) { m.get_border_set_patterns("x"); }) << "No such contour: 'x'";
+  QTest::newRow("set patterns of missing")
+      << Call([](TilesetModel& m) { m.set_border_set_patterns("x", {}); }) << "No such contour: 'x'";
   QTest::newRow("inner of missing") << Call([](TilesetModel& m) { m.is_border_set_inner("x"); })
                                     << "No such contour: 'x'";
-  QTest::newRow("set inner of missing") << Call([](TilesetModel& m) { m.set_border_set_inner("x", true); })
-                                        << "No such contour: 'x'";
+  QTest::newRow("set inner of missing")
+      << Call([](TilesetModel& m) { m.set_border_set_inner("x", true); }) << "No such contour: 'x'";
   QTest::newRow("has pattern of missing")
-      << Call([](TilesetModel& m) { m.has_border_set_pattern("x", BorderKind::TOP); }) << "No such contour: 'x'";
+      << Call([](TilesetModel& m) { m.has_border_set_pattern("x", BorderKind::TOP); })
+      << "No such contour: 'x'";
 }
 
 void TestTilesetModel::border_set_errors() {
@@ -1241,8 +1288,10 @@ void TestTilesetModel::border_set_patterns_and_pictures() {
 
   QVERIFY(!model.border_set_patterns_exist("missing"));
   QVERIFY(model.border_set_patterns_exist("cliff"));
-  QCOMPARE(model.get_border_set_image("cliff").cacheKey(), model.get_pattern_image(model.id_to_index("g1")).cacheKey());
-  QCOMPARE(model.get_border_set_icon("cliff").cacheKey(), model.get_pattern_icon(model.id_to_index("g1")).cacheKey());
+  QCOMPARE(model.get_border_set_image("cliff").cacheKey(),
+           model.get_pattern_image(model.id_to_index("g1")).cacheKey());
+  QCOMPARE(model.get_border_set_icon("cliff").cacheKey(),
+           model.get_pattern_icon(model.id_to_index("g1")).cacheKey());
   QVERIFY(model.get_border_set_icon("missing").isNull());
   QVERIFY(model.get_border_set_image("missing").isNull());
 

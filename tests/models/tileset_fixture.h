@@ -55,14 +55,14 @@ inline Velmora::TilesetData make_main_tileset() {
     tileset.add_pattern("g" + std::to_string(i), pattern);
   }
   Velmora::TilePatternData horizontal(Velmora::Rectangle(0, 64, 16, 16));
-  horizontal.set_frames({ Velmora::Rectangle(0, 64, 16, 16), Velmora::Rectangle(16, 64, 16, 16),
-                          Velmora::Rectangle(32, 64, 16, 16) });
+  horizontal.set_frames({Velmora::Rectangle(0, 64, 16, 16), Velmora::Rectangle(16, 64, 16, 16),
+                         Velmora::Rectangle(32, 64, 16, 16)});
   horizontal.set_frame_delay(100);
   horizontal.set_mirror_loop(true);
   horizontal.set_ground(Velmora::Ground::DEEP_WATER);
   tileset.add_pattern("anim_h", horizontal);
   Velmora::TilePatternData vertical(Velmora::Rectangle(64, 64, 16, 16));
-  vertical.set_frames({ Velmora::Rectangle(64, 64, 16, 16), Velmora::Rectangle(64, 80, 16, 16) });
+  vertical.set_frames({Velmora::Rectangle(64, 64, 16, 16), Velmora::Rectangle(64, 80, 16, 16)});
   vertical.set_frame_delay(200);
   vertical.set_ground(Velmora::Ground::LAVA);
   tileset.add_pattern("anim_v", vertical);
@@ -99,7 +99,9 @@ public:
 
   Quest& get_quest() { return *quest; }
   QString data_path(const QString& tileset_id) const { return quest->get_tileset_data_file_path(tileset_id); }
-  QString image_path(const QString& tileset_id) const { return quest->get_tileset_tiles_image_path(tileset_id); }
+  QString image_path(const QString& tileset_id) const {
+    return quest->get_tileset_tiles_image_path(tileset_id);
+  }
 
   void write_tileset(const QString& tileset_id, const Velmora::TilesetData& tileset) {
     write_file(data_path(tileset_id), tileset_text(tileset));

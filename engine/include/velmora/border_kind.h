@@ -29,7 +29,7 @@ enum class BorderKind {
 /** Number of border kinds that hold a pattern (all but NONE). */
 constexpr int border_kind_count = 12;
 
-template<>
+template <>
 struct EnumInfoTraits<BorderKind> {
   static const std::string pretty_name;
   static const EnumInfo<BorderKind>::names_type& names();

@@ -33,9 +33,7 @@ public:
 
   static bool is_valid_kind(BorderKind border_kind);
 
-  bool operator==(const BorderSet& other) const {
-    return inner == other.inner && patterns == other.patterns;
-  }
+  bool operator==(const BorderSet& other) const { return inner == other.inner && patterns == other.patterns; }
   bool operator!=(const BorderSet& other) const { return !(*this == other); }
 
 private:

@@ -28,7 +28,7 @@ enum class Ground {
   LAVA
 };
 
-template<>
+template <>
 struct EnumInfoTraits<Ground> {
   static const std::string pretty_name;
   static const EnumInfo<Ground>::names_type& names();

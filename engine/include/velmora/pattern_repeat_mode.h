@@ -5,14 +5,9 @@
 namespace Velmora {
 
 /** How a tile of a pattern may be stretched over a bigger area. */
-enum class PatternRepeatMode {
-  ALL,
-  HORIZONTAL,
-  VERTICAL,
-  NONE
-};
+enum class PatternRepeatMode { ALL, HORIZONTAL, VERTICAL, NONE };
 
-template<>
+template <>
 struct EnumInfoTraits<PatternRepeatMode> {
   static const std::string pretty_name;
   static const EnumInfo<PatternRepeatMode>::names_type& names();
