@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell/editor.h"
+
+#include <QTextDocument>
+
+class QLabel;
+
+namespace VelmoraEditor {
+
+class Quest;
+class TextEditorWidget;
+
+/**
+ * \brief Editing tab of a file of the quest edited as plain text: Lua
+ * scripts, GLSL sources and other text files.
+ *
+ * The text is read and written as UTF-8. Scripts get Lua highlighting, and
+ * the script of a map opens that map with F4 and can run the quest on it.
+ */
+class TextEditor : public Editor {
+  Q_OBJECT
+
+public:
+  /** \throws EditorException when the file cannot be read. */
+  TextEditor(Quest& quest, const QString& file_path, QWidget* parent = nullptr);
+
+  TextEditorWidget& get_text_widget() const { return *text_widget; }
+
+  /**
+   * \brief Reads the file into the widget.
+   *
+   * The undo history of the previous text is dropped: it would not apply to
+   * the new one.
+   * \throws EditorException when the file cannot be read.
+   */
+  void load();
+
+  void save() override;
+  void path_changed() override;
+  bool can_cut() const override;
+  void cut() override;
+  bool can_copy() const override;
+  void copy() override;
+  bool can_paste() const override;
+  void paste() override;
+  void select_all() override;
+  void unselect_all() override;
+  void run_map() override;
+  void find() override;
+  void reload_settings() override;
+
+  void settings_changed();
+
+private slots:
+  void find_text_requested(const QString& text, QTextDocument::FindFlags flags);
+  void replace_text_requested(const QString& text_search, const QString& text_replace);
+  void open_map_requested();
+  void update_cursor_position_in_status_bar();
+
+private:
+  QString create_title() const;
+  QIcon create_icon() const;
+
+  TextEditorWidget* text_widget = nullptr;
+  QString map_id;
+  QLabel* cursor_position_label = nullptr;
+};
+
+}  // namespace VelmoraEditor

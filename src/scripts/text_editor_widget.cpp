@@ -1,0 +1,341 @@
+#include "scripts/text_editor_widget.h"
+
+#include "scripts/text_editor.h"
+#include "shell/editor_style.h"
+
+#include <stylekit/qlementine_style.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTextBlock>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace VelmoraEditor {
+
+namespace {
+
+/** The gutter that shows the line numbers, painted by its text widget. */
+class LineNumberArea : public QWidget {
+public:
+  explicit LineNumberArea(TextEditorWidget& text_widget) :
+    QWidget(&text_widget),
+    text_widget(text_widget) {
+  }
+
+  QSize sizeHint() const override {
+    return QSize(text_widget.get_line_number_area_width(), 0);
+  }
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    text_widget.line_number_area_paint_event(event);
+  }
+
+private:
+  TextEditorWidget& text_widget;
+};
+
+/**
+ * \brief Stands on the editor's undo stack for one undo step of the document.
+ *
+ * The document made the change already when the command is pushed: the first
+ * redo does nothing.
+ */
+class UndoCommandProxy : public QUndoCommand {
+public:
+  explicit UndoCommandProxy(TextEditorWidget& text_widget) :
+    QUndoCommand("text"),
+    text_widget(text_widget) {
+  }
+
+  void undo() override {
+    text_widget.undo();
+  }
+
+  void redo() override {
+    if (first_redo_pending) {
+      first_redo_pending = false;
+      return;
+    }
+    text_widget.redo();
+  }
+
+private:
+  TextEditorWidget& text_widget;
+  bool first_redo_pending = true;
+};
+
+}  // namespace
+
+TextEditorWidget::TextEditorWidget(const QString& file_path, TextEditor& editor) :
+  QPlainTextEdit(&editor),
+  undo_stack(editor.get_undo_stack()) {
+
+  Q_UNUSED(file_path);
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  line_number_area = new LineNumberArea(*this);
+
+  connect(document(), &QTextDocument::undoCommandAdded, this, &TextEditorWidget::undo_command_added);
+  connect(this, &QPlainTextEdit::blockCountChanged, this, &TextEditorWidget::update_line_number_area_width);
+  connect(this, &QPlainTextEdit::updateRequest, this, &TextEditorWidget::update_line_number_area);
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextEditorWidget::highlight_current_line);
+  if (auto* style = qobject_cast<EditorStyle*>(QApplication::style())) {
+    connect(style, &EditorStyle::actual_mode_changed, this, &TextEditorWidget::highlight_current_line);
+  }
+
+  update_line_number_area_width(0);
+  highlight_current_line();
+}
+
+int TextEditorWidget::get_tab_length() const {
+  return tab_length;
+}
+
+void TextEditorWidget::set_tab_length(int tab_length) {
+  this->tab_length = tab_length;
+  setTabStopDistance(fontMetrics().horizontalAdvance(' ') * tab_length);
+}
+
+bool TextEditorWidget::get_replace_tab_by_spaces() const {
+  return replace_tab_by_spaces;
+}
+
+void TextEditorWidget::set_replace_tab_by_spaces(bool replace) {
+  replace_tab_by_spaces = replace;
+}
+
+void TextEditorWidget::undo_command_added() {
+  undo_stack.push(new UndoCommandProxy(*this));
+}
+
+void TextEditorWidget::keyPressEvent(QKeyEvent* event) {
+  // The editor's stack drives the document's history, never the other way round.
+  if (event->matches(QKeySequence::Undo)) {
+    undo_stack.undo();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Redo)) {
+    undo_stack.redo();
+    event->accept();
+    return;
+  }
+
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    if (event->modifiers() & Qt::ControlModifier) {
+      event->ignore();
+      return;
+    }
+    if (event->key() == Qt::Key_Tab) {
+      insert_tab();
+    } else {
+      remove_tab();
+    }
+    event->accept();
+    return;
+  }
+
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextEditorWidget::insert_tab() {
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+
+  QString text = "\t";
+  if (replace_tab_by_spaces) {
+    const int count = cursor.hasSelection() ?
+        tab_length : tab_length - (cursor.columnNumber() % tab_length);
+    text = QString(count, ' ');
+  }
+
+  if (!cursor.hasSelection()) {
+    cursor.insertText(text);
+  } else {
+    const int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    // Walk by line numbers: the insertions push the last lines further than
+    // the selection's end positions known at the start.
+    const int first_block = document()->findBlock(start).blockNumber();
+    const int last_block = document()->findBlock(end).blockNumber();
+    for (int number = first_block; number <= last_block; ++number) {
+      const QTextBlock block = document()->findBlockByNumber(number);
+      cursor.setPosition(block.position());
+      if (block.length() > 1) {  // Not an empty line.
+        // The end follows the text it was on, the indentation of its own line included.
+        if (end >= block.position()) {
+          end += text.size();
+        }
+        cursor.insertText(text);
+      }
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+  }
+
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+}
+
+void TextEditorWidget::remove_tab() {
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+
+  if (!cursor.hasSelection()) {
+    const QString text = document()->toPlainText();
+    const int position = cursor.position();
+    if (!replace_tab_by_spaces) {
+      if (position > 0 && text.at(position - 1) == '\t') {
+        cursor.deletePreviousChar();
+      }
+    } else {
+      int count = 0;
+      while (position - count > 0 && text.at(position - count - 1) == ' ') {
+        ++count;
+      }
+      if (count > tab_length) {
+        count = count % tab_length == 0 ? tab_length : count % tab_length;
+      }
+      cursor.setPosition(position - count);
+      cursor.setPosition(position, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    }
+  } else {
+    const int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    const int first_block = document()->findBlock(start).blockNumber();
+    const int last_block = document()->findBlock(end).blockNumber();
+    for (int number = first_block; number <= last_block; ++number) {
+      const QTextBlock block = document()->findBlockByNumber(number);
+      const QString line = block.text();
+      int count = 0;
+      if (!replace_tab_by_spaces) {
+        count = line.startsWith('\t') ? 1 : 0;
+      } else {
+        while (count < tab_length && count < line.size() && line.at(count) == ' ') {
+          ++count;
+        }
+      }
+      if (count > 0) {
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + count, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        if (block.position() < end) {
+          end -= count;
+        }
+      }
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+  }
+
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+}
+
+int TextEditorWidget::get_line_number_area_width() const {
+  int digits = 1;
+  int max = std::max(1, blockCount());
+  while (max >= 10) {
+    max /= 10;
+    ++digits;
+  }
+  return (digits + 1) * fontMetrics().horizontalAdvance('9') + 3;
+}
+
+void TextEditorWidget::update_line_number_area_width(int new_block_count) {
+  Q_UNUSED(new_block_count);
+  setViewportMargins(get_line_number_area_width(), 0, 0, 0);
+}
+
+void TextEditorWidget::update_line_number_area(const QRect& rect, int dy) {
+  if (dy != 0) {
+    line_number_area->scroll(0, dy);
+  } else {
+    line_number_area->update(0, rect.y(), line_number_area->width(), rect.height());
+  }
+  if (rect.contains(viewport()->rect())) {
+    update_line_number_area_width(0);
+  }
+}
+
+void TextEditorWidget::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  const QRect contents = contentsRect();
+  line_number_area->setGeometry(QRect(contents.left(), contents.top(),
+                                      get_line_number_area_width(), contents.height()));
+}
+
+void TextEditorWidget::line_number_area_paint_event(QPaintEvent* event) {
+  QPainter painter(line_number_area);
+  if (auto* style = qobject_cast<EditorStyle*>(QApplication::style())) {
+    painter.setPen(style->theme().secondaryAlternativeColor);
+  }
+
+  QTextBlock block = firstVisibleBlock();
+  int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+  int bottom = top + qRound(blockBoundingRect(block).height());
+  const int width = line_number_area->width();
+  const int height = fontMetrics().height();
+  while (block.isValid() && top <= event->rect().bottom()) {
+    if (block.isVisible() && bottom >= event->rect().top()) {
+      painter.drawText(0, top, width, height, Qt::AlignRight,
+                       QString::number(block.blockNumber() + 1) + " ");
+    }
+    block = block.next();
+    top = bottom;
+    bottom = top + qRound(blockBoundingRect(block).height());
+  }
+}
+
+void TextEditorWidget::highlight_current_line() {
+  QList<QTextEdit::ExtraSelection> selections;
+  if (!isReadOnly()) {
+    QTextEdit::ExtraSelection selection;
+    selection.format.setBackground(EditorStyle::get_mode_info().current_line_color);
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selection.cursor = textCursor();
+    selection.cursor.clearSelection();
+    selections.append(selection);
+  }
+  setExtraSelections(selections);
+}
+
+void TextEditorWidget::contextMenuEvent(QContextMenuEvent* event) {
+  auto menu = std::make_unique<QMenu>(this);
+  StyleKit::QlementineStyle::setAutoIconColor(menu.get(), StyleKit::AutoIconColor::TextColor);
+
+  QAction* undo_action = undo_stack.createUndoAction(menu.get());
+  undo_action->setIcon(QIcon(":/images/icon_undo.svg"));
+  undo_action->setShortcut(QKeySequence::Undo);
+  menu->addAction(undo_action);
+  QAction* redo_action = undo_stack.createRedoAction(menu.get());
+  redo_action->setIcon(QIcon(":/images/icon_redo.svg"));
+  redo_action->setShortcut(QKeySequence::Redo);
+  menu->addAction(redo_action);
+  menu->addSeparator();
+
+  const bool has_selection = textCursor().hasSelection();
+  QAction* action = menu->addAction(QIcon(":/images/icon_cut.svg"), tr("Cut"), this, &QPlainTextEdit::cut);
+  action->setShortcut(QKeySequence::Cut);
+  action->setEnabled(has_selection);
+  action = menu->addAction(QIcon(":/images/icon_copy.svg"), tr("Copy"), this, &QPlainTextEdit::copy);
+  action->setShortcut(QKeySequence::Copy);
+  action->setEnabled(has_selection);
+  action = menu->addAction(QIcon(":/images/icon_paste.svg"), tr("Paste"), this, &QPlainTextEdit::paste);
+  action->setShortcut(QKeySequence::Paste);
+  action->setEnabled(canPaste());
+  menu->addSeparator();
+  action = menu->addAction(QIcon(":/images/icon_select_all.svg"), tr("Select all"),
+                           this, &QPlainTextEdit::selectAll);
+  action->setShortcut(QKeySequence::SelectAll);
+
+  menu->exec(event->globalPos());
+}
+
+}  // namespace VelmoraEditor
