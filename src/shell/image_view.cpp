@@ -14,7 +14,7 @@
 namespace VelmoraEditor {
 
 ImageView::ImageView(const QString& file_path, QWidget* parent) :
-    QGraphicsView(parent), scene(new QGraphicsScene(this)) {
+    QGraphicsView(parent), image_scene(new QGraphicsScene(this)) {
   QImageReader reader(file_path);
   const QImage image = reader.read();
   if (image.isNull()) {
@@ -24,12 +24,12 @@ ImageView::ImageView(const QString& file_path, QWidget* parent) :
   new PanTool(this);
   new ZoomTool(this);
 
-  scene->setBackgroundBrush(palette().base());
+  image_scene->setBackgroundBrush(palette().base());
   QGraphicsRectItem* background =
-      scene->addRect(QRectF(QPointF(0, 0), image.size()), Qt::NoPen, GuiTools::get_checkered_brush());
-  QGraphicsPixmapItem* picture = scene->addPixmap(QPixmap::fromImage(image));
+      image_scene->addRect(QRectF(QPointF(0, 0), image.size()), Qt::NoPen, GuiTools::get_checkered_brush());
+  QGraphicsPixmapItem* picture = image_scene->addPixmap(QPixmap::fromImage(image));
   picture->setZValue(background->zValue() + 1);
-  setScene(scene);
+  setScene(image_scene);
 }
 
 void ImageView::set_view_settings(ViewSettings& view_settings) {
@@ -68,7 +68,7 @@ void ImageView::zoom_out() {
 void ImageView::changeEvent(QEvent* event) {
   // The background follows a change of colour mode.
   if (event->type() == QEvent::PaletteChange) {
-    scene->setBackgroundBrush(palette().base());
+    image_scene->setBackgroundBrush(palette().base());
   }
   QGraphicsView::changeEvent(event);
 }

@@ -30,7 +30,7 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  QGraphicsScene* scene = nullptr;
+  QGraphicsScene* image_scene = nullptr;
   QPointer<ViewSettings> view_settings;
   double zoom = 1.0;
 };

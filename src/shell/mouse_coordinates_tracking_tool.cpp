@@ -6,6 +6,8 @@
 namespace VelmoraEditor {
 
 MouseCoordinatesTrackingTool::MouseCoordinatesTrackingTool(QAbstractScrollArea* view) : QObject(view) {
+  // Moves without a button pressed only reach a widget that tracks the mouse.
+  view->viewport()->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
 }
 

@@ -496,6 +496,62 @@ void QlementineStyle::drawButtonPanel(const QStyleOption* option, QPainter* pain
   painter->restore();
 }
 
+void QlementineStyle::drawIndicator(const QStyleOption* option, QPainter* painter, bool round) const {
+  const Theme& t = current_theme;
+  const MouseState mouse = mouseState(option->state);
+  const bool checked = option->state & State_On;
+  const bool partial = option->state & State_NoChange;
+  const bool enabled = mouse != MouseState::Disabled;
+
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const int extent = qMin(option->rect.width(), option->rect.height());
+  QRectF box(0, 0, extent, extent);
+  box.moveCenter(QRectF(option->rect).center());
+  const qreal half = t.borderWidth / 2.0;
+  box.adjust(half, half, -half, -half);
+  const qreal radius = round ? box.width() / 2.0 : t.borderRadiusSmall;
+
+  if (checked || partial) {
+    const QColor fill = !enabled                       ? t.primaryColorDisabled
+                        : mouse == MouseState::Pressed ? t.primaryColorPressed
+                        : mouse == MouseState::Hovered ? t.primaryColorHovered
+                                                       : t.primaryColor;
+    painter->setPen(QPen(fill, t.borderWidth));
+    painter->setBrush(fill);
+  } else {
+    const QColor border = !enabled                       ? t.borderColorDisabled
+                          : mouse == MouseState::Hovered ? t.borderColorHovered
+                          : mouse == MouseState::Pressed ? t.borderColorPressed
+                                                         : t.borderColor;
+    painter->setPen(QPen(border, t.borderWidth));
+    painter->setBrush(enabled ? t.textFieldColor : t.textFieldColorDisabled);
+  }
+  painter->drawRoundedRect(box, radius, radius);
+
+  const QColor mark = enabled ? t.primaryColorForeground : t.primaryColorForegroundDisabled;
+  const qreal w = box.width();
+  if (round && checked) {
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mark);
+    painter->drawEllipse(box.center(), w * 0.2, w * 0.2);
+  } else if (partial) {
+    painter->setPen(QPen(mark, qMax(1.5, w / 8.0), Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(QPointF(box.left() + w * 0.28, box.center().y()),
+                      QPointF(box.right() - w * 0.28, box.center().y()));
+  } else if (checked) {
+    painter->setPen(QPen(mark, qMax(1.5, w / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    const QPointF points[] = {
+        QPointF(box.left() + w * 0.25, box.top() + w * 0.52),
+        QPointF(box.left() + w * 0.43, box.top() + w * 0.70),
+        QPointF(box.left() + w * 0.76, box.top() + w * 0.32),
+    };
+    painter->drawPolyline(points, 3);
+  }
+  painter->restore();
+}
+
 void QlementineStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const {
   switch (element) {
@@ -518,6 +574,12 @@ void QlementineStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         return;
       }
       break;
+    case PE_IndicatorCheckBox:
+      drawIndicator(option, painter, false);
+      return;
+    case PE_IndicatorRadioButton:
+      drawIndicator(option, painter, true);
+      return;
     case PE_PanelButtonCommand:
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
         const bool flat = button->features & QStyleOptionButton::Flat;
@@ -699,6 +761,15 @@ QSize QlementineStyle::sizeFromContents(ContentsType type, const QStyleOption* o
       break;
   }
   return result;
+}
+
+int QlementineStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                               QStyleHintReturn* return_data) const {
+  // Plain text buttons: the desktop's stock pictures do not follow the theme.
+  if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+    return 0;
+  }
+  return QProxyStyle::styleHint(hint, option, widget, return_data);
 }
 
 }  // namespace StyleKit

@@ -77,6 +77,8 @@ public:
                   const QWidget* widget = nullptr) const override;
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override;
+  int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                QStyleHintReturn* return_data = nullptr) const override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +94,7 @@ private:
   void drawTextFieldPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget,
                           bool fill) const;
   void drawButtonPanel(const QStyleOption* option, QPainter* painter, bool primary) const;
+  void drawIndicator(const QStyleOption* option, QPainter* painter, bool round) const;
 
   Theme current_theme;
   QString theme_json_path;
