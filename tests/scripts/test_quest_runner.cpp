@@ -167,9 +167,9 @@ void TestQuestRunner::output_lines() {
   QuestRunner runner;
   runner.set_program(make_script(dir, "output.sh",
       "printf 'abc  \\r\\n\\n  indented\\t\\n'\n"
-      "sleep 0.3\n"
+      "sleep 1\n"
       "printf 'one\\ntwo\\nthree\\nfou'\n"
-      "sleep 0.3\n"
+      "sleep 1\n"
       "printf 'r\\n'\n"
       "printf 'no line feed at the end'\n"));
   QSignalSpy output(&runner, &QuestRunner::output_produced);
