@@ -39,7 +39,7 @@ AboutDialog::AboutDialog(QWidget* parent) :
 
   // Heading fonts follow the theme when the kit styles the dialog.
   if (const auto* kit_style = qobject_cast<const QlementineStyle*>(style())) {
-    name_label->setFont(kit_style->theme().fontH2);
+    name_label->setFont(kit_style->theme().fontH3);
     copyright_label->setFont(kit_style->theme().fontSmall);
   } else {
     QFont font = name_label->font();

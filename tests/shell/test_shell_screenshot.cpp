@@ -10,6 +10,8 @@
 #include "shell/pair_spin_box.h"
 #include "shell/plain_text_edit.h"
 
+#include <stylekit/about_dialog.h>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -116,9 +118,23 @@ public:
     rename_layout->addWidget(dialog);
     right->addWidget(rename_box);
 
+    auto* about_box = new QGroupBox("About");
+    auto* about_layout = new QVBoxLayout(about_box);
+    auto* about = new StyleKit::AboutDialog();
+    about->setWindowFlags(Qt::Widget);
+    about->setApplicationIcon(QIcon(QPixmap(image_path).scaled(64, 64)));
+    about->setApplicationName("Velmora Quest Editor");
+    about->setApplicationVersion("2.0.1");
+    about->setDescription("Creates and edits quests for the Velmora 2D action-RPG engine.");
+    about->setWebsiteUrl("https://velmora.example.org");
+    about->setCopyright("Copyright 2024 Velmora Labs");
+    about_layout->addWidget(about);
+    about_layout->addStretch();
+
     layout->addWidget(fields_box);
     layout->addLayout(right, 1);
-    resize(760, 420);
+    layout->addWidget(about_box);
+    resize(1120, 420);
   }
 };
 
