@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -112,9 +113,14 @@ void TextEditor::load() {
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     throw EditorException(tr("Cannot open file '%1'").arg(path));
   }
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
-  text_widget->setPlainText(in.readAll());
+  const QByteArray bytes = file.readAll();
+  QStringDecoder decoder(QStringConverter::Utf8);
+  const QString text = decoder.decode(bytes);
+  if (decoder.hasError()) {
+    // Saving such a text would replace every undecodable byte: refuse rather than damage it.
+    throw EditorException(tr("Cannot open file '%1': it is not UTF-8 text").arg(path));
+  }
+  text_widget->setPlainText(text);
   text_widget->document()->setModified(false);
   // The old text's steps would undo edits that this text never had.
   get_undo_stack().clear();

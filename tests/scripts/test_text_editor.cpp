@@ -74,6 +74,7 @@ private slots:
   void titles_and_features_data();
   void titles_and_features();
   void missing_file();
+  void text_not_in_utf8_is_refused();
   void cursor_position();
   void typing_and_undo();
   void indentation_data();
@@ -142,6 +143,21 @@ void TestTextEditor::missing_file() {
   } catch (const EditorException& exception) {
     QCOMPARE(exception.get_message(), QString("Cannot open file '%1'").arg(path));
   }
+}
+
+void TestTextEditor::text_not_in_utf8_is_refused() {
+  // Opening and saving would replace the undecodable bytes: the file is left alone.
+  Fixture fixture;
+  const QString path = fixture.path("data/latin1.lua");
+  const QByteArray latin1("-- caf\xe9\nprint('ol\xe9')\n");
+  TestSupport::write_file(path, latin1);
+  try {
+    TextEditor editor(*fixture.quest, path);
+    QFAIL("No exception");
+  } catch (const EditorException& exception) {
+    QCOMPARE(exception.get_message(), QString("Cannot open file '%1': it is not UTF-8 text").arg(path));
+  }
+  QCOMPARE(TestSupport::read_file(path), latin1);
 }
 
 void TestTextEditor::cursor_position() {
