@@ -1,0 +1,29 @@
+#include "shell/editor_registry.h"
+
+#include "scripts/text_editor.h"
+#include "shell/editor_tabs.h"
+#include "shell/image_editor.h"
+
+namespace VelmoraEditor {
+namespace EditorRegistry {
+
+namespace {
+
+/** A factory for an editor built from the quest and one string (a path or a language id). */
+template <typename E>
+EditorTabs::EditorFactory make_factory() {
+  return [](Quest& quest, const QString& argument) -> std::unique_ptr<Editor> {
+    return std::make_unique<E>(quest, argument);
+  };
+}
+
+}  // namespace
+
+void install_editors(EditorTabs& tabs) {
+  using Kind = EditorTabs::EditorKind;
+  tabs.set_editor_factory(Kind::TEXT, make_factory<TextEditor>());
+  tabs.set_editor_factory(Kind::IMAGE, make_factory<ImageEditor>());
+}
+
+}  // namespace EditorRegistry
+}  // namespace VelmoraEditor
