@@ -125,9 +125,10 @@ void QuestDatabase::load() {
   // existing file that cannot be read is an error.
   if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
     if (!resources.import_from_file(QFile::encodeName(path).toStdString())) {
-      qWarning("%s", resources.get_last_error().to_string().c_str());
+      // The engine's reason (file:line: what) tells the user where to mend the file.
+      const QString reason = QString::fromStdString(resources.get_last_error().to_string());
       resources.clear();
-      load_error = tr("Cannot open file '%1'").arg(path);
+      load_error = tr("Cannot open file '%1'").arg(path) + "\n" + reason;
       throw EditorException(load_error);
     }
   }

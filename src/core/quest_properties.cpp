@@ -78,9 +78,10 @@ void QuestProperties::reload() {
   }
   const QString path = quest.get_properties_path();
   if (!properties.import_from_file(QFile::encodeName(path).toStdString())) {
-    qWarning("%s", properties.get_last_error().to_string().c_str());
+    // The engine's reason (file:line: what) tells the user where to mend the file.
+    const QString reason = QString::fromStdString(properties.get_last_error().to_string());
     properties = Velmora::QuestProperties();
-    load_error = tr("Cannot open file '%1'").arg(path);
+    load_error = tr("Cannot open file '%1'").arg(path) + "\n" + reason;
     throw EditorException(load_error);
   }
 }

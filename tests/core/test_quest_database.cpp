@@ -236,13 +236,12 @@ void TestQuestDatabase::corrupt_resource_list_is_refused_and_kept() {
   const QString path = data + "/project_db.dat";
   TestSupport::write_file(path, corrupt_resource_list);
   const QDateTime modified = QFileInfo(path).lastModified();
-  const QString message = QString("Cannot open file '%1'").arg(path);
+  // The message says where the file breaks.
+  const QString message = QString("Cannot open file '%1'\n%1:7: unexpected symbol near '<eof>'").arg(path);
 
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("project_db\\.dat"));
   QCOMPARE(exception_message([&]() { Quest quest(root); }), message);
 
   Quest quest;
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("project_db\\.dat"));
   QCOMPARE(exception_message([&]() { quest.set_root_path(root); }), message);
   QuestDatabase& database = quest.get_database();
   QCOMPARE(database.get_load_error(), message);
@@ -270,7 +269,6 @@ void TestQuestDatabase::nothing_of_the_previous_quest_survives() {
 
   // Another quest whose resource list is corrupt: none of the first quest's elements remain.
   const QString other = QuestFixture::make_quest(dir->path() + "/other", corrupt_resource_list, "2.0", "Other");
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("project_db\\.dat"));
   QVERIFY(!exception_message([&]() { quest.set_root_path(other); }).isEmpty());
   QVERIFY(quest.get_database().get_elements(ResourceType::MAP).isEmpty());
   QVERIFY(quest.get_database().get_all_file_info().isEmpty());
@@ -280,9 +278,9 @@ void TestQuestDatabase::nothing_of_the_previous_quest_survives() {
   const QString third = QuestFixture::make_quest(dir->path() + "/third");
   TestSupport::write_file(third + "/data/quest.dat", "quest{ title = 42 }");
   quest.set_root_path(root);
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("quest\\.dat"));
   QCOMPARE(exception_message([&]() { quest.set_root_path(third); }),
-           QString("Cannot open file '%1'").arg(third + "/data/quest.dat"));
+           QString("Cannot open file '%1'\n%1:1: Bad field 'title' in quest (string expected, got number)")
+               .arg(third + "/data/quest.dat"));
   QCOMPARE(quest.get_properties().get_title(), QString());
   QCOMPARE(quest.get_properties().get_velmora_version(), QString());
   QCOMPARE(TestSupport::read_file(third + "/data/quest.dat"), QByteArray("quest{ title = 42 }"));

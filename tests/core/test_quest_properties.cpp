@@ -246,10 +246,10 @@ void TestQuestProperties::corrupt_file_is_refused_and_kept() {
   const QString path = root + "/data/quest.dat";
   const QByteArray corrupt = "quest{ velmora_version = \"2.0\", title = \n";
   TestSupport::write_file(path, corrupt);
-  const QString message = QString("Cannot open file '%1'").arg(path);
+  // The message says where the file breaks.
+  const QString message = QString("Cannot open file '%1'\n%1:2: unexpected symbol near '<eof>'").arg(path);
 
   Quest quest;
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("quest\\.dat"));
   QCOMPARE(exception_message([&]() { quest.set_root_path(root); }), message);
   QuestProperties& properties = quest.get_properties();
   QCOMPARE(properties.get_load_error(), message);
@@ -261,7 +261,6 @@ void TestQuestProperties::corrupt_file_is_refused_and_kept() {
   QCOMPARE(TestSupport::read_file(path), corrupt);
 
   // Its own reload reports the same.
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("quest\\.dat"));
   QCOMPARE(exception_message([&]() { properties.reload(); }), message);
   QCOMPARE(properties.get_title(), QString());
 }
