@@ -1,5 +1,6 @@
 #include "core/gui_tools.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QLine>
@@ -94,6 +95,11 @@ QMessageBox::StandardButton show_message_box(const MessageBoxRequest& request) {
   QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
   if (request.default_button != QMessageBox::NoButton) {
     box.setDefaultButton(request.default_button);
+  }
+  for (auto it = request.button_texts.cbegin(); it != request.button_texts.cend(); ++it) {
+    if (QAbstractButton* button = box.button(it.key())) {
+      button->setText(it.value());
+    }
   }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFileDialog>
+#include <QMap>
 #include <QMessageBox>
 #include <QRect>
 #include <QSize>
@@ -28,6 +29,8 @@ struct MessageBoxRequest {
   QString text;
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+  /** Texts replacing the standard texts of some buttons ("Update" on OK). */
+  QMap<QMessageBox::StandardButton, QString> button_texts;
 };
 
 /** Answers a message box instead of showing it (tests). */
