@@ -3,6 +3,7 @@
 #include "scripts/text_editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/image_editor.h"
+#include "workspace/quest_properties_editor.h"
 
 namespace VelmoraEditor {
 namespace EditorRegistry {
@@ -23,6 +24,9 @@ void install_editors(EditorTabs& tabs) {
   using Kind = EditorTabs::EditorKind;
   tabs.set_editor_factory(Kind::TEXT, make_factory<TextEditor>());
   tabs.set_editor_factory(Kind::IMAGE, make_factory<ImageEditor>());
+  tabs.set_editor_factory(Kind::QUEST_PROPERTIES, [](Quest& quest, const QString&) -> std::unique_ptr<Editor> {
+    return std::make_unique<QuestPropertiesEditor>(quest);
+  });
 }
 
 }  // namespace EditorRegistry
