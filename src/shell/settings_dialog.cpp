@@ -48,6 +48,14 @@ W* make(QWidget* parent, const char* object_name) {
   return widget;
 }
 
+/** A row that keeps a field at its own width, on the left. */
+QHBoxLayout* left_aligned(QWidget* field) {
+  QHBoxLayout* row = new QHBoxLayout();
+  row->addWidget(field);
+  row->addStretch(1);
+  return row;
+}
+
 /** Whether a pending value differs from the stored one, read as the pending value's type. */
 bool differs(const QVariant& pending, QVariant stored) {
   if (stored.metaType() != pending.metaType() && stored.canConvert(pending.metaType())) {
@@ -213,20 +221,20 @@ void SettingsDialog::setup_form() {
   QGroupBox* map_main = new QGroupBox(tr("Main graphics view"));
   QFormLayout* map_main_layout = new QFormLayout(map_main);
   ui.map_main_zoom_field = make<QComboBox>(map_main, "map_main_zoom_field");
-  map_main_layout->addRow(tr("Default zoom:"), ui.map_main_zoom_field);
+  map_main_layout->addRow(tr("Default zoom:"), left_aligned(ui.map_main_zoom_field));
   make_grid_group(map_main, map_main_layout, "map", ui.map_grid_show_at_opening_field, ui.map_grid_size_field,
                   ui.map_grid_style_field, ui.map_grid_color_field);
   QGroupBox* map_tileset = new QGroupBox(tr("Tileset graphics view"));
   QFormLayout* map_tileset_layout = new QFormLayout(map_tileset);
   ui.map_tileset_zoom_field = make<QComboBox>(map_tileset, "map_tileset_zoom_field");
-  map_tileset_layout->addRow(tr("Default zoom:"), ui.map_tileset_zoom_field);
+  map_tileset_layout->addRow(tr("Default zoom:"), left_aligned(ui.map_tileset_zoom_field));
   add_tab(tabs, tr("Map editor"), { map_main, map_tileset });
 
   // Sprite editor.
   QGroupBox* sprite_main = new QGroupBox(tr("Main graphics view"));
   QFormLayout* sprite_main_layout = new QFormLayout(sprite_main);
   ui.sprite_main_zoom_field = make<QComboBox>(sprite_main, "sprite_main_zoom_field");
-  sprite_main_layout->addRow(tr("Default zoom:"), ui.sprite_main_zoom_field);
+  sprite_main_layout->addRow(tr("Default zoom:"), left_aligned(ui.sprite_main_zoom_field));
   QGridLayout* sprite_grid =
       make_grid_group(sprite_main, sprite_main_layout, "sprite", ui.sprite_grid_show_at_opening_field,
                       ui.sprite_grid_size_field, ui.sprite_grid_style_field, ui.sprite_grid_color_field);
@@ -236,7 +244,7 @@ void SettingsDialog::setup_form() {
   QGroupBox* sprite_previewer = new QGroupBox(tr("Previewer graphics view"));
   QFormLayout* sprite_previewer_layout = new QFormLayout(sprite_previewer);
   ui.sprite_previewer_zoom_field = make<QComboBox>(sprite_previewer, "sprite_previewer_zoom_field");
-  sprite_previewer_layout->addRow(tr("Default zoom:"), ui.sprite_previewer_zoom_field);
+  sprite_previewer_layout->addRow(tr("Default zoom:"), left_aligned(ui.sprite_previewer_zoom_field));
   ui.sprite_origin_show_at_opening_field =
       make<QCheckBox>(sprite_previewer, "sprite_origin_show_at_opening_field");
   ui.sprite_origin_show_at_opening_field->setText(tr("Show at opening"));
@@ -254,7 +262,7 @@ void SettingsDialog::setup_form() {
   QGroupBox* tileset_view = new QGroupBox(tr("Graphics view"));
   QFormLayout* tileset_layout = new QFormLayout(tileset_view);
   ui.tileset_zoom_field = make<QComboBox>(tileset_view, "tileset_zoom_field");
-  tileset_layout->addRow(tr("Default zoom:"), ui.tileset_zoom_field);
+  tileset_layout->addRow(tr("Default zoom:"), left_aligned(ui.tileset_zoom_field));
   make_grid_group(tileset_view, tileset_layout, "tileset", ui.tileset_grid_show_at_opening_field,
                   ui.tileset_grid_size_field, ui.tileset_grid_style_field, ui.tileset_grid_color_field);
   add_tab(tabs, tr("Tileset editor"), { tileset_view });

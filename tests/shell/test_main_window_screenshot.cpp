@@ -11,6 +11,7 @@
 #include "workspace/quest_tree_view.h"
 
 #include <QDir>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
@@ -76,6 +77,14 @@ private slots:
     QDir().mkpath(screenshot_dir);
     const QImage light = window.grab().toImage();
     QVERIFY(light.save(screenshot_dir + "/main_window_light.png"));
+
+    SettingsDialog& settings = window.get_settings_dialog();
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QVERIFY(settings.grab().toImage().save(screenshot_dir + "/settings_dialog_light.png"));
+    settings.findChild<QTabWidget*>("tab_widget")->setCurrentIndex(2);
+    QVERIFY(settings.grab().toImage().save(screenshot_dir + "/settings_dialog_map_light.png"));
+    settings.reject();
 
     style->set_mode(Mode::DARK);
     QTest::qWait(300);
