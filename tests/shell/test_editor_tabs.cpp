@@ -575,7 +575,7 @@ private slots:
     QFETCH(int, modifiers);
     QFETCH(int, to);
     auto tabs = make_tabs();
-    for (const QString name : QStringList{ "a", "b", "c" }.mid(0, tab_count)) {
+    for (const QString& name : QStringList{ "a", "b", "c" }.mid(0, tab_count)) {
       tabs->open_file_requested(*quest, data + "/" + name + ".lua");
     }
     tabs->setCurrentIndex(from);

@@ -420,7 +420,7 @@ private slots:
   void tool_bar_offers_no_context_menu() {
     MainWindow window;
     QToolBar* tool_bar = window.findChild<QToolBar*>("tool_bar");
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), tool_bar->mapToGlobal(QPoint(5, 5)));
     QVERIFY(window.eventFilter(tool_bar, &event));
     QEvent other(QEvent::Enter);
     QVERIFY(!window.eventFilter(tool_bar, &other));
