@@ -126,6 +126,7 @@ private slots:
   void package_inside_the_data_folder_is_not_packed();
   void archiver_failure_data();
   void archiver_failure();
+  void missing_archiver_data();
   void missing_archiver();
   void output_is_shown_line_by_line();
   void closing_ends_the_build();
@@ -281,12 +282,29 @@ void TestPackageDialog::archiver_failure() {
   QCOMPARE(leftovers(root), QStringList());
 }
 
+void TestPackageDialog::missing_archiver_data() {
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<QString>("error");
+
+  QTest::newRow("not on the search path") << false << "The program 'zip' was not found on the search path.";
+  QTest::newRow("cannot start") << true << "Cannot start the program 'zip': ";
+}
+
 void TestPackageDialog::missing_archiver() {
-  PathOverride path(fake_bin);  // Empty: no "zip" anywhere on it.
+  QFETCH(bool, installed);
+  QFETCH(QString, error);
+
+  if (installed) {
+    // Found, but its interpreter does not exist.
+    TestSupport::write_file(fake_bin + "/zip", "#!/nonexistent/interpreter\n");
+    QFile::setPermissions(fake_bin + "/zip", QFile::permissions(fake_bin + "/zip") | QFileDevice::ExeOwner);
+  }
+  PathOverride path(fake_bin);
   PackageDialog dialog(*quest);
   build(dialog);
   QCOMPARE(current_page(dialog), QString("failed_page"));
-  QVERIFY2(text_of(dialog, "error_view").contains("'zip'"), qPrintable(text_of(dialog, "error_view")));
+  QVERIFY2(text_of(dialog, "error_view").startsWith(error), qPrintable(text_of(dialog, "error_view")));
+  QVERIFY(!button(dialog, QDialogButtonBox::Apply)->isEnabled());
   QVERIFY(button(dialog, QDialogButtonBox::Close)->isEnabled());
   QVERIFY(!QFile::exists(root + "/myquest.velmora"));
   QCOMPARE(leftovers(root), QStringList());
