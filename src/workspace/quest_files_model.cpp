@@ -27,6 +27,37 @@ bool folder_exists(const QString& path) {
   return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+/**
+ * \brief The file system with one more, empty column, where the proxy keeps
+ * the licence.
+ *
+ * Every cell of a row then has a source cell, so that the proxy keeps whole
+ * rows selected when the file system reorders them (which it does after
+ * each change on disk), and sorts by the licence like by any column.
+ */
+class FileSystemModel : public QFileSystemModel {
+public:
+  static constexpr int license_column = 4;
+
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.column() > 0 ? 0 : license_column + 1;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.column() == license_column) {
+      return QVariant();
+    }
+    return QFileSystemModel::data(index, role);
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (section == license_column) {
+      return QVariant();
+    }
+    return QFileSystemModel::headerData(section, orientation, role);
+  }
+};
+
 }  // namespace
 
 void QuestFilesModel::ExtraPaths::rebuild_index_cache() {
@@ -39,7 +70,7 @@ void QuestFilesModel::ExtraPaths::rebuild_index_cache() {
 QuestFilesModel::QuestFilesModel(Quest& quest, QObject* parent) :
   QSortFilterProxyModel(parent),
   quest(&quest),
-  source_model(std::make_unique<QFileSystemModel>()) {
+  source_model(std::make_unique<FileSystemModel>()) {
 
   source_model->setReadOnly(false);
   source_model->setRootPath(quest.get_data_path());
@@ -149,11 +180,6 @@ QModelIndex QuestFilesModel::index(int row, int column, const QModelIndex& paren
   if (base_index.isValid()) {
     return base_index;
   }
-  const QModelIndex first_cell = QSortFilterProxyModel::index(row, 0, parent);
-  if (first_cell.isValid()) {
-    // A column that the source lacks (the licence): same row, same internal id.
-    return createIndex(row, column, first_cell.internalPointer());
-  }
 
   const ExtraPaths* folder_extra_paths = get_extra_paths(parent);
   if (folder_extra_paths == nullptr) {
@@ -176,9 +202,6 @@ QModelIndex QuestFilesModel::parent(const QModelIndex& index) const {
       return QModelIndex();
     }
     return get_file_index(folder_path);
-  }
-  if (index.column() >= source_model->columnCount()) {
-    return QSortFilterProxyModel::parent(createIndex(index.row(), 0, index.internalPointer()));
   }
   return QSortFilterProxyModel::parent(index);
 }
@@ -412,23 +435,8 @@ void QuestFilesModel::fetchMore(const QModelIndex& parent) {
   QSortFilterProxyModel::fetchMore(parent);
 }
 
-void QuestFilesModel::sort(int column, Qt::SortOrder order) {
-  // Columns past the source's (the licence) have no source cell to sort on:
-  // the base proxy sorts on the first column and lessThan() reads the texts
-  // of the column asked for.
-  const bool text_column_changed = column != text_sort_column;
-  text_sort_column = column;
-  const int base_column = column < 0 ? -1 : (column < source_model->columnCount() ? column : 0);
-  const bool base_unchanged = base_column == sortColumn() && order == sortOrder();
-  QSortFilterProxyModel::sort(base_column, order);
-  if (base_unchanged && text_column_changed) {
-    invalidate();
-  }
-}
-
 QModelIndex QuestFilesModel::mapToSource(const QModelIndex& proxy_index) const {
-  if (!proxy_index.isValid() || is_extra_cell(proxy_index) ||
-      proxy_index.column() >= source_model->columnCount()) {
+  if (!proxy_index.isValid() || is_extra_cell(proxy_index)) {
     return QModelIndex();
   }
   return QSortFilterProxyModel::mapToSource(proxy_index);
@@ -492,7 +500,7 @@ bool QuestFilesModel::lessThan(const QModelIndex& source_left, const QModelIndex
     return NaturalSort::less_than(source_model->fileName(left_first_cell), source_model->fileName(right_first_cell));
   };
 
-  switch (text_sort_column) {
+  switch (sortColumn()) {
     case 1:
     case 3:
     case 4: {
@@ -887,7 +895,7 @@ QString QuestFilesModel::get_sort_text(const QModelIndex& source_index) const {
     return QString();
   }
   const QString path = source_model->filePath(source_index);
-  switch (text_sort_column) {
+  switch (sortColumn()) {
     case 1:
       return get_description(path);
     case 3:

@@ -65,7 +65,6 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
-  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   QModelIndex mapToSource(const QModelIndex& proxy_index) const override;
   QItemSelection mapSelectionToSource(const QItemSelection& proxy_selection) const override;
@@ -131,7 +130,6 @@ private:
   mutable std::vector<std::unique_ptr<ExtraCell>> retired_cells;
   QStringList removed_folder_paths;
   mutable QHash<QString, QIcon> icons;
-  int text_sort_column = -1;
 };
 
 }  // namespace VelmoraEditor

@@ -132,7 +132,7 @@ QuestTreeView::QuestTreeView(QWidget* parent) :
 }
 
 void QuestTreeView::set_quest(Quest& quest) {
-  QuestFilesModel* old_model = model;
+  QuestFilesModel* old_model = files_model;
   if (old_model != nullptr && old_model->get_quest() != nullptr) {
     disconnect(old_model->get_quest(), &Quest::file_renamed, this, &QuestTreeView::file_renamed);
   }
@@ -144,11 +144,11 @@ void QuestTreeView::set_quest(Quest& quest) {
     return;
   }
 
-  model = new QuestFilesModel(quest, this);
-  setModel(model);
-  setRootIndex(model->get_quest_root_index());
-  if (model->hasChildren(rootIndex())) {
-    expand(model->index(0, 0, rootIndex()));
+  files_model = new QuestFilesModel(quest, this);
+  setModel(files_model);
+  setRootIndex(files_model->get_quest_root_index());
+  if (files_model->hasChildren(rootIndex())) {
+    expand(files_model->index(0, 0, rootIndex()));
   }
 
   sortByColumn(0, Qt::AscendingOrder);
@@ -158,6 +158,20 @@ void QuestTreeView::set_quest(Quest& quest) {
   connect(&quest, &Quest::file_renamed, this, &QuestTreeView::file_renamed);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this]() { emit selected_path_changed(get_selected_path()); });
+  // Rows of missing elements have no file to follow when the file system
+  // reorders its rows: their selection is made again from the paths.
+  connect(files_model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+          [this]() { paths_before_layout_change = get_selected_paths(); });
+  connect(files_model, &QAbstractItemModel::layoutChanged, this, [this]() {
+    QStringList paths_before = paths_before_layout_change;
+    paths_before_layout_change.clear();
+    QStringList paths_after = get_selected_paths();
+    paths_before.sort();
+    paths_after.sort();
+    if (paths_after != paths_before) {
+      set_selected_paths(paths_before);
+    }
+  });
 
   setSortingEnabled(true);
 }
@@ -183,24 +197,24 @@ void QuestTreeView::set_opening_files_allowed(bool opening_files_allowed) {
 }
 
 QString QuestTreeView::get_selected_path() const {
-  if (model == nullptr || selectionModel() == nullptr) {
+  if (files_model == nullptr || selectionModel() == nullptr) {
     return QString();
   }
   const QModelIndexList rows = selectionModel()->selectedRows();
   if (rows.size() != 1) {
     return QString();
   }
-  return model->get_file_path(rows.first());
+  return files_model->get_file_path(rows.first());
 }
 
 QStringList QuestTreeView::get_selected_paths() const {
   QStringList paths;
-  if (model == nullptr || selectionModel() == nullptr) {
+  if (files_model == nullptr || selectionModel() == nullptr) {
     return paths;
   }
   const QModelIndexList rows = selectionModel()->selectedRows();
   for (const QModelIndex& index : rows) {
-    paths << model->get_file_path(index);
+    paths << files_model->get_file_path(index);
   }
   return paths;
 }
@@ -216,17 +230,17 @@ void QuestTreeView::set_selected_path(const QString& path) {
 }
 
 void QuestTreeView::set_selected_paths(const QStringList& paths) {
-  if (model == nullptr || selectionModel() == nullptr) {
+  if (files_model == nullptr || selectionModel() == nullptr) {
     return;
   }
   selectionModel()->clearSelection();
 
   QItemSelection selection;
   for (const QString& path : paths) {
-    QModelIndex index = model->get_file_index(path);
+    QModelIndex index = files_model->get_file_index(path);
     if (!index.isValid()) {
       expand_to_path(path);
-      index = model->get_file_index(path);
+      index = files_model->get_file_index(path);
     }
     if (!index.isValid()) {
       continue;
@@ -238,10 +252,10 @@ void QuestTreeView::set_selected_paths(const QStringList& paths) {
 }
 
 void QuestTreeView::add_selected_path(const QString& path) {
-  if (model == nullptr || selectionModel() == nullptr) {
+  if (files_model == nullptr || selectionModel() == nullptr) {
     return;
   }
-  const QModelIndex index = model->get_file_index(path);
+  const QModelIndex index = files_model->get_file_index(path);
   if (!index.isValid()) {
     return;
   }
@@ -258,7 +272,7 @@ void QuestTreeView::expand_to_path(const QString& path) {
   if (folder_path.startsWith(quest->get_data_path()) && folder_path != path) {
     expand_to_path(folder_path);
   }
-  const QModelIndex index = model->get_file_index(path);
+  const QModelIndex index = files_model->get_file_index(path);
   if (index.isValid()) {
     expand(index.parent());
   }
@@ -550,7 +564,7 @@ void QuestTreeView::delete_action_triggered() {
 
 void QuestTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (model != nullptr && index.isValid() && index.column() == 0 && !model->hasChildren(index) &&
+  if (files_model != nullptr && index.isValid() && index.column() == 0 && !files_model->hasChildren(index) &&
       event->button() == Qt::LeftButton) {
     default_action_triggered();
     return;
@@ -585,7 +599,7 @@ void QuestTreeView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 Quest* QuestTreeView::get_quest() const {
-  return model != nullptr ? model->get_quest() : nullptr;
+  return files_model != nullptr ? files_model->get_quest() : nullptr;
 }
 
 void QuestTreeView::build_context_menu_play(QMenu& menu, const QStringList& paths) {

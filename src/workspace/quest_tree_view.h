@@ -78,12 +78,13 @@ private:
   bool can_delete_paths(const QStringList& paths) const;
   void create_new_file(const QString& extension);
 
-  QPointer<QuestFilesModel> model;
+  QPointer<QuestFilesModel> files_model;
   QAction* play_action = nullptr;
   QAction* open_action = nullptr;
   QAction* rename_action = nullptr;
   QAction* delete_action = nullptr;
   QAction* change_file_info_action = nullptr;
+  QStringList paths_before_layout_change;
   bool read_only = false;
   bool opening_files_allowed = true;
 };
