@@ -1162,32 +1162,7 @@ void MainWindow::on_action_about_triggered() {
 
 // The quest: opening and closing.
 
-bool MainWindow::open_quest(const QString& quest_path) {
-  bool success = false;
-  try {
-    quest.set_root_path(quest_path);
-    if (!quest.exists()) {
-      throw EditorException(tr("No quest was found in directory\n'%1'").arg(quest_path));
-    }
-    quest.check_version();
-    finish_open_quest();
-    success = true;
-  } catch (const EditorException& ex) {
-    // An older quest is shown like any failure until its upgrade is offered here.
-    ex.show_dialog();
-  }
-
-  if (!success) {
-    try {
-      quest.set_root_path(QString());
-    } catch (const EditorException& ex) {
-      ex.print_message();
-    }
-  }
-  update_title();
-  ui.quest_tree_view->set_quest(quest);
-  return success;
-}
+// open_quest, the upgrade and the new quest: main_window_quest.cpp.
 
 void MainWindow::finish_open_quest() {
   if (QFileInfo(quest.get_data_path()).isWritable()) {
@@ -1348,20 +1323,9 @@ void MainWindow::log_message_to_console(const QString& log_level, const QString&
 
 // Operations completed with the quest's lifecycle, running and reference rewriting.
 
-void MainWindow::on_action_new_quest_triggered() {
-}
-
 void MainWindow::on_action_import_triggered() {
 }
 
-
-void MainWindow::run_quest(const QString& /* map_id */) {
-}
-
-void MainWindow::rename_file_requested(Quest& /* quest */, const QString& /* path */) {
-}
-
-void MainWindow::refactoring_requested(const Refactoring& /* refactoring */) {
-}
+// run_quest, the renaming and the reference rewriting: main_window_refactoring.cpp.
 
 }  // namespace VelmoraEditor

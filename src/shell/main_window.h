@@ -104,6 +104,42 @@ public:
   /** Asks to save each modified file; false when the user cancels or a save fails. */
   bool confirm_before_closing();
 
+  // Quest lifecycle, running and reference rewriting
+  // (main_window_quest.cpp, main_window_refactoring.cpp).
+  /** Asks whether to upgrade a quest of an older format; true when the user accepts. */
+  bool confirm_upgrade_quest(const QString& quest_format);
+  /**
+   * \brief Upgrades the open quest's data files to the supported format.
+   *
+   * The data folder is first copied to "data.<format>.bak", which stays. On
+   * failure the data is set aside as "data.err" and the backup restored.
+   * \throws EditorException when the upgrade fails.
+   */
+  void upgrade_quest();
+  QuestRunner& get_quest_runner();
+  /** Renames a resource element and rewrites the references to it in every map. */
+  void refactor_map_id(const QString& old_map_id, const QString& new_map_id);
+  void refactor_tileset_id(const QString& old_tileset_id, const QString& new_tileset_id);
+  void refactor_music_id(const QString& old_music_id, const QString& new_music_id);
+  void refactor_enemy_id(const QString& old_enemy_id, const QString& new_enemy_id);
+  void refactor_custom_entity_id(const QString& old_model_id, const QString& new_model_id);
+  /** Renames a sprite image and rewrites the sprites that use it. */
+  void refactor_image_file(const QString& old_image_path, const QString& new_image_path);
+  /**
+   * \brief Rewrites one field of a map or sprite file from an old value to a
+   * new one, where the file sets it on a line of its own.
+   * \return Whether the file changed (false for a missing file).
+   * \throws EditorException when the file cannot be read or written.
+   */
+  bool update_destination_map_in_map(const QString& map_id, const QString& old_map_id, const QString& new_map_id);
+  bool update_tileset_in_map(const QString& map_id, const QString& old_tileset_id, const QString& new_tileset_id);
+  bool update_music_in_map(const QString& map_id, const QString& old_music_id, const QString& new_music_id);
+  bool update_enemy_breed_in_map(const QString& map_id, const QString& old_enemy_id, const QString& new_enemy_id);
+  bool update_custom_entity_model_in_map(const QString& map_id, const QString& old_model_id,
+                                         const QString& new_model_id);
+  bool update_image_in_sprite(const QString& sprite_id, const QString& old_image_path,
+                              const QString& new_image_path);
+
   void update_title();
   bool is_quest_files_visible() const;
   bool is_console_visible() const;
@@ -251,6 +287,9 @@ private:
   void set_layer_visible(int layer, bool visible);
   bool is_selected_music_playable(QString& music_id) const;
   void finish_open_quest();
+  using MapRewrite = bool (MainWindow::*)(const QString&, const QString&, const QString&);
+  void refactor_resource_id(ResourceType resource_type, const QString& old_id, const QString& new_id,
+                            MapRewrite rewrite);
   void add_quest_to_recent_list();
   void update_recent_quests_menu();
 
