@@ -9,6 +9,7 @@
 #include "shell/editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/pair_spin_box.h"
+#include "workspace/import_dialog.h"
 #include "workspace/package_dialog.h"
 #include "workspace/quest_tree_view.h"
 
@@ -994,6 +995,16 @@ void MainWindow::on_action_open_quest_properties_triggered() {
   ui.tab_widget->open_quest_properties_editor(quest);
 }
 
+void MainWindow::on_action_import_triggered() {
+  if (!quest.exists()) {
+    return;
+  }
+  ImportDialog dialog(quest);
+  connect(&dialog, &ImportDialog::destination_quest_rename_file_requested, this,
+          &MainWindow::rename_file_requested);
+  dialog.exec();
+}
+
 void MainWindow::on_action_package_quest_triggered() {
   PackageDialog dialog(quest, this);
   dialog.exec();
@@ -1322,9 +1333,6 @@ void MainWindow::log_message_to_console(const QString& log_level, const QString&
 }
 
 // Operations completed with the quest's lifecycle, running and reference rewriting.
-
-void MainWindow::on_action_import_triggered() {
-}
 
 // run_quest, the renaming and the reference rewriting: main_window_refactoring.cpp.
 
