@@ -22,14 +22,14 @@ void ResourceSelector::set_resource_type(ResourceType resource_type) {
     return;
   }
   this->resource_type = resource_type;
-  if (model == nullptr) {
+  if (resource_model == nullptr) {
     return;
   }
 
-  const QString tileset_id = model->get_tileset_id();
-  replace_model(new ResourceModel(model->get_quest(), resource_type, this));
-  model->populate();
-  model->set_tileset_id(tileset_id);
+  const QString tileset_id = resource_model->get_tileset_id();
+  replace_model(new ResourceModel(resource_model->get_quest(), resource_type, this));
+  resource_model->populate();
+  resource_model->set_tileset_id(tileset_id);
 }
 
 void ResourceSelector::set_quest(const Quest& quest) {
@@ -50,61 +50,63 @@ void ResourceSelector::set_quest(const Quest& quest) {
   }
   popup_view = tree_view;
 
-  model->populate();
+  resource_model->populate();
 }
 
 QString ResourceSelector::get_tileset_id() const {
-  return model != nullptr ? model->get_tileset_id() : QString();
+  return resource_model != nullptr ? resource_model->get_tileset_id() : QString();
 }
 
 void ResourceSelector::set_tileset_id(const QString& tileset_id) {
-  if (model == nullptr) {
+  if (resource_model == nullptr) {
     return;
   }
-  model->set_tileset_id(tileset_id);
+  resource_model->set_tileset_id(tileset_id);
   update();  // The current entry's icon too.
 }
 
 void ResourceSelector::add_special_value(const QString& id, const QString& text, int row) {
-  if (model != nullptr) {
-    model->add_special_value(id, text, row);
+  if (resource_model != nullptr) {
+    resource_model->add_special_value(id, text, row);
   }
 }
 
 void ResourceSelector::remove_id(const QString& id) {
-  if (model != nullptr) {
-    model->remove_id(id);
+  if (resource_model != nullptr) {
+    resource_model->remove_id(id);
   }
 }
 
 QString ResourceSelector::get_selected_id() const {
-  if (model == nullptr) {
+  if (resource_model == nullptr) {
     return QString();
   }
   return currentData(Qt::UserRole).toString();
 }
 
 void ResourceSelector::set_selected_id(const QString& id) {
-  if (model == nullptr) {
+  if (resource_model == nullptr) {
     return;
   }
-  const QModelIndex index = model->get_element_index(id);
+  const QModelIndex index = resource_model->get_element_index(id);
   if (!index.isValid()) {
     return;
   }
   setRootModelIndex(index.parent());
   setCurrentIndex(index.row());
-  setRootModelIndex(model->invisibleRootItem()->index());
+  setRootModelIndex(resource_model->invisibleRootItem()->index());
   if (popup_view != nullptr) {
     popup_view->expand(index.parent());
   }
 }
 
 void ResourceSelector::replace_model(ResourceModel* new_model) {
-  ResourceModel* old_model = model;
-  model = new_model;
+  // The combo box deletes a replaced model that is its child; a guarded
+  // pointer tells whether that happened.
+  const QPointer<ResourceModel> old_model = resource_model;
+  resource_model = new_model;
   setModel(new_model);
-  delete old_model;
+  delete old_model.data();
 }
 
 }  // namespace VelmoraEditor

@@ -47,7 +47,7 @@ private:
   void replace_model(ResourceModel* new_model);
 
   ResourceType resource_type = ResourceType::MAP;
-  QPointer<ResourceModel> model;  // Child of the selector.
+  QPointer<ResourceModel> resource_model;  // Child of the selector.
   QTreeView* popup_view = nullptr;
 };
 
