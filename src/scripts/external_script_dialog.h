@@ -32,6 +32,8 @@ public:
 
   bool is_finished() const;
   bool is_successful() const;
+  /** Stores whether the script has run; the OK button is enabled only then. */
+  void set_finished(bool finished);
 
 public slots:
   int exec() override;
@@ -41,7 +43,6 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void set_finished(bool finished);
   void show_status(bool success);
 
   std::unique_ptr<Ui::ExternalScriptDialog> ui;
