@@ -85,7 +85,7 @@ int loader_from_current_dir(lua_State* l) {
   return 1;
 }
 
-/** Runs a fixed piece of Lua text; false when it fails to load or run. */
+/** Runs a fixed Lua text; false when it fails to load or run. */
 bool run_lua_text(lua_State* l, const char* text) {
   if (luaL_loadstring(l, text) != 0) {
     lua_pop(l, 1);

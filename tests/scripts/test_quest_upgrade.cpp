@@ -273,7 +273,7 @@ void TestQuestUpgrade::written_texts_read_back() {
 
   Velmora::QuestProperties properties;
   QVERIFY(properties.import_from_file(QFile::encodeName(root + "/data/quest.dat").toStdString()));
-  QCOMPARE(QString::fromStdString(properties.get_title()), QString("Zed's \"Quest\" \\ Part 1"));
+  QCOMPARE(QString::fromStdString(properties.get_title()), QString("Zed's \"Quest\" \\ Book 1"));
 
   Velmora::QuestDatabase database;
   QVERIFY(database.import_from_file(QFile::encodeName(root + "/data/project_db.dat").toStdString()));
