@@ -175,6 +175,7 @@ public slots:
   void quest_finished();
   void log_message_to_console(const QString& log_level, const QString& message);
   void rename_file_requested(Quest& quest, const QString& path);
+  Editor* find_modified_editor_moved_by_rename(Quest& quest, const QString& path);
   void refactoring_requested(const Refactoring& refactoring);
 
 protected:

@@ -129,21 +129,42 @@ void MainWindow::run_quest(const QString& map_id) {
 
 // Renaming from the quest tree.
 
+Editor* MainWindow::find_modified_editor_moved_by_rename(Quest& quest, const QString& path) {
+  QStringList moved_paths{ path };
+  ResourceType resource_type = ResourceType::MAP;
+  QString element_id;
+  if (quest.is_resource_element(path, resource_type, element_id)) {
+    moved_paths = quest.get_resource_element_paths(resource_type, element_id);
+  }
+  const bool is_folder = quest.is_dir(path);
+  for (int i = 0; i < ui.tab_widget->count(); ++i) {
+    Editor* editor = ui.tab_widget->get_editor(i);
+    if (editor == nullptr || !editor->has_unsaved_changes()) {
+      continue;
+    }
+    const QString& file_path = editor->get_file_path();
+    if (moved_paths.contains(file_path) || (is_folder && file_path.startsWith(path + '/'))) {
+      return editor;
+    }
+  }
+  return nullptr;
+}
+
 void MainWindow::rename_file_requested(Quest& quest, const QString& path) {
   if (path.isEmpty() || path == quest.get_data_path()) {
     return;
   }
 
-  const int index = ui.tab_widget->find_editor(path);
-  Editor* editor = index != -1 ? ui.tab_widget->get_editor(index) : nullptr;
-  if (editor != nullptr && editor->has_unsaved_changes()) {
+  // A rename closes the tabs of every file it moves: none of them may hold unsaved work.
+  Editor* editor = find_modified_editor_moved_by_rename(quest, path);
+  if (editor != nullptr) {
     GuiTools::MessageBoxRequest request;
     request.icon = QMessageBox::Warning;
     request.parent = this;
     request.title = tr("File modified");
     request.text = tr("This file is open and has unsaved changes.\nPlease save it or close it before renaming.");
     GuiTools::show_message_box(request);
-    ui.tab_widget->show_editor(path);
+    ui.tab_widget->show_editor(editor->get_file_path());
     return;
   }
 

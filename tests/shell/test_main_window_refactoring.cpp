@@ -82,6 +82,7 @@ private slots:
   void failure_reloads_the_files_changed_so_far();
   void unsaved_files_are_saved_first_data();
   void unsaved_files_are_saved_first();
+  void rename_of_a_modified_file_is_refused_data();
   void rename_of_a_modified_file_is_refused();
   void resource_folders_keep_their_names();
   void rename_plain_file_data();
@@ -387,22 +388,43 @@ void TestMainWindowRefactoring::unsaved_files_are_saved_first() {
            map_text("", runs ? "  destination_map = \"b\",\n" : "  destination_map = \"a\",\n"));
 }
 
+void TestMainWindowRefactoring::rename_of_a_modified_file_is_refused_data() {
+  QTest::addColumn<QString>("renamed");
+  QTest::addColumn<QString>("modified");
+  QTest::newRow("the file itself") << "maps/a.dat" << "maps/a.dat";
+  QTest::newRow("a folder holding it") << "maps/inside" << "maps/inside/b.dat";
+  QTest::newRow("a folder deep above it") << "sprites/hero" << "sprites/hero/walk/c.lua";
+  QTest::newRow("another file of the element") << "maps/a.dat" << "maps/a.lua";
+}
+
 void TestMainWindowRefactoring::rename_of_a_modified_file_is_refused() {
-  make_quest({ "map:a" }, { { "maps/a.dat", map_text("") }, { "main.lua", "" } });
+  QFETCH(QString, renamed);
+  QFETCH(QString, modified);
+  make_quest({ "map:a", "map:inside/b" }, { { "maps/a.dat", map_text("") }, { "maps/a.lua", "" },
+                                          { "maps/inside/b.dat", map_text("") },
+                                          { "sprites/hero/walk/c.lua", "" }, { "main.lua", "" } });
   MainWindow window;
   MessageBoxRecorder boxes;
   QVERIFY(window.open_quest(root));
-  auto* editor = static_cast<FakeEditor*>(open_tabs(window, { "maps/a.dat", "main.lua" }).value("maps/a.dat"));
-  editor->modify();
+  Editor* editor = open_tabs(window, { modified, "main.lua" }).value(modified);
+  QVERIFY(editor != nullptr);
+  editor->get_undo_stack().push(new QUndoCommand("Edit"));
   window.get_editor_tabs().setCurrentIndex(1);
 
-  window.rename_file_requested(window.get_quest(), root + "/data/maps/a.dat");
+  bool dialog_shown = false;
+  ModalDialogAnswerer::answer<QDialog>([&](QDialog& dialog) {
+    dialog_shown = true;
+    dialog.reject();
+  });
+  window.rename_file_requested(window.get_quest(), root + "/data/" + renamed);
+  QVERIFY(!dialog_shown);
   QCOMPARE(boxes.count(), 1);
   QCOMPARE(boxes.get_requests().first().title, QString("File modified"));
   QCOMPARE(boxes.get_texts(),
            QStringList{ "This file is open and has unsaved changes.\nPlease save it or close it before renaming." });
   QCOMPARE(window.get_current_editor(), editor);
-  QVERIFY(QFileInfo::exists(root + "/data/maps/a.dat"));
+  QVERIFY(QFileInfo::exists(root + "/data/" + modified));
+  QVERIFY(editor->has_unsaved_changes());
 }
 
 void TestMainWindowRefactoring::resource_folders_keep_their_names() {
