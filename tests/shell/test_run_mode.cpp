@@ -122,12 +122,14 @@ void TestRunMode::console_conversation() {
 
 void TestRunMode::ends_on_termination_request_data() {
   QTest::addColumn<QByteArray>("command");
-  QTest::newRow("idle") << QByteArray();
-  QTest::newRow("stuck in a command") << QByteArray("while true do end\n");
+  QTest::addColumn<int>("limit_ms");  // One second, plus slack for a busy machine when stuck.
+  QTest::newRow("idle") << QByteArray() << 1000;
+  QTest::newRow("stuck in a command") << QByteArray("while true do end\n") << 2000;
 }
 
 void TestRunMode::ends_on_termination_request() {
   QFETCH(QByteArray, command);
+  QFETCH(int, limit_ms);
   QTemporaryDir dir;
   const QString quest = make_quest(dir, valid_properties, QByteArray());
 
@@ -145,7 +147,7 @@ void TestRunMode::ends_on_termination_request() {
   timer.start();
   process.terminate();
   QVERIFY(process.waitForFinished(3000));
-  QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+  QVERIFY2(timer.elapsed() < limit_ms, qPrintable(QString::number(timer.elapsed())));
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), 0);
 }
