@@ -109,6 +109,9 @@ bool file_exists(const std::string& path) {
 MainLoop::MainLoop(const Arguments& arguments) :
   arguments(arguments),
   quest_path(arguments.get_quest_path()) {
+  // First of all: a stop request that comes while the quest opens must end it
+  // cleanly, not kill it.
+  install_signal_handlers();
   while (quest_path.size() > 1 && quest_path.back() == '/') {
     quest_path.pop_back();
   }
@@ -134,6 +137,33 @@ MainLoop::~MainLoop() {
   if (l != nullptr) {
     lua_close(l);
   }
+  restore_signal_handlers();
+}
+
+void MainLoop::install_signal_handlers() {
+  stop_signal_received = 0;
+  struct sigaction stop_action = {};
+  stop_action.sa_handler = &on_stop_signal;
+  sigemptyset(&stop_action.sa_mask);
+  struct sigaction timeout_action = {};
+  timeout_action.sa_handler = &on_stop_timeout;
+  sigemptyset(&timeout_action.sa_mask);
+  struct sigaction ignore_action = {};
+  ignore_action.sa_handler = SIG_IGN;
+  sigemptyset(&ignore_action.sa_mask);
+  sigaction(SIGTERM, &stop_action, &saved_signal_actions[0]);
+  sigaction(SIGINT, &stop_action, &saved_signal_actions[1]);
+  sigaction(SIGALRM, &timeout_action, &saved_signal_actions[2]);
+  // A closed log reader must not kill the quest.
+  sigaction(SIGPIPE, &ignore_action, &saved_signal_actions[3]);
+}
+
+void MainLoop::restore_signal_handlers() {
+  alarm(0);
+  sigaction(SIGTERM, &saved_signal_actions[0], nullptr);
+  sigaction(SIGINT, &saved_signal_actions[1], nullptr);
+  sigaction(SIGALRM, &saved_signal_actions[2], nullptr);
+  sigaction(SIGPIPE, &saved_signal_actions[3], nullptr);
 }
 
 bool MainLoop::open_quest() {
@@ -303,21 +333,6 @@ int MainLoop::run() {
     return 1;
   }
 
-  struct sigaction stop_action = {};
-  stop_action.sa_handler = &on_stop_signal;
-  sigemptyset(&stop_action.sa_mask);
-  struct sigaction timeout_action = {};
-  timeout_action.sa_handler = &on_stop_timeout;
-  sigemptyset(&timeout_action.sa_mask);
-  struct sigaction old_term, old_int, old_alarm, old_pipe;
-  sigaction(SIGTERM, &stop_action, &old_term);
-  sigaction(SIGINT, &stop_action, &old_int);
-  sigaction(SIGALRM, &timeout_action, &old_alarm);
-  struct sigaction ignore_action = {};
-  ignore_action.sa_handler = SIG_IGN;
-  sigemptyset(&ignore_action.sa_mask);
-  sigaction(SIGPIPE, &ignore_action, &old_pipe);  // A closed log reader must not kill the quest.
-
   if (l == nullptr) {
     initialize_lua();
   }
@@ -339,11 +354,6 @@ int MainLoop::run() {
   call_main_callback("on_finished");
   Logger::info("Quest finished");
 
-  sigaction(SIGTERM, &old_term, nullptr);
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGPIPE, &old_pipe, nullptr);
-  alarm(0);
-  sigaction(SIGALRM, &old_alarm, nullptr);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "velmora/arguments.h"
 #include "velmora/quest_properties.h"
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,8 @@ public:
   int execute_lua_command(const std::string& command);
 
 private:
+  void install_signal_handlers();
+  void restore_signal_handlers();
   bool open_quest();
   void initialize_lua();
   void run_main_script();
@@ -69,6 +72,7 @@ private:
   std::string pending_input;
   std::unique_ptr<Game> game;
   lua_State* l = nullptr;
+  struct sigaction saved_signal_actions[4];
 };
 
 }  // namespace Velmora
