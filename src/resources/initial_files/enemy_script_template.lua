@@ -1,12 +1,9 @@
 -- Lua script of enemy $enemy_id.
--- This script is executed every time an enemy with this model is created.
-
--- Feel free to modify the code below.
--- You can add more events and remove the ones you don't need.
-
--- See the Velmora Lua API documentation for the full specification
--- of types, events and methods:
--- https://doc.velmora.org
+-- It runs each time an enemy of this model is created.
+--
+-- This file is yours: change it, add the events your enemy needs and drop the
+-- ones it does not. Every type, event and method of the engine is described
+-- in the Velmora Lua API documentation: https://doc.velmora.org
 
 local enemy = ...
 local game = enemy:get_game()
@@ -15,19 +12,16 @@ local hero = map:get_hero()
 local sprite
 local movement
 
--- Event called when the enemy is initialized.
+-- Called when the enemy is created: its sprite, life and damage.
 function enemy:on_created()
 
-  -- Initialize the properties of your enemy here,
-  -- like the sprite, the life and the damage.
   sprite = enemy:create_sprite("enemies/" .. enemy:get_breed())
   enemy:set_life(1)
   enemy:set_damage(1)
 end
 
--- Event called when the enemy should start or restart its movements.
--- This is called for example after the enemy is created or after
--- it was hurt or immobilized.
+-- Called when the enemy has to (re)start moving: after its creation,
+-- after being hurt, after being immobilized...
 function enemy:on_restarted()
 
   movement = velmora.movement.create("target")

@@ -1,21 +1,16 @@
 -- Lua script of custom entity $entity_id.
--- This script is executed every time a custom entity with this model is created.
-
--- Feel free to modify the code below.
--- You can add more events and remove the ones you don't need.
-
--- See the Velmora Lua API documentation for the full specification
--- of types, events and methods:
--- https://doc.velmora.org
+-- It runs each time a custom entity of this model is created.
+--
+-- This file is yours: change it, add the events your entity needs and drop the
+-- ones it does not. Every type, event and method of the engine is described
+-- in the Velmora Lua API documentation: https://doc.velmora.org
 
 local entity = ...
 local game = entity:get_game()
 local map = entity:get_map()
 
--- Event called when the custom entity is initialized.
+-- Called when the custom entity is created: set its sprite, its size and
+-- what it can cross or be crossed by here.
 function entity:on_created()
 
-  -- Initialize the properties of your custom entity here,
-  -- like the sprite, the size, and whether it can traverse other
-  -- entities and be traversed by them.
 end

@@ -1,35 +1,28 @@
 -- Lua script of item $item_id.
--- This script is executed only once for the whole game.
-
--- Feel free to modify the code below.
--- You can add more events and remove the ones you don't need.
-
--- See the Velmora Lua API documentation for the full specification
--- of types, events and methods:
--- https://doc.velmora.org
+-- It runs once, when a game starts.
+--
+-- This file is yours: change it, add the events your item needs and drop the
+-- ones it does not. Every type, event and method of the engine is described
+-- in the Velmora Lua API documentation: https://doc.velmora.org
 
 local item = ...
 local game = item:get_game()
 
--- Event called when the game is initialized.
+-- Called when the game starts: decide here whether the item is saved,
+-- whether it has an amount and whether it can be assigned to a command.
 function item:on_started()
 
-  -- Initialize the properties of your item here,
-  -- like whether it can be saved, whether it has an amount
-  -- and whether it can be assigned.
 end
 
--- Event called when the hero is using this item.
+-- Called when the hero uses the item. Call item:set_finished() once the
+-- use is over, to give the control of the hero back to the player.
 function item:on_using()
 
-  -- Define here what happens when using this item
-  -- and call item:set_finished() to release the hero when you have finished.
   item:set_finished()
 end
 
--- Event called when a pickable treasure representing this item
--- is created on the map.
+-- Called when a pickable treasure of this item appears on a map:
+-- give it a movement of its own here if needed.
 function item:on_pickable_created(pickable)
 
-  -- You can set a particular movement here if you don't like the default one.
 end

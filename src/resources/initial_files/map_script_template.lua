@@ -1,24 +1,21 @@
 -- Lua script of map $map_id.
--- This script is executed every time the hero enters this map.
-
--- Feel free to modify the code below.
--- You can add more events and remove the ones you don't need.
-
--- See the Velmora Lua API documentation:
--- https://doc.velmora.org
+-- It runs each time the hero arrives on this map.
+--
+-- This file is yours: change it, add the events your map needs and drop the
+-- ones it does not. Every type, event and method of the engine is described
+-- in the Velmora Lua API documentation: https://doc.velmora.org
 
 local map = ...
 local game = map:get_game()
 
--- Event called at initialization time, as soon as this map is loaded.
+-- Called when the map is loaded, before it is shown:
+-- set up the movements and sprites of its entities here.
 function map:on_started()
 
-  -- You can initialize the movement and sprites of various
-  -- map entities here.
 end
 
--- Event called after the opening transition effect of the map,
--- that is, when the player takes control of the hero.
+-- Called when the opening transition of the map has ended
+-- and the player controls the hero.
 function map:on_opening_transition_finished()
 
 end

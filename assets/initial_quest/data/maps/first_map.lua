@@ -1,10 +1,10 @@
 -- Lua script of map first_map.
--- This script is executed every time the hero enters this map.
+-- It runs each time the hero arrives on this map.
 
 local map = ...
 local game = map:get_game()
 
--- Event called at initialization time, as soon as this map is loaded.
+-- Called when the map is loaded, before it is shown.
 function map:on_started()
 
 end
