@@ -5,6 +5,7 @@
 #include "core/quest.h"
 
 #include <QFileInfo>
+#include <QAbstractFileIconProvider>
 #include <QFileSystemModel>
 #include <QItemSelection>
 
@@ -26,6 +27,27 @@ QString parent_folder(const QString& path) {
 bool folder_exists(const QString& path) {
   return !path.isEmpty() && QFileInfo(path).isDir();
 }
+
+/**
+ * \brief Types of files for the file-system model, without icons.
+ *
+ * This model draws its own icons and type texts: the file system's would cost
+ * a theme look-up and a file-type guess per file, for nothing. Its type column
+ * still sorts files by their extension.
+ */
+class FileTypeProvider : public QAbstractFileIconProvider {
+public:
+  QIcon icon(IconType /* type */) const override { return QIcon(); }
+  QIcon icon(const QFileInfo& /* info */) const override { return QIcon(); }
+
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) {
+      return QuestFilesModel::tr("Folder");
+    }
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QuestFilesModel::tr("File") : QuestFilesModel::tr("%1 File").arg(suffix);
+  }
+};
 
 /**
  * \brief The file system with one more, empty column, where the proxy keeps
@@ -56,6 +78,12 @@ public:
     }
     return QFileSystemModel::headerData(section, orientation, role);
   }
+
+  /**
+   * The proxy sorts; sorting here too would reorder the whole tree after
+   * each folder read, and make the proxy map every row again.
+   */
+  void sort(int /* column */, Qt::SortOrder /* order */) override {}
 };
 
 }  // namespace
@@ -70,10 +98,14 @@ void QuestFilesModel::ExtraPaths::rebuild_index_cache() {
 QuestFilesModel::QuestFilesModel(Quest& quest, QObject* parent) :
   QSortFilterProxyModel(parent),
   quest(&quest),
-  source_model(std::make_unique<FileSystemModel>()) {
+  file_type_provider(std::make_unique<FileTypeProvider>()),
+  source_model(std::make_unique<FileSystemModel>()),
+  data_path(quest.get_data_path()) {
 
+  source_model->setIconProvider(file_type_provider.get());
   source_model->setReadOnly(false);
-  source_model->setRootPath(quest.get_data_path());
+  source_model->setRootPath(data_path);
+  source_quest_root_index = source_model->index(quest.get_root_path());
   setSourceModel(source_model.get());
 
   // After the proxy's own connections to the source, made by setSourceModel().
@@ -228,8 +260,14 @@ bool QuestFilesModel::hasChildren(const QModelIndex& parent) const {
   if (parent.column() != 0) {
     return false;
   }
-  if (!is_extra_cell(parent) && QSortFilterProxyModel::hasChildren(parent)) {
-    return true;
+  if (!is_extra_cell(parent)) {
+    const QModelIndex source_index = mapToSource(parent);
+    if (source_index.isValid() && !source_model->isDir(source_index)) {
+      return false;  // Nothing lies under a file.
+    }
+    if (QSortFilterProxyModel::hasChildren(parent)) {
+      return true;
+    }
   }
   if (quest.isNull()) {
     return false;
@@ -459,30 +497,43 @@ bool QuestFilesModel::filterAcceptsRow(int source_row, const QModelIndex& source
     return false;
   }
   const QModelIndex source_index = source_model->index(source_row, 0, source_parent);
-  const QString file_name = source_model->data(source_index, QFileSystemModel::FileNameRole).toString();
   const QString path = source_model->filePath(source_index);
 
-  const QModelIndex source_root_index = source_model->index(source_model->rootPath());
-  if (source_parent == source_root_index.parent()) {
+  if (source_parent == source_quest_root_index) {
     // In the quest's root folder, only the data folder shows.
-    return path == quest->get_data_path();
+    return path == data_path;
   }
 
   if (source_model->isDir(source_index)) {
     return true;
   }
+  ResourceType resource_type = ResourceType::MAP;
+  QString element_id;
+  if (path.startsWith(data_path) && path.size() > data_path.size() && path.at(data_path.size()) == '/') {
+    // Inside the quest, which the rules below then take for granted: they
+    // come down to the file's name, checked without asking the quest each time.
+    if (path.endsWith(QLatin1String(".lua")) || path.endsWith(QLatin1String(".glsl"))) {
+      return true;
+    }
+    if (quest->is_potential_resource_element(path, resource_type, element_id)) {
+      return true;
+    }
+    if (path.endsWith(QLatin1String(".dat"))) {
+      return !quest->is_properties_path(path) && !quest->is_resource_list_path(path);
+    }
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+  }
+
   if (quest->is_script(path) || quest->is_shader_code_file(path)) {
     return true;
   }
-  ResourceType resource_type = ResourceType::MAP;
-  QString element_id;
   if (quest->is_potential_resource_element(path, resource_type, element_id)) {
     return true;
   }
   if (quest->is_data_file(path)) {
     return !quest->is_properties_path(path) && !quest->is_resource_list_path(path);
   }
-  return file_name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+  return source_model->fileName(source_index).endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
 bool QuestFilesModel::lessThan(const QModelIndex& source_left, const QModelIndex& source_right) const {
@@ -523,6 +574,7 @@ bool QuestFilesModel::lessThan(const QModelIndex& source_left, const QModelIndex
 
 void QuestFilesModel::resource_element_added(ResourceType resource_type, const QString& element_id,
                                              const QString& /* description */) {
+  element_ids_by_type.remove(resource_type);
   if (quest.isNull()) {
     return;
   }
@@ -534,6 +586,7 @@ void QuestFilesModel::resource_element_added(ResourceType resource_type, const Q
 }
 
 void QuestFilesModel::resource_element_removed(ResourceType resource_type, const QString& element_id) {
+  element_ids_by_type.remove(resource_type);
   if (quest.isNull()) {
     return;
   }
@@ -602,16 +655,29 @@ void QuestFilesModel::source_model_rows_removed() {
 }
 
 QuestFilesModel::ExtraPaths* QuestFilesModel::get_extra_paths(const QModelIndex& index) const {
-  if (!index.isValid() || index.column() != 0 || is_extra_cell(index)) {
+  // Only folders have extra rows.
+  if (!index.isValid() || index.column() != 0 || !is_dir_on_filesystem(index)) {
     return nullptr;
   }
   const QString path = get_file_path(index);
   auto it = extra_paths.find(path);
-  if (it == extra_paths.end()) {
-    compute_extra_paths(index);
-    it = extra_paths.find(path);
+  if (it != extra_paths.end()) {
+    return it->second.get();
   }
-  return it == extra_paths.end() ? nullptr : it->second.get();
+  if (quest.isNull() || folders_without_extra_paths.contains(path)) {
+    return nullptr;
+  }
+  compute_extra_paths(index);
+  it = extra_paths.find(path);
+  if (it != extra_paths.end()) {
+    return it->second.get();
+  }
+  // Views ask often: remember the folders that can never have any.
+  ResourceType resource_type = ResourceType::MAP;
+  if (!quest->is_resource_path(path, resource_type) && !quest->is_in_resource_path(path, resource_type)) {
+    folders_without_extra_paths.insert(path);
+  }
+  return nullptr;
 }
 
 void QuestFilesModel::compute_extra_paths(const QModelIndex& index) const {
@@ -639,8 +705,17 @@ void QuestFilesModel::compute_extra_paths(const QModelIndex& index) const {
 
   auto record = std::make_unique<ExtraPaths>();
   const QString prefix = folder_path + '/';
-  const QStringList element_ids = quest->get_database().get_elements(resource_type);
-  for (const QString& id : element_ids) {
+  // Only the ids of this folder can lie in it: the others need no path.
+  const QString resource_path = quest->get_resource_path(resource_type);
+  const QString id_prefix = folder_path == resource_path ? QString() : folder_path.mid(resource_path.size() + 1) + '/';
+  auto ids_it = element_ids_by_type.find(resource_type);
+  if (ids_it == element_ids_by_type.end()) {
+    ids_it = element_ids_by_type.insert(resource_type, quest->get_database().get_elements(resource_type));
+  }
+  for (const QString& id : ids_it.value()) {
+    if (!id.startsWith(id_prefix) || id.indexOf('/', id_prefix.size()) != -1) {
+      continue;
+    }
     const QString element_path = quest->get_resource_element_path(resource_type, id);
     if (!element_path.startsWith(prefix) || element_path.indexOf('/', prefix.size()) != -1) {
       continue;  // Not directly in this folder.

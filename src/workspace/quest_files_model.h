@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 
 namespace VelmoraEditor {
@@ -122,13 +124,19 @@ private:
   const QIcon& get_icon(const QString& name) const;
 
   QPointer<Quest> quest;
+  std::unique_ptr<QAbstractFileIconProvider> file_type_provider;  // Outlives the source model.
   std::unique_ptr<QFileSystemModel> source_model;
+  QString data_path;
+  QPersistentModelIndex source_quest_root_index;
   mutable std::map<QString, std::unique_ptr<ExtraPaths>> extra_paths;
   mutable QSet<const void*> extra_cells;
   // Cells of rows taken out: kept until the model dies, so that an index
   // outliving its row still reads as an extra cell and never reaches the base proxy.
   mutable std::vector<std::unique_ptr<ExtraCell>> retired_cells;
   QStringList removed_folder_paths;
+  mutable QSet<QString> folders_without_extra_paths;  // Outside every resource folder.
+  // The declared ids of each type, read once for all the folders of a tree.
+  mutable QHash<ResourceType, QStringList> element_ids_by_type;
   mutable QHash<QString, QIcon> icons;
 };
 

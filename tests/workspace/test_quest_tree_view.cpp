@@ -785,7 +785,7 @@ void TestQuestTreeView::change_file_info_of_several_files() {
   QCOMPARE(proposed, (QuestDatabase::FileInfo{ "Bob", "GPL-3" }));
 
   Quest reopened(root);
-  for (const QString& path : { "maps/stray.dat", "maps/map10.dat", "maps/map2.dat" }) {
+  for (const char* path : { "maps/stray.dat", "maps/map10.dat", "maps/map2.dat" }) {
     QCOMPARE(reopened.get_database().get_file_info(path), (QuestDatabase::FileInfo{ "Zoe", "CC-BY-SA 4.0" }));
   }
   QCOMPARE(reopened.get_database().get_file_info(data_path()), QuestDatabase::FileInfo());
