@@ -4,10 +4,12 @@
 #include "core/editor_settings.h"
 #include "core/quest.h"
 #include "workspace/change_file_info_dialog.h"
+#include "workspace/change_resource_id_dialog.h"
 #include "workspace/new_element_dialog.h"
 #include "workspace/new_resource_element_dialog.h"
 #include "workspace/quest_files_model.h"
 #include "workspace/quest_tree_view.h"
+#include "workspace/resource_selector.h"
 #include "workspace_fixture.h"
 
 #include <QContextMenuEvent>
@@ -74,7 +76,9 @@ private slots:
   void new_files_and_folders_data();
   void new_files_and_folders();
 
+  void open_requests();
   void rename_requests_and_follows_the_file();
+  void rename_an_element_through_the_host();
   void delete_a_file_and_an_element();
   void delete_a_folder_asks_once_and_announces_its_files();
   void delete_several_items();
@@ -625,6 +629,33 @@ void TestQuestTreeView::new_files_and_folders() {
   }
 }
 
+void TestQuestTreeView::open_requests() {
+  RequestRecorder opened(*view, &QuestTreeView::open_file_requested);
+  select(data_path("maps/map2.dat"));
+  view->open_action_triggered();
+  view->open_map_script_action_triggered();
+  view->open_language_strings_action_triggered();
+  select(data_path("languages/en"));
+  view->open_action_triggered();
+  view->open_language_strings_action_triggered();
+  view->open_map_script_action_triggered();
+  select(data_path());
+  view->open_action_triggered();
+  QCOMPARE(opened.paths, QStringList({ data_path("maps/map2.dat"), data_path("maps/map2.lua"),
+                                       data_path("languages/en"), data_path("languages/en/text/strings.dat"),
+                                       data_path() }));
+
+  // Several rows, or opening not allowed: nothing.
+  select({ data_path("maps/map2.dat"), data_path("maps/map10.dat") });
+  view->open_action_triggered();
+  view->default_action_triggered();
+  select(data_path("maps/map2.dat"));
+  view->set_opening_files_allowed(false);
+  view->open_action_triggered();
+  view->open_map_script_action_triggered();
+  QCOMPARE(opened.size(), 5);
+}
+
 void TestQuestTreeView::rename_requests_and_follows_the_file() {
   RequestRecorder renamed(*view, &QuestTreeView::rename_file_requested);
   select(data_path("scripts"));
@@ -645,6 +676,58 @@ void TestQuestTreeView::rename_requests_and_follows_the_file() {
   select({ data_path("maps/map2.dat"), data_path("maps/map10.dat") });
   view->rename_action_triggered();
   QCOMPARE(renamed.last(), QString());
+}
+
+void TestQuestTreeView::rename_an_element_through_the_host() {
+  // What the main window does with the request: ask the new id, then rename.
+  ResourceSelector selector;
+  selector.set_quest(*quest);
+  selector.set_selected_id("dungeons/level1");
+  bool update_references = false;
+  connect(view, &QuestTreeView::rename_file_requested, this, [&](Quest& requested_quest, const QString& path) {
+    ResourceType type = ResourceType::MAP;
+    QString id;
+    QVERIFY(requested_quest.is_resource_element(path, type, id));
+    ChangeResourceIdDialog dialog(requested_quest, type, id);
+    if (dialog.exec() == QDialog::Accepted) {
+      update_references = dialog.get_update_references();
+      requested_quest.rename_resource_element(type, id, dialog.get_element_id());
+    }
+  });
+
+  // As a user would see it: every folder on the way open, so that the file system watches them.
+  view->expand_to_path(data_path("maps/dungeons/level1.dat"));
+  QTRY_COMPARE_WITH_TIMEOUT(model().rowCount(model().get_file_index(data_path("maps/dungeons"))), 3, load_timeout);
+  select(data_path("maps/dungeons/level1.dat"));
+  DialogAnswerer<ChangeResourceIdDialog> answer([](ChangeResourceIdDialog& dialog) {
+    QCOMPARE(dialog.get_element_id(), QString("dungeons/level1"));
+    QVERIFY(dialog.get_update_references());
+    dialog.set_element_id("caves/level1");
+    dialog.set_update_references(false);
+    dialog.accept();
+  });
+  QVERIFY(QDir().mkpath(data_path("maps/caves")));
+  view->rename_action_triggered();
+  QVERIFY(answer.was_answered());
+  QVERIFY(!update_references);
+
+  QVERIFY(QFileInfo::exists(data_path("maps/caves/level1.dat")));
+  QCOMPARE(view->get_selected_path(), data_path("maps/caves/level1.dat"));
+  QCOMPARE(model().get_file_index(data_path("maps/caves/level1.dat")).siblingAtColumn(1).data().toString(),
+           QString("Level 1"));
+  QCOMPARE(selector.get_selected_id(), QString("caves/level1"));
+  QCOMPARE(selector.currentText(), QString("Level 1"));
+  // Its old row goes once the file system has seen the move.
+  const auto rows_of_dungeons = [this]() {
+    const QModelIndex folder = model().get_file_index(data_path("maps/dungeons"));
+    QStringList names;
+    for (int row = 0; row < model().rowCount(folder); ++row) {
+      names << model().index(row, 0, folder).data().toString();
+    }
+    return names;
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(rows_of_dungeons(), QStringList({ "deep", "lost" }), load_timeout);
+  QTRY_VERIFY_WITH_TIMEOUT(view->isExpanded(model().get_file_index(data_path("maps/caves"))), load_timeout);
 }
 
 void TestQuestTreeView::delete_a_file_and_an_element() {
