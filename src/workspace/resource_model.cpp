@@ -1,7 +1,8 @@
 #include "workspace/resource_model.h"
-#include "core/editor_exception.h"
 #include "core/quest.h"
 #include "models/sprite_model.h"
+
+#include <exception>
 
 namespace VelmoraEditor {
 
@@ -168,7 +169,8 @@ void ResourceModel::element_description_changed(ResourceType resource_type, cons
   }
   QStandardItem* item = items.value(element_id, nullptr);
   if (item != nullptr) {
-    item->setText(new_description);
+    // An emptied description shows the id, as a new entry would.
+    item->setText(new_description.isEmpty() ? get_element_text(element_id) : new_description);
   }
 }
 
@@ -267,8 +269,8 @@ QIcon ResourceModel::create_icon(const QString& element_id) const {
       default:
         break;
     }
-  } catch (const EditorException&) {
-    // A sprite that cannot be read shows the type's own icon.
+  } catch (const std::exception&) {
+    // A sprite that cannot be read (EditorException) shows the type's own icon.
     pixmap = QPixmap();
   }
   return pixmap.isNull() ? default_icon : QIcon(pixmap);

@@ -240,15 +240,20 @@ void TestResourceSelector::follows_additions_descriptions_and_removals() {
 
   QVERIFY(database.set_description(ResourceType::MAP, "aaa", "Renamed text"));
   QCOMPARE(model.get_element_item("aaa")->text(), QString("Renamed text"));
+  QVERIFY(database.set_description(ResourceType::MAP, "dungeons/aaa", "Described"));
+  QCOMPARE(model.get_element_item("dungeons/aaa")->text(), QString("Described"));
+  // Emptied: the last part of the id, as for a new entry.
   QVERIFY(database.set_description(ResourceType::MAP, "aaa", ""));
-  QCOMPARE(model.get_element_item("aaa")->text(), QString());
+  QVERIFY(database.set_description(ResourceType::MAP, "dungeons/aaa", ""));
+  QCOMPARE(model.get_element_item("aaa")->text(), QString("aaa"));
+  QCOMPARE(model.get_element_item("dungeons/aaa")->text(), QString("aaa"));
 
   QVERIFY(database.remove(ResourceType::MAP, "caves/deep/c"));
   QVERIFY(database.remove(ResourceType::MAP, "map2"));
   QVERIFY(model.get_element_item("map2") == nullptr);
   // Folders left empty stay.
   QCOMPARE(top_level_texts(model),
-           QStringList({ "caves/", "dungeons/", "Beta", "Gone map", "alpha", "nowhere/", "" }));
+           QStringList({ "caves/", "dungeons/", "Beta", "Gone map", "alpha", "nowhere/", "aaa" }));
 }
 
 void TestResourceSelector::rename_in_the_same_folder() {
