@@ -37,9 +37,9 @@ int compare_numbers(QStringView left, QStringView right) {
   return sign(left.compare(right));
 }
 
-/** Compares two runs of text without regard to case. */
+/** Compares two runs of text without regard to case (Unicode folding, no locale, no copy). */
 int compare_texts(QStringView left, QStringView right) {
-  return sign(left.toString().toCaseFolded().compare(right.toString().toCaseFolded()));
+  return sign(left.compare(right, Qt::CaseInsensitive));
 }
 
 }  // namespace
