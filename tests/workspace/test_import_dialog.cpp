@@ -420,7 +420,7 @@ void TestImportDialog::rename_keeps_a_tileset_together() {
   QCOMPARE(prompts.prompts.at(0).check_box_text, QString());
   QCOMPARE(prompts.prompts.at(1).check_box_text, QString("Apply this choice for remaining files"));
 
-  for (const QString& ending : {".dat", ".tiles.png", ".entities.png"}) {
+  for (const QString& ending : QStringList{".dat", ".tiles.png", ".entities.png"}) {
     QCOMPARE(destination_file("tilesets/house_2" + ending), "source tilesets/house" + ending.toUtf8());
     QCOMPARE(destination_file("tilesets/house" + ending), "destination tilesets/house" + ending.toUtf8());
   }
@@ -435,7 +435,7 @@ void TestImportDialog::rename_keeps_a_tileset_together() {
   more_prompts.push_answer(QMessageBox::No, true);
   import(*dialog, {"tilesets/house.dat", "tilesets/house.tiles.png", "tilesets/house.entities.png"});
   QCOMPARE(more_prompts.prompts.size(), 1);
-  for (const QString& ending : {".dat", ".tiles.png", ".entities.png"}) {
+  for (const QString& ending : QStringList{".dat", ".tiles.png", ".entities.png"}) {
     QCOMPARE(destination_file("tilesets/house_3" + ending), "source tilesets/house" + ending.toUtf8());
   }
 }
