@@ -21,6 +21,8 @@ using namespace VelmoraEditor;
 using TestSupport::MessageBoxRecorder;
 using Kind = EditorTabs::EditorKind;
 
+Q_DECLARE_METATYPE(VelmoraEditor::EditorTabs::EditorKind)
+
 namespace {
 
 /** What happened to the fake editors, by file path. */
@@ -668,8 +670,6 @@ private slots:
     QCOMPARE(tabs->count(), 2);
   }
 };
-
-Q_DECLARE_METATYPE(EditorTabs::EditorKind)
 
 VELMORA_TEST_MAIN(TestEditorTabs)
 #include "test_editor_tabs.moc"
