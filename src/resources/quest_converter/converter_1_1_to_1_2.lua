@@ -12,31 +12,24 @@ local sound_converter = require("1_1_to_1_2/sound_converter_1_1")
 local converter = {}
 
 function converter.convert(quest_path)
-  tools.write_line("Updating your quest " .. quest_path .. " from Velmora 1.1 to Velmora 1.2.")
-  tools.write_line("It is recommended to backup your quest files before.")
+  tools.run_step(quest_path, "1.1", "1.2", function()
+    tools.write_line("  Converting the quest properties file...")
+    quest_properties_converter.convert(quest_path)
 
-  tools.write_line("  Converting the quest properties file...")
-  quest_properties_converter.convert(quest_path)
+    tools.write_line("  Reading the list of resources...")
+    local resources = quest_db_converter.convert(quest_path)
 
-  tools.write_line("  Reading the list of resources...")
-  local resources = quest_db_converter.convert(quest_path)
+    tools.convert_all_elements(resources.map, "Map", "maps", function(id)
+      map_converter.convert(quest_path, id)
+    end)
 
-  tools.write_line("  Converting maps...")
-  tools.convert_elements(resources.map, "Map", function(id)
-    map_converter.convert(quest_path, id)
+    tools.convert_all_elements(resources.language, "Language", "strings", function(id)
+      strings_converter.convert(quest_path, id)
+    end, "strings files")
+
+    tools.write_line("  Converting sounds...")
+    sound_converter.convert(quest_path)
   end)
-  tools.write_line("  All maps were converted.")
-
-  tools.write_line("  Converting strings...")
-  tools.convert_elements(resources.language, "Language", function(id)
-    strings_converter.convert(quest_path, id)
-  end)
-  tools.write_line("  All strings files were converted.")
-
-  tools.write_line("  Converting sounds...")
-  sound_converter.convert(quest_path)
-
-  tools.write_line("Update successful!")
 end
 
 return converter

@@ -8,22 +8,17 @@ local map_converter = require("1_2_to_1_3/map_converter_1_2")
 local converter = {}
 
 function converter.convert(quest_path)
-  tools.write_line("Updating your quest " .. quest_path .. " from Velmora 1.2 to Velmora 1.3.")
-  tools.write_line("It is recommended to backup your quest files before.")
+  tools.run_step(quest_path, "1.2", "1.3", function()
+    tools.write_line("  Converting the quest properties file...")
+    quest_properties_converter.convert(quest_path)
 
-  tools.write_line("  Converting the quest properties file...")
-  quest_properties_converter.convert(quest_path)
+    tools.write_line("  Converting the list of resources...")
+    local resources = quest_db_converter.convert(quest_path)
 
-  tools.write_line("  Converting the list of resources...")
-  local resources = quest_db_converter.convert(quest_path)
-
-  tools.write_line("  Converting maps...")
-  tools.convert_elements(resources.map, "Map", function(id)
-    map_converter.convert(quest_path, id)
+    tools.convert_all_elements(resources.map, "Map", "maps", function(id)
+      map_converter.convert(quest_path, id)
+    end)
   end)
-  tools.write_line("  All maps were converted.")
-
-  tools.write_line("Update successful!")
 end
 
 return converter

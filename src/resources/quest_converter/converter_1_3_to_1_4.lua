@@ -10,25 +10,20 @@ local map_converter = require("1_3_to_1_4/map_converter_1_3")
 local converter = {}
 
 function converter.convert(quest_path)
-  tools.write_line("Updating your quest " .. quest_path .. " from Velmora 1.3 to Velmora 1.4.")
-  tools.write_line("It is recommended to backup your quest files before.")
+  tools.run_step(quest_path, "1.3", "1.4", function()
+    tools.write_line("  Converting the quest properties file...")
+    quest_properties_converter.convert(quest_path)
 
-  tools.write_line("  Converting the quest properties file...")
-  quest_properties_converter.convert(quest_path)
+    tools.write_line("  Removing the obsolete font list file...")
+    local fonts, default_font_id = font_list_converter.convert(quest_path)
 
-  tools.write_line("  Removing the obsolete font list file...")
-  local fonts, default_font_id = font_list_converter.convert(quest_path)
+    tools.write_line("  Converting the resource list file...")
+    local resources = quest_db_converter.convert(quest_path, fonts)
 
-  tools.write_line("  Converting the resource list file...")
-  local resources = quest_db_converter.convert(quest_path, fonts)
-
-  tools.write_line("  Converting maps...")
-  tools.convert_elements(resources.map, "Map", function(id)
-    map_converter.convert(quest_path, id, default_font_id)
+    tools.convert_all_elements(resources.map, "Map", "maps", function(id)
+      map_converter.convert(quest_path, id, default_font_id)
+    end)
   end)
-  tools.write_line("  All maps were converted.")
-
-  tools.write_line("Update successful!")
 end
 
 return converter

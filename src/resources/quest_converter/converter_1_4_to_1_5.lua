@@ -9,22 +9,17 @@ local map_converter = require("1_4_to_1_5/map_converter_1_4")
 local converter = {}
 
 function converter.convert(quest_path)
-  tools.write_line("Updating your quest " .. quest_path .. " from Velmora 1.4 to Velmora 1.5.")
-  tools.write_line("It is recommended to backup your quest files before.")
+  tools.run_step(quest_path, "1.4", "1.5", function()
+    tools.write_line("  Converting the quest properties file...")
+    quest_properties_converter.convert(quest_path)
 
-  tools.write_line("  Converting the quest properties file...")
-  quest_properties_converter.convert(quest_path)
+    tools.write_line("  Reading the resource list file...")
+    local resources = quest_db_converter.convert(quest_path)
 
-  tools.write_line("  Reading the resource list file...")
-  local resources = quest_db_converter.convert(quest_path)
-
-  tools.write_line("  Converting maps...")
-  tools.convert_elements(resources.map, "Map", function(id)
-    map_converter.convert(quest_path, id)
+    tools.convert_all_elements(resources.map, "Map", "maps", function(id)
+      map_converter.convert(quest_path, id)
+    end)
   end)
-  tools.write_line("  All maps were converted.")
-
-  tools.write_line("Update successful!")
 end
 
 return converter

@@ -6,13 +6,10 @@ local quest_properties_converter = require("1_6_to_2_0/quest_properties_converte
 local converter = {}
 
 function converter.convert(quest_path)
-  tools.write_line("Updating your quest " .. quest_path .. " from Velmora 1.6 to Velmora 2.0.")
-  tools.write_line("It is recommended to backup your quest files before.")
-
-  tools.write_line("  Converting the quest properties file...")
-  quest_properties_converter.convert(quest_path)
-
-  tools.write_line("Update successful!")
+  tools.run_step(quest_path, "1.6", "2.0", function()
+    tools.write_line("  Converting the quest properties file...")
+    quest_properties_converter.convert(quest_path)
+  end)
 end
 
 return converter

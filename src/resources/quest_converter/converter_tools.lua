@@ -185,6 +185,15 @@ function tools.run_data_file(path_or_chunk, functions)
   chunk()
 end
 
+-- Runs one format step between the progress lines that open and close it.
+function tools.run_step(quest_path, old_format, new_format, convert)
+  tools.write_line("Updating your quest " .. quest_path .. " from Velmora " .. old_format ..
+      " to Velmora " .. new_format .. ".")
+  tools.write_line("It is recommended to backup your quest files before.")
+  convert()
+  tools.write_line("Update successful!")
+end
+
 -- Reads the table of an entry of a data file; errors point to the data file.
 local function check_entry(kind, properties)
   if type(properties) ~= "table" then
@@ -219,6 +228,38 @@ function tools.read_quest_properties(quest_path, old_format)
   return properties
 end
 
+-- The quest properties of formats 1.2 to 1.4, in the order they are written.
+tools.sized_quest_property_names = {
+  "write_dir",
+  "title_bar",
+  "normal_quest_size",
+  "min_quest_size",
+  "max_quest_size",
+}
+
+-- The quest properties of the formats from 1.5 on, which describe the quest,
+-- in the order they are written.
+tools.described_quest_property_names = {
+  "write_dir",
+  "title",
+  "short_description",
+  "long_description",
+  "author",
+  "quest_version",
+  "release_date",
+  "website",
+  "normal_quest_size",
+  "min_quest_size",
+  "max_quest_size",
+}
+
+-- From format 1.5 on, a quest without a title cannot be converted.
+function tools.check_quest_title(properties)
+  if properties.title == nil then
+    error("Missing title field in the quest properties", 0)
+  end
+end
+
 -- Writes the quest properties file of a new format: the version, then the
 -- named properties that are present, in that order.
 function tools.write_quest_properties(quest_path, new_format, properties, names, header_lines)
@@ -247,6 +288,27 @@ function tools.write_quest_properties(quest_path, new_format, properties, names,
   tools.write_file(path, tools.join_lines(lines), "Cannot write quest properties file: ")
 end
 
+-- Rewrites the quest properties file for one step: the properties of the old
+-- format, checked or completed by prepare when it is given, written in the
+-- new format.
+function tools.convert_quest_properties(quest_path, old_format, new_format, names, prepare)
+  local properties = tools.read_quest_properties(quest_path, old_format)
+  if prepare ~= nil then
+    prepare(properties)
+  end
+  tools.write_quest_properties(quest_path, new_format, properties, names)
+end
+
+-- Adds an element to those read from a resource list, unless one of that
+-- type and id is already declared.
+function tools.add_element(resources, declared, type_name, id, description)
+  if not declared[type_name][id] then
+    declared[type_name][id] = true
+    local elements = resources[type_name]
+    elements[#elements + 1] = { id = id, description = description }
+  end
+end
+
 -- Reads the resource list of a format that declares its elements as entries.
 -- Returns the elements by type name, each a list of { id, description } in
 -- file order, and the declared ids by type name. An element declared twice
@@ -271,11 +333,7 @@ function tools.read_resource_list(quest_path, type_names, ignore_file_entries)
           error("Bad description of " .. type_name .. " '" .. id .. "'", 2)
         end
       end
-      if not declared[type_name][id] then
-        declared[type_name][id] = true
-        local elements = resources[type_name]
-        elements[#elements + 1] = { id = id, description = description }
-      end
+      tools.add_element(resources, declared, type_name, id, description)
     end
   end
   if ignore_file_entries then
@@ -317,13 +375,15 @@ function tools.append_resources(quest_path, declared, elements)
   end
 end
 
--- Converts the elements of one type, one line each, between an opening and a
--- closing line.
-function tools.convert_elements(elements, kind, convert)
+-- Converts every element of one type, a line each, between a line that
+-- announces them and one that says they were all converted.
+function tools.convert_all_elements(elements, kind, plural, convert, converted_plural)
+  tools.write_line("  Converting " .. plural .. "...")
   for _, element in ipairs(elements) do
     tools.write_line("    " .. kind .. " " .. element.id .. " (" .. element.description .. ")")
     convert(element.id)
   end
+  tools.write_line("  All " .. (converted_plural or plural) .. " were converted.")
 end
 
 -- Map files: each entry starts with "name{" alone on its line and ends with

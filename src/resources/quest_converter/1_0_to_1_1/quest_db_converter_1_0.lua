@@ -103,23 +103,15 @@ local function read_old_resources(quest_path)
       if type_name == nil then
         error("Line " .. line_number .. ": Wrong resource type", 0)
       end
-      if not declared[type_name][id] then
-        declared[type_name][id] = true
-        local elements = resources[type_name]
-        elements[#elements + 1] = { id = id, description = description }
-      end
+      tools.add_element(resources, declared, type_name, id, description)
     end
   end
   return resources, declared
 end
 
 local function add_sprite_if_exists(quest_path, resources, declared, id, description)
-  if declared.sprite[id] then
-    return
-  end
-  if tools.file_exists(quest_path .. "/data/sprites/" .. id .. ".dat") then
-    declared.sprite[id] = true
-    resources.sprite[#resources.sprite + 1] = { id = id, description = description }
+  if not declared.sprite[id] and tools.file_exists(quest_path .. "/data/sprites/" .. id .. ".dat") then
+    tools.add_element(resources, declared, "sprite", id, description)
   end
 end
 
@@ -131,10 +123,7 @@ function converter.convert(quest_path, languages)
   resources.language = {}
   declared.language = {}
   for _, language in ipairs(languages) do
-    if not declared.language[language.code] then
-      declared.language[language.code] = true
-      resources.language[#resources.language + 1] = { id = language.code, description = language.name }
-    end
+    tools.add_element(resources, declared, "language", language.code, language.name)
   end
 
   for _, sprite in ipairs(known_sprites) do

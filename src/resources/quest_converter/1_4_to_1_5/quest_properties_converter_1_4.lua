@@ -5,22 +5,13 @@ local tools = require("converter_tools")
 
 local converter = {}
 
-function converter.convert(quest_path)
-  local properties = tools.read_quest_properties(quest_path, "1.4")
+local function set_title(properties)
   properties.title = properties.title_bar or properties.title or "Untitled quest"
-  tools.write_quest_properties(quest_path, "1.5", properties, {
-    "write_dir",
-    "title",
-    "short_description",
-    "long_description",
-    "author",
-    "quest_version",
-    "release_date",
-    "website",
-    "normal_quest_size",
-    "min_quest_size",
-    "max_quest_size",
-  })
+end
+
+function converter.convert(quest_path)
+  tools.convert_quest_properties(quest_path, "1.4", "1.5", tools.described_quest_property_names,
+      set_title)
 end
 
 return converter

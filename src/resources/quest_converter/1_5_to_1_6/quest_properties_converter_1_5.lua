@@ -5,23 +5,8 @@ local tools = require("converter_tools")
 local converter = {}
 
 function converter.convert(quest_path)
-  local properties = tools.read_quest_properties(quest_path, "1.5")
-  if properties.title == nil then
-    error("Missing title field in the quest properties", 0)
-  end
-  tools.write_quest_properties(quest_path, "1.6", properties, {
-    "write_dir",
-    "title",
-    "short_description",
-    "long_description",
-    "author",
-    "quest_version",
-    "release_date",
-    "website",
-    "normal_quest_size",
-    "min_quest_size",
-    "max_quest_size",
-  })
+  tools.convert_quest_properties(quest_path, "1.5", "1.6", tools.described_quest_property_names,
+      tools.check_quest_title)
 end
 
 return converter
