@@ -15,6 +15,8 @@
 #include <QInputDialog>
 #include <QRegularExpression>
 
+#include <velmora/lua_writer.h>
+
 namespace VelmoraEditor {
 
 namespace {
@@ -38,28 +40,11 @@ private:
 
 /**
  * \brief The text of a Lua string literal between its double quotes, as the
- * engine writes it: quotes, backslashes and control characters escaped.
+ * engine writes it.
  */
 QString to_lua_string_content(const QString& text) {
-  QString result;
-  result.reserve(text.size());
-  for (const QChar character : text) {
-    switch (character.unicode()) {
-      case '"': result += "\\\""; break;
-      case '\\': result += "\\\\"; break;
-      case '\n': result += "\\n"; break;
-      case '\r': result += "\\r"; break;
-      case '\t': result += "\\t"; break;
-      default:
-        if (character.unicode() < 0x20 || character.unicode() == 0x7F) {
-          result += QString("\\%1").arg(character.unicode(), 3, 10, QChar('0'));
-        } else {
-          result += character;
-        }
-        break;
-    }
-  }
-  return result;
+  const std::string literal = Velmora::LuaWriter::quote(text.toStdString());
+  return QString::fromStdString(literal.substr(1, literal.size() - 2));
 }
 
 /**
