@@ -2,44 +2,22 @@
 // the same file with entry functions that do nothing.
 //
 // Usage: velmora_bench_import [element count] [runs]
+#include "bench_tools.h"
+
 #include <velmora/file_tools.h>
 #include <velmora/lua_importer.h>
 #include <velmora/quest_database.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
 using namespace Velmora;
 
-namespace {
-
-double time_ms(const std::function<void()>& function) {
-  const auto start = std::chrono::steady_clock::now();
-  function();
-  const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double best_of(int runs, const std::function<void()>& function) {
-  double best = 1e100;
-  for (int i = 0; i < runs; ++i) {
-    best = std::min(best, time_ms(function));
-  }
-  return best;
-}
-
-}  // namespace
+using BenchTools::best_of;
+using BenchTools::median;
+using BenchTools::time_ms;
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;

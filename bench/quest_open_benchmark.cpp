@@ -4,50 +4,25 @@
 // bare import of the same file.
 //
 // Usage: velmora_bench_quest_open [element count] [runs]
+#include "bench_tools.h"
 #include "core/quest.h"
 #include "core/quest_database.h"
 
 #include <velmora/quest_database.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace VelmoraEditor;
+using BenchTools::median;
+using BenchTools::repeat;
 
 namespace {
-
-double time_ms(const std::function<void()>& function) {
-  QElapsedTimer timer;
-  timer.start();
-  function();
-  return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-/** Times each run; after_each runs between them, untimed. */
-std::vector<double> repeat(int runs, const std::function<void()>& function,
-                           const std::function<void()>& after_each = nullptr) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    times.push_back(time_ms(function));
-    if (after_each) {
-      after_each();
-    }
-  }
-  return times;
-}
 
 bool write(const QString& path, const QByteArray& content) {
   QFile file(path);

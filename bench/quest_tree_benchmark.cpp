@@ -6,6 +6,7 @@
 // Usage: velmora_bench_quest_tree [folders per type] [elements per folder] [runs]
 // (default 50 folders of 50 maps and 50 folders of 50 sprites: each map has a
 // data file and a script, each sprite a data file and an image).
+#include "bench_tools.h"
 #include "core/quest.h"
 #include "workspace/quest_files_model.h"
 #include "workspace/quest_tree_view.h"
@@ -23,14 +24,9 @@
 #include <vector>
 
 using namespace VelmoraEditor;
+using BenchTools::median;
 
 namespace {
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 bool write(const QString& path, const QByteArray& content) {
   QFile file(path);

@@ -5,13 +5,13 @@
 // median times and the ratio of the model's load to the bare import.
 //
 // Usage: velmora_bench_tileset [pattern count] [runs]
+#include "bench_tools.h"
 #include "core/quest.h"
 #include "models/tileset_model.h"
 
 #include <velmora/tileset_data.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,34 +20,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
 using namespace VelmoraEditor;
+using BenchTools::median;
+using BenchTools::repeat;
+using BenchTools::time_ms;
 
 namespace {
-
-double time_ms(const std::function<void()>& function) {
-  QElapsedTimer timer;
-  timer.start();
-  function();
-  return timer.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-std::vector<double> repeat(int runs, const std::function<void()>& function) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    times.push_back(time_ms(function));
-  }
-  return times;
-}
 
 bool write(const QString& path, const QByteArray& content) {
   QFile file(path);
