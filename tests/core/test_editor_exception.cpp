@@ -2,32 +2,8 @@
 #include "core/editor_exception.h"
 #include "support/test_support.h"
 
-#include <unistd.h>
-#include <cstdio>
-
 using namespace VelmoraEditor;
-
-namespace {
-
-/** What a function writes to the process's standard error. */
-template <typename Function>
-QByteArray capture_stderr(Function function) {
-  QTemporaryFile file;
-  if (!file.open()) {
-    qFatal("Cannot create a temporary file");
-  }
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  dup2(file.handle(), STDERR_FILENO);
-  function();
-  std::fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  file.seek(0);
-  return file.readAll();
-}
-
-}  // namespace
+using TestSupport::capture_stderr;
 
 class TestEditorException : public QObject {
   Q_OBJECT

@@ -8,18 +8,9 @@
 #include <sys/stat.h>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 
 namespace {
-
-template<typename Function>
-QString exception_message(Function function) {
-  try {
-    function();
-  } catch (const EditorException& exception) {
-    return exception.get_message();
-  }
-  return QString();
-}
 
 void set_mode(const QString& path, mode_t mode) {
   QVERIFY(chmod(QFile::encodeName(path).constData(), mode) == 0);

@@ -13,11 +13,11 @@
 #include <velmora/sprite_data.h>
 #include <velmora/tileset_data.h>
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+using TestSupport::list_files;
 using NewQuestBuilder::NewQuestConfig;
 
 namespace {
@@ -37,23 +37,7 @@ NewQuestConfig make_config(int contents_mode, const QString& quest_path, const Q
 }
 
 QString create_and_get_error(const NewQuestConfig& config) {
-  try {
-    NewQuestBuilder::create_initial_quest_files(config);
-  } catch (const EditorException& ex) {
-    return ex.get_message();
-  }
-  return QString();
-}
-
-/** Every file under a folder, relative to it, sorted. */
-QStringList list_files(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    files << it.next().mid(folder.size() + 1);
-  }
-  files.sort();
-  return files;
+  return TestSupport::exception_message([&] { NewQuestBuilder::create_initial_quest_files(config); });
 }
 
 /** Whether a data file reads through the engine and writes back byte-identical. */

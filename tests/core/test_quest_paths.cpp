@@ -7,21 +7,11 @@
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 
 namespace {
 
 constexpr int unchecked = -1;
-
-/** The message of the EditorException that a call throws, or an empty string. */
-template<typename Function>
-QString exception_message(Function function) {
-  try {
-    function();
-  } catch (const EditorException& exception) {
-    return exception.get_message();
-  }
-  return QString();
-}
 
 }  // namespace
 

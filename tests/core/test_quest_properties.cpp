@@ -8,18 +8,9 @@
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 
 namespace {
-
-template<typename Function>
-QString exception_message(Function function) {
-  try {
-    function();
-  } catch (const EditorException& exception) {
-    return exception.get_message();
-  }
-  return QString();
-}
 
 const QByteArray full_properties =
     "quest{\n"

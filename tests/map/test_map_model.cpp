@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 
 namespace {
 
@@ -24,15 +25,6 @@ const QByteArray map_file =
     "tile{\n  layer = -1,\n  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n  pattern = \"grass\",\n}\n\n"
     "chest{\n  layer = 0,\n  x = 8,\n  y = 13,\n  name = \"box\",\n}\n\n"
     "npc{\n  layer = 2,\n  x = 40,\n  y = 53,\n  direction = 3,\n}\n\n";
-
-QString error_of(const std::function<void()>& function) {
-  try {
-    function();
-  } catch (const EditorException& ex) {
-    return ex.get_message();
-  }
-  return QString();
-}
 
 Velmora::MapData read_map(const QString& path) {
   Velmora::MapData map;
@@ -89,18 +81,19 @@ void TestMapModel::empty_file_loads_as_empty_map() {
 
 void TestMapModel::unreadable_files_are_refused() {
   const QString missing = quest->get_map_data_file_path("missing");
-  QVERIFY(error_of([&] { MapModel map(*quest, "missing"); })
+  QVERIFY(exception_message([&] { MapModel map(*quest, "missing"); })
               .startsWith(QString("Cannot open map data file '%1'").arg(missing)));
 
   TestSupport::write_file(root + "/data/maps/broken.dat", "properties{ width = \"wide\" }\n");
-  const QString broken_error = error_of([&] { MapModel map(*quest, "broken"); });
+  const QString broken_error = exception_message([&] { MapModel map(*quest, "broken"); });
   QVERIFY(broken_error.startsWith(
       QString("Cannot open map data file '%1'").arg(quest->get_map_data_file_path("broken"))));
   QVERIFY2(broken_error.contains(":1: Bad field 'width'"), qPrintable(broken_error));
 
   // A map whose tileset cannot be read is no map model either.
   TestSupport::write_file(root + "/data/maps/bad_tileset.dat", "properties{ tileset = \"nothing\" }\n");
-  QVERIFY(error_of([&] { MapModel map(*quest, "bad_tileset"); }).startsWith("Cannot open tileset data file"));
+  QVERIFY(exception_message([&] { MapModel map(*quest, "bad_tileset"); })
+              .startsWith("Cannot open tileset data file"));
 }
 
 void TestMapModel::map_takes_the_shared_tileset() {
@@ -185,7 +178,8 @@ void TestMapModel::save_writes_the_file_or_fails_cleanly() {
   // A size the engine cannot write back fails the save and keeps the file.
   const QByteArray before = TestSupport::read_file(path);
   reloaded.set_size(QSize(0, 16));
-  QVERIFY(error_of([&] { reloaded.save(); }).startsWith(QString("Cannot save map data file '%1'").arg(path)));
+  QVERIFY(exception_message([&] { reloaded.save(); })
+              .startsWith(QString("Cannot save map data file '%1'").arg(path)));
   QCOMPARE(TestSupport::read_file(path), before);
 }
 

@@ -16,21 +16,13 @@
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 
 Q_DECLARE_METATYPE(ResourceType)
 
 namespace {
 
 using FileInfo = QuestDatabase::FileInfo;
-
-QString error_of(const std::function<void()>& function) {
-  try {
-    function();
-  } catch (const EditorException& ex) {
-    return ex.get_message();
-  }
-  return QString();
-}
 
 /** Every file and folder under the data folder, relative to it, sorted; folders end with "/". */
 QStringList list_entries(const QString& data_path) {
@@ -250,7 +242,9 @@ void TestQuestResources::create_element_refusals() {
   quest->create_resource_element(ResourceType::MUSIC, "theme", "Theme", FileInfo(), FileInfo());
   const QByteArray resource_list = TestSupport::read_file(quest->get_resource_list_path());
 
-  QCOMPARE(error_of([&] { quest->create_resource_element(type, id, "New", FileInfo{ "A", "B" }, FileInfo()); }),
+  QCOMPARE(exception_message([&] {
+             quest->create_resource_element(type, id, "New", FileInfo{ "A", "B" }, FileInfo());
+           }),
            message.contains("%1") ? message.arg(data()) : message);
   QCOMPARE(TestSupport::read_file(quest->get_resource_list_path()), resource_list);
   QCOMPARE(quest->get_database().get_description(ResourceType::SPRITE, "hero"), QString("Hero"));
@@ -313,7 +307,7 @@ void TestQuestResources::new_map() {
            expected_tileset.isEmpty() ? nullptr : quest->get_tileset(expected_tileset));
 
   QVERIFY(!quest->create_map_data_file_if_not_exists("first"));
-  QCOMPARE(error_of([&] { quest->create_map_data_file("first"); }),
+  QCOMPARE(exception_message([&] { quest->create_map_data_file("first"); }),
            QString("File '%1' already exists").arg(quest->get_map_data_file_path("first")));
 }
 
@@ -323,14 +317,15 @@ void TestQuestResources::new_map_failures() {
   quest->get_database().add(ResourceType::TILESET, "broken", "Broken");
   QVERIFY(QDir().mkpath(data() + "/maps"));
   QSignalSpy created(quest.get(), &Quest::file_created);
-  QVERIFY(error_of([&] { quest->create_map_data_file("m"); }).startsWith("Cannot open tileset data file"));
+  QVERIFY(exception_message([&] { quest->create_map_data_file("m"); })
+              .startsWith("Cannot open tileset data file"));
   QCOMPARE(relative(created, data()), QStringList({ "maps/m.dat" }));
   QCOMPARE(TestSupport::read_file(quest->get_map_data_file_path("m")), QByteArray());
 
   // A folder where the map data file should be.
   QVERIFY(QDir().mkpath(quest->get_map_data_file_path("folder")));
-  QVERIFY(!error_of([&] { quest->create_map_data_file_if_not_exists("folder"); }).isEmpty());
-  QVERIFY(!error_of([&] { quest->create_map_data_file(dir->filePath("outside")); }).isEmpty());
+  QVERIFY(!exception_message([&] { quest->create_map_data_file_if_not_exists("folder"); }).isEmpty());
+  QVERIFY(!exception_message([&] { quest->create_map_data_file(dir->filePath("outside")); }).isEmpty());
 }
 
 // ---------------------------------------------------------------- Sprites from images
@@ -388,7 +383,8 @@ void TestQuestResources::sprite_from_image_refusals() {
   quest->create_sprite_from_image(data() + "/sprites/hero.png", "full");
   const QByteArray full = TestSupport::read_file(quest->get_sprite_path("full"));
 
-  const QString error = error_of([&] { quest->create_sprite_from_image(data() + '/' + image, sprite); });
+  const QString error =
+      exception_message([&] { quest->create_sprite_from_image(data() + '/' + image, sprite); });
   if (message.isEmpty()) {
     QVERIFY2(error.endsWith("is not in this quest"), qPrintable(error));
   } else {
@@ -484,7 +480,8 @@ void TestQuestResources::rename_refusals() {
   const QStringList before = list_entries(data());
   const QByteArray resource_list = TestSupport::read_file(quest->get_resource_list_path());
 
-  QCOMPARE(error_of([&] { quest->rename_resource_element(ResourceType::MAP, old_id, new_id); }), message);
+  QCOMPARE(exception_message([&] { quest->rename_resource_element(ResourceType::MAP, old_id, new_id); }),
+           message);
   QCOMPARE(list_entries(data()), before);
   QCOMPARE(TestSupport::read_file(quest->get_resource_list_path()), resource_list);
 }
@@ -620,7 +617,7 @@ void TestQuestResources::shared_tileset_models_renewed_with_the_root_path() {
 void TestQuestResources::unreadable_tileset_is_not_kept() {
   const QString path = quest->get_tileset_data_file_path("t");
   TestSupport::write_file(path, "tile_pattern{ id = 3 }\n");
-  QVERIFY(error_of([&] { quest->get_tileset("t"); })
+  QVERIFY(exception_message([&] { quest->get_tileset("t"); })
               .startsWith(QString("Cannot open tileset data file '%1'").arg(path)));
   QVERIFY(quest->findChildren<TilesetModel*>().isEmpty());
 

@@ -7,22 +7,10 @@
 #include <QFile>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 using Velmora::Ground;
 using Velmora::PatternRepeatMode;
 using Velmora::PatternScrolling;
-
-namespace {
-
-QString exception_message(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EditorException& ex) {
-    return ex.get_message();
-  }
-  return QString();
-}
-
-}  // namespace
 
 class TestTilePatternEnums : public QObject {
   Q_OBJECT

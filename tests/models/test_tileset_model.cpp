@@ -16,6 +16,7 @@
 #include <functional>
 
 using namespace VelmoraEditor;
+using TestSupport::exception_message;
 using namespace VelmoraEditor::TestSupport;
 using Velmora::BorderKind;
 using Velmora::Ground;
@@ -40,16 +41,6 @@ QStringList main_ids() {
     ids << QString("g%1").arg(i);
   }
   return ids;
-}
-
-/** The message of the EditorException that the call throws, or an empty text. */
-QString exception_message(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EditorException& ex) {
-    return ex.get_message();
-  }
-  return QString();
 }
 
 /** Time stamp of a file, to see whether it was written. */

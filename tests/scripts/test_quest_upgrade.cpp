@@ -12,7 +12,6 @@
 #include <velmora/sprite_data.h>
 #include <velmora/tileset_data.h>
 
-#include <QDirIterator>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -25,6 +24,7 @@ extern "C" {
 }
 
 using namespace VelmoraEditor;
+using TestSupport::list_files;
 
 namespace {
 
@@ -42,17 +42,6 @@ UpgradeResult run_upgrade(const QString& argument) {
   result.success = dialog.is_successful();
   result.output = dialog.findChild<QPlainTextEdit*>("output_field")->toPlainText();
   return result;
-}
-
-/** Paths of the files under a folder, relative to it, sorted. */
-QStringList list_files(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    files << QDir(folder).relativeFilePath(it.next());
-  }
-  files.sort();
-  return files;
 }
 
 void copy_tree(const QString& source, const QString& destination) {

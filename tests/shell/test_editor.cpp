@@ -7,50 +7,17 @@
 #include <velmora/debug.h>
 
 #include <QAction>
-#include <QTemporaryFile>
 #include <QUndoCommand>
 #include <QUndoStack>
 
-#include <unistd.h>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 using namespace VelmoraEditor;
 using TestSupport::MessageBoxRecorder;
+using TestSupport::StderrCapture;
 
 namespace {
-
-/** Captures what is written to standard error while it lives. */
-class StderrCapture {
-public:
-  StderrCapture() {
-    file.open();
-    std::fflush(stderr);
-    saved_fd = dup(fileno(stderr));
-    dup2(file.handle(), fileno(stderr));
-  }
-  ~StderrCapture() { restore(); }
-
-  QString text() {
-    restore();
-    file.seek(0);
-    return QString::fromUtf8(file.readAll());
-  }
-
-private:
-  void restore() {
-    if (saved_fd >= 0) {
-      std::fflush(stderr);
-      dup2(saved_fd, fileno(stderr));
-      close(saved_fd);
-      saved_fd = -1;
-    }
-  }
-
-  QTemporaryFile file;
-  int saved_fd = -1;
-};
 
 /** What the commands of these tests change. */
 struct Model {

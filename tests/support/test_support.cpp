@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 #include "core/app_info.h"
+#include "core/editor_exception.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -9,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -115,6 +118,59 @@ QByteArray read_file(const QString& path) {
     return QByteArray();
   }
   return file.readAll();
+}
+
+QStringList list_files(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    files << QDir(folder).relativeFilePath(it.next());
+  }
+  files.sort();
+  return files;
+}
+
+QString exception_message(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EditorException& exception) {
+    return exception.get_message();
+  }
+  return QString();
+}
+
+StderrCapture::StderrCapture() {
+  if (!file.open()) {
+    qFatal("Cannot create a temporary file");
+  }
+  std::fflush(stderr);
+  saved_fd = dup(STDERR_FILENO);
+  dup2(file.handle(), STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+  restore();
+}
+
+QByteArray StderrCapture::bytes() {
+  restore();
+  file.seek(0);
+  return file.readAll();
+}
+
+void StderrCapture::restore() {
+  if (saved_fd >= 0) {
+    std::fflush(stderr);
+    dup2(saved_fd, STDERR_FILENO);
+    close(saved_fd);
+    saved_fd = -1;
+  }
+}
+
+QByteArray capture_stderr(const std::function<void()>& call) {
+  StderrCapture capture;
+  call();
+  return capture.bytes();
 }
 
 int run_unprivileged(const std::function<int()>& body) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <functional>
@@ -28,6 +29,35 @@ QString get_settings_folder();
 /** Writes a file (creating its folders); fails the test on error. */
 void write_file(const QString& path, const QByteArray& content);
 QByteArray read_file(const QString& path);
+
+/** Paths of the files under a folder (hidden ones too), relative to it, sorted. */
+QStringList list_files(const QString& folder);
+
+/** The message of the EditorException that a call throws, or an empty string when it throws none. */
+QString exception_message(const std::function<void()>& call);
+
+/** Captures what is written to the process's standard error while it lives. */
+class StderrCapture {
+public:
+  StderrCapture();
+  ~StderrCapture();
+
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  /** Ends the capture and returns what was written. */
+  QByteArray bytes();
+  QString text() { return QString::fromUtf8(bytes()); }
+
+private:
+  void restore();
+
+  QTemporaryFile file;
+  int saved_fd = -1;
+};
+
+/** What a call writes to the process's standard error. */
+QByteArray capture_stderr(const std::function<void()>& call);
 
 /**
  * \brief Runs code without the privileges that would ignore file permissions.
