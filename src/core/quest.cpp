@@ -583,47 +583,30 @@ bool Quest::is_shader_code_file(const QString& path) const {
 }
 
 bool Quest::is_tileset_tiles_file(const QString& path, QString& tileset_id) const {
-  static const QString ending = QStringLiteral(".tiles.png");
-  const QString tilesets_path = get_resource_path(ResourceType::TILESET) + '/';
-  if (!is_valid() || !path.startsWith(tilesets_path) || !path.endsWith(ending)) {
-    return false;
-  }
-  tileset_id = path.mid(tilesets_path.size());
-  tileset_id.chop(ending.size());
-  return database.exists(ResourceType::TILESET, tileset_id);
+  return is_element_file(path, ResourceType::TILESET, QStringLiteral(".tiles.png"), tileset_id);
 }
 
 bool Quest::is_tileset_entities_file(const QString& path, QString& tileset_id) const {
-  static const QString ending = QStringLiteral(".entities.png");
-  const QString tilesets_path = get_resource_path(ResourceType::TILESET) + '/';
-  if (!is_valid() || !path.startsWith(tilesets_path) || !path.endsWith(ending)) {
-    return false;
-  }
-  tileset_id = path.mid(tilesets_path.size());
-  tileset_id.chop(ending.size());
-  return database.exists(ResourceType::TILESET, tileset_id);
+  return is_element_file(path, ResourceType::TILESET, QStringLiteral(".entities.png"), tileset_id);
 }
 
 bool Quest::is_dialogs_file(const QString& path, QString& language_id) const {
-  static const QString ending = QStringLiteral("/text/dialogs.dat");
-  const QString languages_path = get_resource_path(ResourceType::LANGUAGE) + '/';
-  if (!is_valid() || !path.startsWith(languages_path) || !path.endsWith(ending)) {
-    return false;
-  }
-  language_id = path.mid(languages_path.size());
-  language_id.chop(ending.size());
-  return database.exists(ResourceType::LANGUAGE, language_id);
+  return is_element_file(path, ResourceType::LANGUAGE, QStringLiteral("/text/dialogs.dat"), language_id);
 }
 
 bool Quest::is_strings_file(const QString& path, QString& language_id) const {
-  static const QString ending = QStringLiteral("/text/strings.dat");
-  const QString languages_path = get_resource_path(ResourceType::LANGUAGE) + '/';
-  if (!is_valid() || !path.startsWith(languages_path) || !path.endsWith(ending)) {
+  return is_element_file(path, ResourceType::LANGUAGE, QStringLiteral("/text/strings.dat"), language_id);
+}
+
+bool Quest::is_element_file(const QString& path, ResourceType type, const QString& ending,
+                            QString& element_id) const {
+  const QString resource_path = get_resource_path(type) + '/';
+  if (!is_valid() || !path.startsWith(resource_path) || !path.endsWith(ending)) {
     return false;
   }
-  language_id = path.mid(languages_path.size());
-  language_id.chop(ending.size());
-  return database.exists(ResourceType::LANGUAGE, language_id);
+  element_id = path.mid(resource_path.size());
+  element_id.chop(ending.size());
+  return database.exists(type, element_id);
 }
 
 bool Quest::is_language_image_file(const QString& path, QString& language_id) const {

@@ -220,6 +220,12 @@ signals:
 private:
   QString clean_path(const QString& path) const;
   bool has_entry(const QString& path) const;
+  /**
+   * \brief Whether the path, under the folder of the type, is the id of a
+   * declared element followed by the ending (a tileset's "<id>.tiles.png").
+   */
+  bool is_element_file(const QString& path, ResourceType type, const QString& ending,
+                       QString& element_id) const;
   void create_element_script(const QString& script_path, const QString& template_path,
                              const QString& placeholder, const QString& element_id);
   bool create_element_script_if_not_exists(const QString& script_path, const QString& template_path,
