@@ -1012,52 +1012,42 @@ void MainWindow::on_action_package_quest_triggered() {
 
 // Edit menu: each forwards to the current editor.
 
-void MainWindow::on_action_cut_triggered() {
+void MainWindow::forward_to_current_editor(void (Editor::*action)()) {
   if (Editor* editor = get_current_editor()) {
-    editor->cut();
+    (editor->*action)();
   }
+}
+
+void MainWindow::on_action_cut_triggered() {
+  forward_to_current_editor(&Editor::cut);
 }
 
 void MainWindow::on_action_copy_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->copy();
-  }
+  forward_to_current_editor(&Editor::copy);
 }
 
 void MainWindow::on_action_paste_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->paste();
-  }
+  forward_to_current_editor(&Editor::paste);
 }
 
 void MainWindow::on_action_group_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->group();
-  }
+  forward_to_current_editor(&Editor::group);
 }
 
 void MainWindow::on_action_ungroup_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->ungroup();
-  }
+  forward_to_current_editor(&Editor::ungroup);
 }
 
 void MainWindow::on_action_select_all_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->select_all();
-  }
+  forward_to_current_editor(&Editor::select_all);
 }
 
 void MainWindow::on_action_unselect_all_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->unselect_all();
-  }
+  forward_to_current_editor(&Editor::unselect_all);
 }
 
 void MainWindow::on_action_find_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->find();
-  }
+  forward_to_current_editor(&Editor::find);
 }
 
 // Run and audio menus.
@@ -1067,9 +1057,7 @@ void MainWindow::on_action_run_quest_triggered() {
 }
 
 void MainWindow::on_action_run_map_triggered() {
-  if (Editor* editor = get_current_editor()) {
-    editor->run_map();
-  }
+  forward_to_current_editor(&Editor::run_map);
 }
 
 void MainWindow::on_action_stop_music_triggered() {

@@ -287,6 +287,8 @@ private:
   void create_show_entities_menu();
   void set_layer_visible(int layer, bool visible);
   bool is_selected_music_playable(QString& music_id) const;
+  /** Runs an action of the current editor, if there is one. */
+  void forward_to_current_editor(void (Editor::*action)());
   void finish_open_quest();
   using MapRewrite = bool (MainWindow::*)(const QString&, const QString&, const QString&);
   void refactor_resource_id(ResourceType resource_type, const QString& old_id, const QString& new_id,
