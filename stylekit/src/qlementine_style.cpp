@@ -598,6 +598,11 @@ void QlementineStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
 
 void QlementineStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const {
+  // Draws the control from a copy of its option whose icon is tinted.
+  const auto draw_with_tinted_icon = [&](auto copy, QIcon decltype(copy)::*icon, bool highlighted) {
+    copy.*icon = tintedIcon(copy.*icon, widget, highlighted);
+    QProxyStyle::drawControl(element, &copy, painter, widget);
+  };
   switch (element) {
     case CE_PushButtonLabel:
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
@@ -608,68 +613,53 @@ void QlementineStyle::drawControl(ControlElement element, const QStyleOption* op
                                                           ? current_theme.primaryColorForeground
                                                           : current_theme.primaryColorForegroundDisabled);
         }
-        copy.icon = tintedIcon(button->icon, widget, primary);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(copy, &QStyleOptionButton::icon, primary);
         return;
       }
       break;
     case CE_CheckBoxLabel:
     case CE_RadioButtonLabel:
       if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
-        QStyleOptionButton copy = *button;
-        copy.icon = tintedIcon(button->icon, widget, false);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*button, &QStyleOptionButton::icon, false);
         return;
       }
       break;
     case CE_ToolButtonLabel:
       if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
-        QStyleOptionToolButton copy = *button;
-        copy.icon = tintedIcon(button->icon, widget, false);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*button, &QStyleOptionToolButton::icon, false);
         return;
       }
       break;
     case CE_MenuItem:
     case CE_MenuBarItem:
       if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
-        QStyleOptionMenuItem copy = *item;
         const bool highlighted =
             element == CE_MenuItem && (option->state & State_Selected) && (option->state & State_Enabled);
-        copy.icon = tintedIcon(item->icon, widget, highlighted);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*item, &QStyleOptionMenuItem::icon, highlighted);
         return;
       }
       break;
     case CE_TabBarTabLabel:
       if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
-        QStyleOptionTab copy = *tab;
-        copy.icon = tintedIcon(tab->icon, widget, false);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*tab, &QStyleOptionTab::icon, false);
         return;
       }
       break;
     case CE_ItemViewItem:
       if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
-        QStyleOptionViewItem copy = *item;
-        copy.icon = tintedIcon(item->icon, widget, option->state & State_Selected);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*item, &QStyleOptionViewItem::icon, option->state & State_Selected);
         return;
       }
       break;
     case CE_ComboBoxLabel:
       if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
-        QStyleOptionComboBox copy = *combo;
-        copy.currentIcon = tintedIcon(combo->currentIcon, widget, false);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*combo, &QStyleOptionComboBox::currentIcon, false);
         return;
       }
       break;
     case CE_HeaderLabel:
       if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
-        QStyleOptionHeader copy = *header;
-        copy.icon = tintedIcon(header->icon, widget, false);
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        draw_with_tinted_icon(*header, &QStyleOptionHeader::icon, false);
         return;
       }
       break;
