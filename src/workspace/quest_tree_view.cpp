@@ -28,6 +28,13 @@ namespace VelmoraEditor {
 
 namespace {
 
+/** Sets a group of context menu entries apart from the entries before it. */
+void add_separator_if_needed(QMenu& menu) {
+  if (!menu.isEmpty()) {
+    menu.addSeparator();
+  }
+}
+
 /** Runs a user action; its failure is shown in an error box and goes no further. */
 void run_guarded(const std::function<void()>& action) {
   try {
@@ -627,23 +634,24 @@ void QuestTreeView::build_context_menu_open(QMenu& menu, const QStringList& path
   if (paths.size() != 1 || !opening_files_allowed) {
     return;
   }
-  if (!menu.isEmpty()) {
-    menu.addSeparator();
-  }
+  add_separator_if_needed(menu);
 
   const Quest* quest = get_quest();
   const QuestDatabase& database = quest->get_database();
   const QString& path = paths.first();
   open_action->setText(tr("Open"));
   open_action->setIcon(QIcon());
+  const auto add_open_action = [&](const QString& icon_name) {
+    open_action->setIcon(QIcon(icon_name));
+    menu.addAction(open_action);
+  };
 
   ResourceType resource_type = ResourceType::MAP;
   QString element_id;
   if (quest->is_resource_element(path, resource_type, element_id)) {
     switch (resource_type) {
       case ResourceType::MAP: {
-        open_action->setIcon(QIcon(get_resource_icon_name(database, resource_type)));
-        menu.addAction(open_action);
+        add_open_action(get_resource_icon_name(database, resource_type));
         QAction* open_script_action = menu.addAction(QIcon(":/images/symbolic_icon_script.svg"), tr("Open Script"));
         connect(open_script_action, &QAction::triggered, this, &QuestTreeView::open_map_script_action_triggered);
         break;
@@ -655,14 +663,12 @@ void QuestTreeView::build_context_menu_open(QMenu& menu, const QStringList& path
       case ResourceType::ENEMY:
       case ResourceType::ENTITY:
       case ResourceType::SHADER:
-        open_action->setIcon(QIcon(get_resource_icon_name(database, resource_type)));
-        menu.addAction(open_action);
+        add_open_action(get_resource_icon_name(database, resource_type));
         break;
 
       case ResourceType::LANGUAGE: {
         open_action->setText(tr("Open Dialogs"));
-        open_action->setIcon(QIcon(":/images/symbolic_icon_dialogs.svg"));
-        menu.addAction(open_action);
+        add_open_action(":/images/symbolic_icon_dialogs.svg");
         QAction* open_strings_action =
             menu.addAction(QIcon(":/images/symbolic_icon_strings.svg"), tr("Open Strings"));
         connect(open_strings_action, &QAction::triggered, this,
@@ -677,18 +683,14 @@ void QuestTreeView::build_context_menu_open(QMenu& menu, const QStringList& path
         break;
     }
   } else if (quest->is_image(path)) {
-    open_action->setIcon(QIcon(":/images/symbolic_icon_image.svg"));
-    menu.addAction(open_action);
+    add_open_action(":/images/symbolic_icon_image.svg");
   } else if (quest->is_script(path)) {
-    open_action->setIcon(QIcon(":/images/symbolic_icon_script.svg"));
-    menu.addAction(open_action);
+    add_open_action(":/images/symbolic_icon_script.svg");
   } else if (quest->is_shader_code_file(path)) {
-    open_action->setIcon(QIcon(":/images/symbolic_icon_shader_code.svg"));
-    menu.addAction(open_action);
+    add_open_action(":/images/symbolic_icon_shader_code.svg");
   } else if (quest->is_data_path(path)) {
     open_action->setText(tr("Open Properties"));
-    open_action->setIcon(QIcon(":/images/icon_tool.svg"));
-    menu.addAction(open_action);
+    add_open_action(":/images/icon_tool.svg");
   }
 
   if (quest->is_dir(path)) {
@@ -702,9 +704,7 @@ void QuestTreeView::build_context_menu_new(QMenu& menu, const QStringList& paths
   if (paths.size() != 1 || read_only) {
     return;
   }
-  if (!menu.isEmpty()) {
-    menu.addSeparator();
-  }
+  add_separator_if_needed(menu);
 
   const Quest* quest = get_quest();
   const QuestDatabase& database = quest->get_database();
@@ -775,9 +775,7 @@ void QuestTreeView::build_context_menu_rename(QMenu& menu, const QStringList& pa
   if (paths.isEmpty() || read_only) {
     return;
   }
-  if (!menu.isEmpty()) {
-    menu.addSeparator();
-  }
+  add_separator_if_needed(menu);
 
   const Quest* quest = get_quest();
   const QString& path = paths.first();
@@ -801,9 +799,7 @@ void QuestTreeView::build_context_menu_delete(QMenu& menu, const QStringList& pa
   if (read_only || !can_delete_paths(paths)) {
     return;
   }
-  if (!menu.isEmpty()) {
-    menu.addSeparator();
-  }
+  add_separator_if_needed(menu);
   menu.addAction(delete_action);
 }
 
