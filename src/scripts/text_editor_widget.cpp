@@ -13,11 +13,34 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace VelmoraEditor {
 
 namespace {
+
+/**
+ * \brief Changes each line of the cursor's selection, then selects the same
+ * text again.
+ *
+ * The change gets the line and the selection's end, which it moves when it
+ * adds or removes text before it.
+ */
+void change_selected_lines(QTextDocument& document, QTextCursor& cursor,
+                           const std::function<void(const QTextBlock& block, int& end)>& change) {
+  const int start = cursor.selectionStart();
+  int end = cursor.selectionEnd();
+  // Walk by line numbers: the changes move the last lines away from the
+  // selection's end position known at the start.
+  const int first_block = document.findBlock(start).blockNumber();
+  const int last_block = document.findBlock(end).blockNumber();
+  for (int number = first_block; number <= last_block; ++number) {
+    change(document.findBlockByNumber(number), end);
+  }
+  cursor.setPosition(start);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+}
 
 /** The gutter that shows the line numbers, painted by its text widget. */
 class LineNumberArea : public QWidget {
@@ -157,14 +180,7 @@ void TextEditorWidget::insert_tab() {
   if (!cursor.hasSelection()) {
     cursor.insertText(text);
   } else {
-    const int start = cursor.selectionStart();
-    int end = cursor.selectionEnd();
-    // Walk by line numbers: the insertions push the last lines further than
-    // the selection's end positions known at the start.
-    const int first_block = document()->findBlock(start).blockNumber();
-    const int last_block = document()->findBlock(end).blockNumber();
-    for (int number = first_block; number <= last_block; ++number) {
-      const QTextBlock block = document()->findBlockByNumber(number);
+    change_selected_lines(*document(), cursor, [&](const QTextBlock& block, int& end) {
       cursor.setPosition(block.position());
       if (block.length() > 1) {  // Not an empty line.
         // The end follows the text it was on, the indentation of its own line included.
@@ -173,9 +189,7 @@ void TextEditorWidget::insert_tab() {
         }
         cursor.insertText(text);
       }
-    }
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    });
   }
 
   cursor.endEditBlock();
@@ -206,12 +220,7 @@ void TextEditorWidget::remove_tab() {
       cursor.removeSelectedText();
     }
   } else {
-    const int start = cursor.selectionStart();
-    int end = cursor.selectionEnd();
-    const int first_block = document()->findBlock(start).blockNumber();
-    const int last_block = document()->findBlock(end).blockNumber();
-    for (int number = first_block; number <= last_block; ++number) {
-      const QTextBlock block = document()->findBlockByNumber(number);
+    change_selected_lines(*document(), cursor, [&](const QTextBlock& block, int& end) {
       const QString line = block.text();
       int count = 0;
       if (!replace_tab_by_spaces) {
@@ -229,9 +238,7 @@ void TextEditorWidget::remove_tab() {
           end -= count;
         }
       }
-    }
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    });
   }
 
   cursor.endEditBlock();
