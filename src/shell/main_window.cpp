@@ -35,8 +35,8 @@ namespace VelmoraEditor {
 
 namespace {
 
-const QString website_url = "https://www.velmora-engine.org";
-const QString online_documentation_url = "https://www.velmora-engine.org/doc";
+const QString website_url = "https://www.velmora.org";
+const QString online_documentation_url = "https://doc.velmora.org";
 
 /** The key of a layer's one-key shortcut for the layers -4 to 5, else -1. */
 int layer_shortcut_digit(int layer) {
