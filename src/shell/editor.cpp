@@ -397,6 +397,10 @@ bool Editor::confirm_before_closing() {
       } catch (const EditorException& ex) {
         ex.show_dialog();
         return false;
+      } catch (const std::exception& ex) {
+        // Closing the window goes through here: a failed save must keep the tab, never end the program.
+        GuiTools::error_dialog(tr("Cannot save '%1':\n%2").arg(file_path, QString::fromUtf8(ex.what())));
+        return false;
       }
     case QMessageBox::Discard:
       return true;

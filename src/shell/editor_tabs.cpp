@@ -17,6 +17,7 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 
+#include <exception>
 #include <vector>
 
 namespace VelmoraEditor {
@@ -331,6 +332,10 @@ void EditorTabs::open_editor(EditorKind kind, Quest& quest, const QString& file_
   } catch (const EditorException& ex) {
     ex.show_dialog();
     return;
+  } catch (const std::exception& ex) {
+    // Opening is a slot: nothing may leave it.
+    GuiTools::error_dialog(tr("Cannot open '%1':\n%2").arg(file_path, QString::fromUtf8(ex.what())));
+    return;
   }
   if (editor == nullptr) {
     return;
@@ -468,6 +473,9 @@ bool EditorTabs::save_file_requested(int index) {
     editor->save();
   } catch (const EditorException& ex) {
     ex.show_dialog();
+    return false;
+  } catch (const std::exception& ex) {
+    GuiTools::error_dialog(tr("Cannot save '%1':\n%2").arg(editor->get_file_path(), QString::fromUtf8(ex.what())));
     return false;
   }
   editor->get_undo_stack().setClean();

@@ -16,6 +16,7 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace VelmoraEditor;
 using TestSupport::MessageBoxRecorder;
@@ -31,6 +32,7 @@ struct Journal {
   QStringList saved;
   QStringList closed;
   QSet<QString> failing_saves;
+  QSet<QString> throwing_saves;  // Fail with a standard error, not an editor error.
 };
 
 /** An editor of any kind that records its saves and can be made modified. */
@@ -49,6 +51,9 @@ public:
   void save() override {
     if (journal.failing_saves.contains(get_file_path())) {
       throw EditorException(QString("Cannot save '%1'").arg(get_file_name()));
+    }
+    if (journal.throwing_saves.contains(get_file_path())) {
+      throw std::runtime_error("disk full");
     }
     journal.saved << get_file_path();
   }
@@ -82,7 +87,10 @@ QString kind_name(Kind kind) {
 const QList<Kind> all_kinds = { Kind::MAP,   Kind::TILESET, Kind::SPRITE, Kind::DIALOGS,         Kind::STRINGS,
                                 Kind::TEXT,  Kind::SHADER,  Kind::IMAGE,  Kind::QUEST_PROPERTIES };
 
-/** Gives the tabs a fake editor of every kind; a path holding "broken" fails to load. */
+/**
+ * \brief Gives the tabs a fake editor of every kind; a path holding "broken"
+ * fails to load, one holding "faulty" fails with a standard error.
+ */
 void install_fakes(EditorTabs& tabs, Journal& journal) {
   for (const Kind kind : all_kinds) {
     tabs.set_editor_factory(kind, [kind, &journal](Quest& quest, const QString& argument) {
@@ -96,6 +104,9 @@ void install_fakes(EditorTabs& tabs, Journal& journal) {
       }
       if (path.contains("broken")) {
         throw EditorException(QString("Cannot open '%1'").arg(path));
+      }
+      if (path.contains("faulty")) {
+        throw std::out_of_range("no such animation");
       }
       return std::unique_ptr<Editor>(std::make_unique<FakeEditor>(quest, path, kind_name(kind), journal));
     });
@@ -165,7 +176,7 @@ private slots:
                                 "items/i1.lua", "enemies/e1.lua", "entities/c1.lua", "fonts/fo.ttf",
                                 "shaders/sh.dat", "shaders/sh.glsl", "languages/en/text/dialogs.dat",
                                 "languages/en/text/strings.dat", "main.lua", "a.lua", "b.lua", "c.lua",
-                                "broken.lua" }) {
+                                "broken.lua", "faulty.lua" }) {
       write_file(data + "/" + file, "-- " + file.toUtf8() + "\n");
     }
     write_png(data + "/sprites/hero.png");
@@ -414,6 +425,36 @@ private slots:
     QVERIFY(tabs->close_file_requested(0));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(!tabs->close_file_requested(5));
+  }
+
+  void standard_errors_stay_in_the_tabs() {
+    // Opening, saving and closing run in slots: a standard error is shown, never thrown on.
+    auto tabs = make_tabs();
+    open_three(*tabs);
+    MessageBoxRecorder boxes;
+    tabs->open_file_requested(*quest, data + "/faulty.lua");
+    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.get_texts().first().contains("no such animation"));
+
+    const QString path = data + "/b.lua";
+    fake(*tabs, 1)->modify();
+    journal.throwing_saves << path;
+    boxes.clear();
+    QVERIFY(!tabs->save_file_requested(1));
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(boxes.get_texts().first().contains("disk full"));
+    QCOMPARE(tabs->tabText(1), QString("text b.lua*"));
+    QVERIFY(!tabs->save_all_files_requested());
+
+    // Saving from the close question: the tab stays, modified.
+    boxes.clear();
+    boxes.push_answer(QMessageBox::Save);
+    QVERIFY(!tabs->close_file_requested(1));
+    QCOMPARE(boxes.count(), 2);  // The question, then the error.
+    QCOMPARE(tabs->count(), 3);
+    QVERIFY(!fake(*tabs, 1)->get_undo_stack().isClean());
+    QVERIFY(!tabs->confirm_before_closing());
   }
 
   void close_all_stops_at_the_first_refusal() {
