@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSize>
+#include <QSpinBox>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -184,6 +185,11 @@ public:
                         min_after, max_after) {}
 };
 
+/** Whether a spin box shows another value than the model's; a value out of its range shows clamped. */
+bool spin_differs(const QSpinBox& field, int model_value) {
+  return field.value() != std::clamp(model_value, field.minimum(), field.maximum());
+}
+
 /** The items of a comma-separated list field, blanks around the commas and empty items dropped. */
 QStringList split_list(const QString& text) {
   static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
@@ -311,7 +317,50 @@ QuestPropertiesEditor::QuestPropertiesEditor(Quest& quest, QWidget* parent) :
 
 QuestPropertiesEditor::~QuestPropertiesEditor() = default;
 
+bool QuestPropertiesEditor::has_unsaved_changes() const {
+  return Editor::has_unsaved_changes() || !get_pending_edits().isEmpty();
+}
+
+QList<QuestPropertiesEditor::ChangeSlot> QuestPropertiesEditor::get_pending_edits() const {
+  // A field hands its value over when its edit finishes, which closing the tab
+  // or saving with a shortcut does not do: compare each field with what it shows of the model.
+  QList<ChangeSlot> pending;
+  const auto check = [&pending](bool differs, ChangeSlot change) {
+    if (differs) {
+      pending << change;
+    }
+  };
+  using E = QuestPropertiesEditor;
+  check(ui->write_dir_field->text() != model.get_write_dir(), &E::change_write_dir_requested);
+  check(ui->title_field->text() != model.get_title(), &E::change_title_requested);
+  check(ui->short_description_field->text() != model.get_short_description(),
+        &E::change_short_description_requested);
+  check(ui->long_description_field->toPlainText() != model.get_long_description(),
+        &E::change_long_description_requested);
+  check(ui->author_field->text() != model.get_author(), &E::change_author_requested);
+  check(ui->quest_version_field->text() != model.get_quest_version(), &E::change_quest_version_requested);
+  check(ui->website_field->text() != model.get_website(), &E::change_website_requested);
+  check(ui->license_field->text() != model.get_license(), &E::change_license_requested);
+  check(ui->languages_field->text() != model.get_languages().join(','), &E::change_language_requested);
+  check(ui->genres_field->text() != model.get_genres().join(','), &E::change_genres_requested);
+  const auto size_differs = [](const QSpinBox& width, const QSpinBox& height, const QSize& size) {
+    return spin_differs(width, size.width()) || spin_differs(height, size.height());
+  };
+  check(size_differs(*ui->normal_size_width_field, *ui->normal_size_height_field, model.get_normal_quest_size()),
+        &E::change_normal_size_requested);
+  check(size_differs(*ui->min_size_width_field, *ui->min_size_height_field, model.get_min_quest_size()),
+        &E::change_min_size_requested);
+  check(size_differs(*ui->max_size_width_field, *ui->max_size_height_field, model.get_max_quest_size()),
+        &E::change_max_size_requested);
+  check(spin_differs(*ui->min_players_field, model.get_min_players()), &E::change_min_players_requested);
+  check(spin_differs(*ui->max_players_field, model.get_max_players()), &E::change_max_players_requested);
+  return pending;
+}
+
 void QuestPropertiesEditor::save() {
+  for (const ChangeSlot change : get_pending_edits()) {
+    (this->*change)();
+  }
   model.save();
   // The rest of the editor reads the quest's own copy: give it what was just written.
   get_quest().get_properties().reload();

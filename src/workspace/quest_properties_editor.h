@@ -29,7 +29,16 @@ public:
   explicit QuestPropertiesEditor(Quest& quest, QWidget* parent = nullptr);
   ~QuestPropertiesEditor() override;
 
-  /** Writes the properties file, then reloads the quest's own properties from it. */
+  /**
+   * \brief Whether the model differs from the file, or a field holds a value
+   * typed but not handed over yet (its field still has the focus).
+   */
+  bool has_unsaved_changes() const override;
+
+  /**
+   * \brief Hands over what is typed in a field still being edited, writes the
+   * properties file, then reloads the quest's own properties from it.
+   */
   void save() override;
 
   QuestProperties& get_model();
@@ -87,6 +96,11 @@ public slots:
   void set_max_size_values();
 
 private:
+  using ChangeSlot = void (QuestPropertiesEditor::*)();
+
+  /** The slots that would hand over the values typed in the fields and not handed over yet. */
+  QList<ChangeSlot> get_pending_edits() const;
+
   QuestProperties model;
   std::unique_ptr<Ui::QuestPropertiesEditor> ui;
   QButtonGroup release_status_group;

@@ -232,6 +232,7 @@ private slots:
   void edit_undo_redo_save();
   void unchanged_fields_push_nothing_data();
   void unchanged_fields_push_nothing();
+  void edit_in_progress_is_not_lost();
   void write_dir_refusals_data();
   void write_dir_refusals();
   void write_dir_field_takes_no_separator();
@@ -360,6 +361,31 @@ void TestQuestPropertiesEditor::unchanged_fields_push_nothing() {
   child<QRadioButton>(*editor, "release_status_released_radio")->click();
   child<QRadioButton>(*editor, "initial_release_status_progress_radio")->click();
   QCOMPARE(editor->get_undo_stack().count(), 0);
+}
+
+void TestQuestPropertiesEditor::edit_in_progress_is_not_lost() {
+  // The field still has the focus: its edit has not finished when the tab closes or saves.
+  auto editor = make_editor();
+  QVERIFY(!editor->has_unsaved_changes());
+  TestSupport::MessageBoxRecorder boxes;
+  QVERIFY(editor->confirm_before_closing());
+  QCOMPARE(boxes.count(), 0);
+
+  child<QLineEdit>(*editor, "title_field")->setText("Typed title");
+  QVERIFY(editor->has_unsaved_changes());
+  boxes.push_answer(QMessageBox::Save);
+  QVERIFY(editor->confirm_before_closing());
+  QCOMPARE(boxes.count(), 1);
+  QVERIFY(editor->get_undo_stack().isClean());
+  QVERIFY(!editor->has_unsaved_changes());
+  QCOMPARE(Quest(root).get_properties().get_title(), QString("Typed title"));
+
+  // Saving with the shortcut saves what the spin box shows.
+  child<QSpinBox>(*editor, "normal_size_width_field")->setValue(300);
+  QVERIFY(editor->has_unsaved_changes());
+  editor->save();
+  QCOMPARE(Quest(root).get_properties().get_normal_quest_size(), QSize(300, 240));
+  QCOMPARE(editor->get_undo_stack().count(), 2);
 }
 
 void TestQuestPropertiesEditor::write_dir_refusals_data() {
