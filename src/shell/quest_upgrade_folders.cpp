@@ -66,11 +66,16 @@ QString QuestUpgradeFolders::restore_backup() const {
   if (delete_tree(failed_path)) {
     failed_data_aside = root.rename("data", "data.err");
   }
-  // Whatever could not be set aside is dropped: the backup holds the files
-  // from before the upgrade.
-  delete_tree(data_path);
+  // Whatever could not be set aside is dropped, but only when the backup is
+  // there to replace it: without the backup, the partly converted files are
+  // all that is left of the quest.
+  const bool backup_present = QFileInfo(backup_path).isDir();
+  if (backup_present) {
+    delete_tree(data_path);
+  }
 
-  const bool restored = !exists(data_path) && QFileInfo(backup_path).isDir() && root.rename(QFileInfo(backup_path).fileName(), "data");
+  const bool restored = backup_present && !exists(data_path) &&
+      root.rename(QFileInfo(backup_path).fileName(), "data");
   if (restored) {
     return tr("An error occurred while upgrading the quest.\n"
               "Your quest was kept unchanged in format %1.").arg(format);

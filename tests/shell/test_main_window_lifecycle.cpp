@@ -134,6 +134,7 @@ private slots:
   void quest_already_up_to_date();
   void backup_of_a_linked_data_folder();
   void restore_that_fails_says_where_the_files_are();
+  void restore_without_backup_keeps_the_converted_files();
 
   void stored_quest_path_is_canonical_data();
   void stored_quest_path_is_canonical();
@@ -338,6 +339,38 @@ void TestMainWindowLifecycle::restore_that_fails_says_where_the_files_are() {
       return 2;
     }
     return TestSupport::read_file(root + "/data/locked/map.dat") == "converted map" ? 0 : 3;
+  });
+  QCOMPARE(result, 0);
+}
+
+void TestMainWindowLifecycle::restore_without_backup_keeps_the_converted_files() {
+  // The backup vanished and an old "data.err" cannot be deleted: the partly
+  // converted files cannot be set aside and are all that is left.
+  QDir().mkpath(root);
+  chmod(QFile::encodeName(root).constData(), 0777);
+  TestSupport::make_world_traversable(root);
+
+  const int result = TestSupport::run_unprivileged([this]() {
+    TestSupport::write_file(root + "/data/quest.dat", "before");
+    const QuestUpgradeFolders folders(root, "1.6");
+    folders.make_backup();
+    QDir(root + "/data.1.6.bak").removeRecursively();
+    TestSupport::write_file(root + "/data/quest.dat", "converted");
+    TestSupport::write_file(root + "/data.err/locked/old.dat", "older failure");
+    chmod(QFile::encodeName(root + "/data.err/locked").constData(), 0555);
+
+    const QString message = folders.restore_backup();
+    chmod(QFile::encodeName(root + "/data.err/locked").constData(), 0777);
+
+    const QString expected =
+        "An error occurred while upgrading the quest, and its data folder could not be restored.\n"
+        "The backup of the data files ('" + root + "/data.1.6.bak') is missing.\n"
+        "The partly converted data files are in '" + root + "/data'.";
+    if (message != expected) {
+      qWarning("%s", qPrintable(message));
+      return 1;
+    }
+    return TestSupport::read_file(root + "/data/quest.dat") == "converted" ? 0 : 2;
   });
   QCOMPARE(result, 0);
 }
