@@ -57,17 +57,21 @@ int l_get_quest_write_dir(lua_State* l) {
 int l_print(lua_State* l) {
   const int count = lua_gettop(l);
   lua_getglobal(l, "tostring");
+  // The buffer keeps pieces on the stack as it fills: tostring is reached by
+  // its own slot, not the top, and nothing is added to the buffer while a
+  // value waits on top of it.
+  const int tostring_index = count + 1;
   luaL_Buffer buffer;
   luaL_buffinit(l, &buffer);
   for (int i = 1; i <= count; ++i) {
-    lua_pushvalue(l, -1);
+    if (i > 1) {
+      luaL_addchar(&buffer, '\t');
+    }
+    lua_pushvalue(l, tostring_index);
     lua_pushvalue(l, i);
     lua_call(l, 1, 1);
     if (!lua_isstring(l, -1)) {
       return luaL_error(l, "'tostring' must return a string to 'print'");
-    }
-    if (i > 1) {
-      luaL_addchar(&buffer, '\t');
     }
     luaL_addvalue(&buffer);
   }
@@ -97,6 +101,16 @@ int traceback(lua_State* l) {
   lua_pushinteger(l, 2);
   lua_call(l, 2, 1);
   return 1;
+}
+
+/** The error value on top of the stack as text: a script may raise a table or nothing at all. */
+std::string error_text(lua_State* l) {
+  size_t size = 0;
+  const char* text = lua_tolstring(l, -1, &size);
+  if (text != nullptr) {
+    return std::string(text, size);
+  }
+  return std::string("(error object is a ") + luaL_typename(l, -1) + " value)";
 }
 
 bool file_exists(const std::string& path) {
@@ -243,7 +257,7 @@ void MainLoop::run_main_script() {
   }
   lua_pushcfunction(l, &traceback);
   if (luaL_loadfile(l, script.c_str()) != 0 || lua_pcall(l, 0, 0, -2) != 0) {
-    Logger::error(std::string("In main.lua: ") + lua_tostring(l, -1));
+    Logger::error("In main.lua: " + error_text(l));
   }
   lua_settop(l, 0);
 }
@@ -264,7 +278,7 @@ void MainLoop::call_main_callback(const char* name) {
   if (lua_isfunction(l, -1)) {
     lua_pushvalue(l, -3);
     if (lua_pcall(l, 1, 0, -3) != 0) {
-      Logger::error(std::string("In ") + name + ": " + lua_tostring(l, -1));
+      Logger::error(std::string("In ") + name + ": " + error_text(l));
     }
   }
   lua_settop(l, 0);
@@ -281,8 +295,7 @@ int MainLoop::execute_lua_command(const std::string& command) {
   bool success = luaL_loadbuffer(l, command.data(), command.size(), command.c_str()) == 0 &&
       lua_pcall(l, 0, 0, 0) == 0;
   if (!success) {
-    const char* message = lua_tostring(l, -1);
-    Logger::error(std::string("In Lua command: ") + (message != nullptr ? message : "error"));
+    Logger::error("In Lua command: " + error_text(l));
   }
   lua_settop(l, 0);
   Logger::info("====== End Lua command #" + number + ": " + (success ? "success" : "failure") +
