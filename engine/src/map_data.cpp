@@ -44,6 +44,16 @@ int MapData::get_num_dynamic_entities(int layer) const {
   return get_num_entities(layer) - get_num_tiles(layer);
 }
 
+std::vector<int> MapData::get_layers_with_entities() const {
+  std::vector<int> result;
+  for (const auto& kvp : layers) {
+    if (!kvp.second.entities.empty()) {
+      result.push_back(kvp.first);
+    }
+  }
+  return result;
+}
+
 bool MapData::entity_exists(const EntityIndex& index) const {
   return index.index >= 0 && index.index < get_num_entities(index.layer);
 }
@@ -96,11 +106,21 @@ bool MapData::insert_entity(const EntityData& entity, const EntityIndex& index) 
   if (copy.has_name() && entity_exists(copy.get_name())) {
     copy.set_name(std::string());
   }
+  const bool appended = index.index == num_entities;
   layer.entities.insert(layer.entities.begin() + index.index, std::move(copy));
   if (tile) {
     ++layer.num_tiles;
   }
-  update_names(index.layer);
+  if (appended) {
+    // Nothing moved: only the new entity's name is new. Loading a map appends
+    // every entity, so this keeps loading linear in the number of entities.
+    const EntityData& added = layer.entities.back();
+    if (added.has_name()) {
+      named_entities.emplace(added.get_name(), index);
+    }
+  } else {
+    update_names(index.layer);
+  }
   return true;
 }
 
@@ -119,8 +139,18 @@ bool MapData::remove_entity(const EntityIndex& index) {
   if (!it->is_dynamic()) {
     --layer.num_tiles;
   }
-  layer.entities.erase(it);
-  update_names(index.layer);
+  const bool last = index.index + 1 == static_cast<int>(layer.entities.size());
+  if (last) {
+    // Nothing moves: only the removed entity's name goes.
+    const auto name = named_entities.find(it->get_name());
+    if (it->has_name() && name != named_entities.end() && name->second == index) {
+      named_entities.erase(name);
+    }
+    layer.entities.erase(it);
+  } else {
+    layer.entities.erase(it);
+    update_names(index.layer);
+  }
   return true;
 }
 

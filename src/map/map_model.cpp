@@ -79,7 +79,12 @@ bool MapModel::is_valid_layer(int layer) const {
 }
 
 void MapModel::remove_entities_of_layers(int first, int last) {
-  for (int layer = first; layer <= last; ++layer) {
+  // Only the layers that hold entities: a layer range read from a file may
+  // span billions of layers and end at the largest int.
+  for (const int layer : map.get_layers_with_entities()) {
+    if (layer < first || layer > last) {
+      continue;
+    }
     for (int i = map.get_num_entities(layer) - 1; i >= 0; --i) {
       map.remove_entity(Velmora::EntityIndex(layer, i));
     }

@@ -107,6 +107,7 @@ private slots:
   void entity_text_holds_exactly_one_entity_data();
   void entity_text_holds_exactly_one_entity();
   void file_round_trip_and_failed_save();
+  void big_map_loads_and_empties_in_linear_time();
 };
 
 void TestMapData::empty_file_is_an_empty_map() {
@@ -351,6 +352,36 @@ void TestMapData::file_round_trip_and_failed_save() {
   QVERIFY(!map.export_to_file(path));
   QCOMPARE(QString::fromUtf8(VelmoraEditor::TestSupport::read_file(QString::fromStdString(path))),
            QString(canonical_map));
+}
+
+void TestMapData::big_map_loads_and_empties_in_linear_time() {
+  // Tens of thousands of entities, as a big map has: each one read or removed
+  // must not walk the whole layer again.
+  constexpr int count = 30000;
+  std::string text = "properties{\n  width = 320,\n  height = 240,\n}\n\n";
+  for (int i = 0; i < count; ++i) {
+    text += "tile{ layer = 0, x = 0, y = 0, width = 8, height = 8, pattern = \"grass\" }\n";
+  }
+  for (int i = 0; i < count; ++i) {
+    text += "npc{ layer = 0, x = 0, y = 0, name = \"npc_" + std::to_string(i) + "\" }\n";
+  }
+
+  QElapsedTimer timer;
+  timer.start();
+  MapData map;
+  QVERIFY2(map.import_from_buffer(text, "big.dat"), map.get_last_error().to_string().c_str());
+  QCOMPARE(map.get_num_entities(0), 2 * count);
+  QCOMPARE(map.get_num_tiles(0), count);
+  QVERIFY(map.get_entity_index("npc_0") == EntityIndex(0, count));
+  QVERIFY(map.get_entity_index("npc_29999") == EntityIndex(0, 2 * count - 1));
+  QCOMPARE(map.get_named_entities_indexes().size(), static_cast<size_t>(count));
+
+  for (int i = 2 * count - 1; i >= 0; --i) {
+    QVERIFY(map.remove_entity(EntityIndex(0, i)));
+  }
+  QVERIFY(map.get_named_entities_indexes().empty());
+  QVERIFY(map.get_layers_with_entities().empty());
+  QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }
 
 VELMORA_TEST_MAIN_CORE(TestMapData)

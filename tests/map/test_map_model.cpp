@@ -46,6 +46,7 @@ private slots:
   void map_takes_the_shared_tileset();
   void setters_announce_changes_only();
   void layer_range_drops_the_entities_that_leave_it();
+  void layer_range_of_the_whole_int_range();
   void save_writes_the_file_or_fails_cleanly();
 
 private:
@@ -160,6 +161,30 @@ void TestMapModel::layer_range_drops_the_entities_that_leave_it() {
   QCOMPARE(saved.get_max_layer(), 1);
   QCOMPARE(saved.get_num_entities(), 1);
   QVERIFY(saved.entity_exists("box"));
+}
+
+void TestMapModel::layer_range_of_the_whole_int_range() {
+  // A file may give any layer range: shrinking it must visit the layers that
+  // hold entities, not every number up to the largest int.
+  TestSupport::write_file(root + "/data/maps/wide.dat",
+                          "properties{\n  min_layer = -2147483648,\n  max_layer = 2147483647,\n}\n\n"
+                          "npc{\n  layer = 2147483647,\n  x = 0,\n  y = 0,\n}\n\n"
+                          "npc{\n  layer = 5,\n  x = 0,\n  y = 0,\n  name = \"five\",\n}\n\n"
+                          "npc{\n  layer = -2147483648,\n  x = 0,\n  y = 0,\n}\n\n"
+                          "npc{\n  layer = 1,\n  x = 0,\n  y = 0,\n}\n\n");
+  MapModel map(*quest, "wide");
+  QElapsedTimer timer;
+  timer.start();
+  map.set_max_layer(2);
+  map.set_min_layer(0);
+  QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+  QCOMPARE(map.get_min_layer(), 0);
+  QCOMPARE(map.get_max_layer(), 2);
+  map.save();
+  const Velmora::MapData saved = read_map(quest->get_map_data_file_path("wide"));
+  QCOMPARE(saved.get_num_entities(), 1);
+  QCOMPARE(saved.get_num_entities(1), 1);
+  QVERIFY(!saved.entity_exists("five"));
 }
 
 void TestMapModel::save_writes_the_file_or_fails_cleanly() {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Velmora {
 
@@ -65,6 +66,8 @@ public:
   int get_num_entities(int layer) const;
   int get_num_tiles(int layer) const;
   int get_num_dynamic_entities(int layer) const;
+  /** The layers that hold at least one entity, lowest first (a layer range may be huge). */
+  std::vector<int> get_layers_with_entities() const;
 
   /** Whether the index names an entity. */
   bool entity_exists(const EntityIndex& index) const;
