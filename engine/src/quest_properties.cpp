@@ -2,6 +2,7 @@
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace Velmora {
@@ -11,16 +12,21 @@ namespace {
 constexpr Size default_quest_size(320, 240);
 
 bool parse_positive_int(const std::string& text, size_t begin, size_t end, int& value) {
-  if (begin >= end || end - begin > 9) {
+  if (begin >= end) {
     return false;
   }
-  value = 0;
+  // Every positive int reads back: export writes whatever size it holds.
+  long long result = 0;
   for (size_t i = begin; i < end; ++i) {
     if (text[i] < '0' || text[i] > '9') {
       return false;
     }
-    value = value * 10 + (text[i] - '0');
+    result = result * 10 + (text[i] - '0');
+    if (result > INT_MAX) {
+      return false;
+    }
   }
+  value = static_cast<int>(result);
   return value > 0;
 }
 

@@ -179,6 +179,13 @@ void TestQuestFiles::properties_defaults_and_written_fields() {
   QCOMPARE(properties.get_max_quest_size(), Size(400, 300));
   QVERIFY(QString::fromStdString(export_text(properties)).contains("  normal_quest_size = \"400x300\",\n"));
 
+  // Whatever positive size is written reads back.
+  properties.set_max_quest_size({ INT_MAX, 1000000000 });
+  QuestProperties reread;
+  QVERIFY2(reread.import_from_buffer(export_text(properties), "quest.dat"),
+           reread.get_last_error().to_string().c_str());
+  QCOMPARE(reread.get_max_quest_size(), Size(INT_MAX, 1000000000));
+
   properties.set_min_quest_size({ 0, 10 });
   std::string text;
   QVERIFY(!properties.export_to_buffer(text));
@@ -218,6 +225,8 @@ void TestQuestFiles::properties_refusals_data() {
                             << "Bad field 'normal_quest_size'";
   QTest::newRow("zero size") << QByteArray("quest{ velmora_version = '2.0', max_quest_size = '0x240' }")
                              << "Bad field 'max_quest_size'";
+  QTest::newRow("size beyond int") << QByteArray("quest{ velmora_version = '2.0', min_quest_size = '2147483648x240' }")
+                                   << "Bad field 'min_quest_size'";
   QTest::newRow("fraction players") << QByteArray("quest{ velmora_version = '2.0', max_players = 2.5 }")
                                     << "integer expected";
   QTest::newRow("negative players") << QByteArray("quest{ velmora_version = '2.0', min_players = -1 }")
