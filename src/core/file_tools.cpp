@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <filesystem>
@@ -170,8 +171,15 @@ bool replace_in_file(const QString& path, const QRegularExpression& regex,
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     throw EditorException(QApplication::tr("Cannot open file '%1'").arg(path));
   }
-  const QString old_text = QString::fromUtf8(file.readAll());
+  const QByteArray old_bytes = file.readAll();
   file.close();
+  // Bytes that are not UTF-8 would come back as replacement characters all
+  // over the file: leave such a file as it is.
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString old_text = decoder(old_bytes);
+  if (decoder.hasError()) {
+    throw EditorException(QApplication::tr("Cannot rewrite file '%1': it is not UTF-8 text").arg(path));
+  }
 
   QString text = old_text;
   if (all) {

@@ -273,6 +273,15 @@ void TestFileTools::replace_keeps_permissions() {
 void TestFileTools::replace_errors() {
   QCOMPARE(exception_message([&]() { FileTools::replace_in_file(base + "/none.dat", QRegularExpression("a"), "b", true); }),
            QString("Cannot open file '%1'").arg(base + "/none.dat"));
+
+  // A file with bytes that are not UTF-8 (here Latin-1 text) is not rewritten:
+  // the bytes away from the match would be lost.
+  const QString latin1_path = base + "/latin1.dat";
+  const QByteArray latin1 = "tileset = \"old\"\ntext = \"caf\xe9\"\n";
+  TestSupport::write_file(latin1_path, latin1);
+  QCOMPARE(exception_message([&]() { FileTools::replace_in_file(latin1_path, QRegularExpression("old"), "new", true); }),
+           QString("Cannot rewrite file '%1': it is not UTF-8 text").arg(latin1_path));
+  QCOMPARE(TestSupport::read_file(latin1_path), latin1);
 }
 
 void TestFileTools::replace_in_read_only_file_fails_and_keeps_it() {
