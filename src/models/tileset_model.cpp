@@ -257,7 +257,8 @@ QString TilesetModel::get_unique_pattern_id(const QString& pattern_id) const {
 
   const QStringList parts = pattern_id.split('_');
   QString prefix = pattern_id;
-  int counter = 1;
+  // Wide: the number in an id may be the largest int.
+  qint64 counter = 1;
   if (parts.size() >= 2) {
     bool ok = false;
     const int number = parts.last().toInt(&ok);

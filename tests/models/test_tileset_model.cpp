@@ -616,6 +616,8 @@ void TestTilesetModel::unique_pattern_ids_data() {
                                << "a_b_1";
   QTest::newRow("trailing underscore") << QStringList{"x_"} << "x_"
                                        << "x__1";
+  QTest::newRow("largest int") << QStringList{"wall_2147483647"} << "wall_2147483647"
+                               << "wall_2147483648";
 }
 
 void TestTilesetModel::unique_pattern_ids() {
