@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
+#include <QPair>
 
 namespace VelmoraEditor {
 
@@ -116,7 +118,7 @@ void Quest::rename_resource_element(ResourceType resource_type, const QString& o
 
   const QStringList old_paths = get_resource_element_paths(resource_type, old_id);
   const QStringList new_paths = get_resource_element_paths(resource_type, new_id);
-  bool moved = false;
+  QList<QPair<QString, QString>> moves;
   for (qsizetype i = 0; i < old_paths.size() && i < new_paths.size(); ++i) {
     const QString& old_path = old_paths.at(i);
     QString new_path = new_paths.at(i);
@@ -135,13 +137,22 @@ void Quest::rename_resource_element(ResourceType resource_type, const QString& o
     if (!is_in_root_path(old_path) || !exists(old_path)) {
       continue;
     }
+    moves.append({ old_path, new_path });
+  }
+
+  // Every destination is checked before anything moves: a clash found after
+  // the first file had moved would leave the element split between two ids.
+  for (const auto& move : std::as_const(moves)) {
+    check_not_exists(move.second);
+  }
+  for (const auto& [old_path, new_path] : std::as_const(moves)) {
     if (is_dir(old_path)) {
       rename_dir(old_path, new_path);
     } else {
       rename_file(old_path, new_path);
     }
-    moved = true;
   }
+  const bool moved = !moves.isEmpty();
 
   if (old_declared) {
     resources.rename(resource_type, old_id, new_id);
