@@ -171,6 +171,8 @@ MainWindow::MainWindow(QWidget* parent) :
   connect(grid_size, &PairSpinBox::value_changed, this, &MainWindow::change_grid_size);
   connect(&quest_runner, &QuestRunner::running, this, &MainWindow::quest_running);
   connect(&quest_runner, &QuestRunner::finished, this, &MainWindow::quest_finished);
+  // A process that fails to start never finishes: the run actions must not keep showing it as running.
+  connect(&quest_runner, &QuestRunner::error, this, &MainWindow::update_run_quest);
   connect(&quest, &Quest::current_music_changed, this, &MainWindow::current_music_changed);
   connect(&settings_dialog, &SettingsDialog::settings_changed, this, &MainWindow::reload_settings);
 

@@ -652,21 +652,36 @@ void TestUserJourneys::run_the_quest_and_use_the_console() {
   MainWindow window;
   MessageBoxRecorder boxes;
   QuestRunner& runner = window.get_quest_runner();
-  runner.set_program(VELMORA_EDITOR_EXECUTABLE);
   open_sample(window);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.activateWindow();
   QApplication::setActiveWindow(&window);
   QVERIFY(QTest::qWaitForWindowActive(&window));
+  context_menu(window, data_path("maps/first_map.dat"), "Open Script");
+  QAction* run_quest = action(window, "action_run_quest");
+  QAction* run_map = action(window, "action_run_map");
+  QVERIFY(run_map->isEnabled());
 
+  // A quest program that cannot start: said in the console, and the actions offer to run again.
+  Console& console = window.get_console();
+  QSignalSpy errors(&runner, &QuestRunner::error);
+  runner.set_program(dir->path() + "/missing_program");
+  QTest::keyClick(&window, Qt::Key_F5);
+  QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, quest_timeout);
+  QVERIFY(console.isVisible());
+  QCOMPARE(console.get_messages(), QStringList{ "Fatal: The quest process failed to start." });
+  QVERIFY(!runner.is_started());
+  QCOMPARE(run_quest->toolTip(), QString("Run quest"));
+  QVERIFY(run_map->isEnabled());
+
+  runner.set_program(VELMORA_EDITOR_EXECUTABLE);
   QSignalSpy running(&runner, &QuestRunner::running);
   QSignalSpy finished(&runner, &QuestRunner::finished);
   QTest::keyClick(&window, Qt::Key_F5);
   QTRY_COMPARE_WITH_TIMEOUT(running.count(), 1, quest_timeout);
-  Console& console = window.get_console();
-  QVERIFY(console.isVisible());
-  QCOMPARE(action(window, "action_run_quest")->toolTip(), QString("Stop quest"));
+  QVERIFY(!run_map->isEnabled());
+  QCOMPARE(run_quest->toolTip(), QString("Stop quest"));
   const QPlainTextEdit* log_view = console.findChild<QPlainTextEdit*>("log_view");
   QTRY_VERIFY_WITH_TIMEOUT(log_view->toPlainText().contains("Welcome to the Velmora sample quest."), quest_timeout);
 
@@ -689,11 +704,12 @@ void TestUserJourneys::run_the_quest_and_use_the_console() {
   // Stopped, the process ends within a second, and the quest says goodbye.
   QElapsedTimer timer;
   timer.start();
-  action(window, "action_run_quest")->trigger();
+  run_quest->trigger();
   QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 1000);
   QVERIFY2(timer.elapsed() <= 1000, qPrintable(QString::number(timer.elapsed())));
   QVERIFY(!runner.is_started());
-  QCOMPARE(action(window, "action_run_quest")->toolTip(), QString("Run quest"));
+  QCOMPARE(run_quest->toolTip(), QString("Run quest"));
+  QVERIFY(run_map->isEnabled());
   QTRY_VERIFY(console.get_messages().contains("Goodbye."));
   QCOMPARE(boxes.count(), 0);
 }
