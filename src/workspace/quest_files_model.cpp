@@ -766,7 +766,10 @@ void QuestFilesModel::insert_extra_path(const QModelIndex& parent, const QString
   }
   ResourceType resource_type = ResourceType::MAP;
   QString element_id;
-  if (!quest->is_resource_element(path, resource_type, element_id)) {
+  // A file still on disk is not missing: the file system model drops for a
+  // moment the row of a path shown before it listed the folder (a renamed
+  // element's new file), and a row of ours added then broke its next update.
+  if (!quest->is_resource_element(path, resource_type, element_id) || quest->exists(path)) {
     return;
   }
 

@@ -26,10 +26,12 @@
 #include "workspace/quest_properties_editor.h"
 #include "workspace/quest_tree_view.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -182,6 +184,7 @@ private slots:
   void start_up_edit_save_and_undo();
   void create_one_element_of_each_type();
   void rename_a_map_updating_its_references();
+  void rename_a_sprite_and_keep_working();
   void rename_a_folder_holding_an_open_file();
   void delete_a_file_and_a_folder_with_open_tabs();
   void run_the_quest_and_use_the_console();
@@ -535,9 +538,51 @@ void TestUserJourneys::rename_a_map_updating_its_references() {
   // The moved script's tab closed; the others stay, clean.
   QCOMPARE(tab_files(window, data_path()), (QStringList{ "maps/cave.lua", "main.lua" }));
   QCOMPARE(tab_texts(window), (QStringList{ "cave.lua", "main.lua" }));
-  wait_for_row(window, data_path("maps/meadow.dat"));
-  QVERIFY(!files_model(window)->get_file_index(data_path("maps/first_map.dat")).isValid() ||
-          !QFileInfo::exists(data_path("maps/first_map.dat")));
+  // The tree follows the files as the file system reports them: the new rows
+  // are files, not rows of missing elements, and the old rows go.
+  QuestFilesModel* model = files_model(window);
+  QTRY_VERIFY_WITH_TIMEOUT(!model->get_file_index(data_path("maps/first_map.dat")).isValid(), load_timeout);
+  QTest::qWait(500);
+  for (const QString& file : { QString("maps/meadow.dat"), QString("maps/meadow.lua") }) {
+    wait_for_row(window, data_path(file));
+    QString missing_path;
+    QVERIFY2(!model->is_extra_path(model->get_file_index(data_path(file)), missing_path), qPrintable(file));
+  }
+  QCOMPARE(model->data(model->get_file_index(data_path("maps/meadow.dat")).siblingAtColumn(1)).toString(),
+           QString("First map"));
+}
+
+void TestUserJourneys::rename_a_sprite_and_keep_working() {
+  MainWindow window;
+  MessageBoxRecorder boxes;
+  open_sample(window);
+  QString label;
+  bool offers_references = true;
+  ModalDialogAnswerer::answer<ChangeResourceIdDialog>([&](ChangeResourceIdDialog& dialog) {
+    label = dialog.findChild<QLabel*>("label")->text();
+    offers_references = dialog.findChild<QCheckBox*>("update_references_check_box")->isVisibleTo(&dialog);
+    dialog.set_element_id("player");
+    dialog.accept();
+  });
+  context_menu(window, data_path("sprites/hero.dat"), "Rename...");
+  QCOMPARE(label, QString("New id for Sprite 'hero':"));
+  QVERIFY(!offers_references);
+  QCOMPARE(boxes.get_texts(), QStringList());
+  QCOMPARE(TestSupport::list_files(data_path("sprites")), (QStringList{ "hero.png", "player.dat" }));
+  QVERIFY(window.get_quest().get_database().exists(ResourceType::SPRITE, "player"));
+
+  // The editor goes on while the file system reports the move to the tree.
+  QuestFilesModel* model = files_model(window);
+  QTRY_VERIFY_WITH_TIMEOUT(!model->get_file_index(data_path("sprites/hero.dat")).isValid(), load_timeout);
+  QTest::qWait(1000);
+  wait_for_row(window, data_path("sprites/player.dat"));
+  const QModelIndex row = model->get_file_index(data_path("sprites/player.dat"));
+  QString missing_path;
+  QVERIFY(!model->is_extra_path(row, missing_path));
+  QCOMPARE(model->data(row.siblingAtColumn(1)).toString(), QString("Hero"));
+  context_menu(window, data_path("sprites/player.dat"), "Open");
+  QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path("sprites/player.dat") +
+                                            "': this version of the editor has no sprite editor." });
 }
 
 void TestUserJourneys::rename_a_folder_holding_an_open_file() {
