@@ -205,6 +205,11 @@ private:
    * texts of its entries and triggers the one named, if any.
    */
   QStringList context_menu(MainWindow& window, const QString& path, const QString& entry = QString());
+  /**
+   * \brief Imports paths of another quest through the import dialog; returns
+   * the paths selected in its source tree and gives the import button's text.
+   */
+  QStringList import_paths(MainWindow& window, const QStringList& paths, QString* button_text = nullptr);
   QString data_path(const QString& relative = QString()) const {
     return relative.isEmpty() ? root + "/data" : root + "/data/" + relative;
   }
@@ -295,6 +300,37 @@ QStringList TestUserJourneys::context_menu(MainWindow& window, const QString& pa
   return texts;
 }
 
+QStringList TestUserJourneys::import_paths(MainWindow& window, const QStringList& paths, QString* button_text) {
+  QStringList selection_made;
+  ModalDialogAnswerer::answer<ImportDialog>([&](ImportDialog& dialog) {
+    auto* source_tree = dialog.findChild<QuestTreeView*>("source_quest_tree_view");
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < load_timeout) {
+      for (const QString& path : paths) {
+        source_tree->expand_to_path(path);
+      }
+      source_tree->set_selected_paths(paths);
+      if (source_tree->get_selected_paths().size() == paths.size()) {
+        break;
+      }
+      QTest::qWait(20);
+    }
+    selection_made = source_tree->get_selected_paths();
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+      if (button->text().startsWith("Import")) {
+        if (button_text != nullptr) {
+          *button_text = button->text();
+        }
+        button->click();
+      }
+    }
+    dialog.reject();
+  });
+  action(window, "action_import")->trigger();
+  return selection_made;
+}
+
 void TestUserJourneys::start_up_edit_save_and_undo() {
   MainWindow window;
   MessageBoxRecorder boxes;
@@ -367,8 +403,8 @@ void TestUserJourneys::create_one_element_of_each_type() {
   struct Creation {
     ResourceType type;
     QString id;
-    QStringList files;   // Relative to the data folder.
-    QString opened;      // The tab opened, or the editor that the error box says is missing.
+    QStringList files;  // Relative to the data folder.
+    QString opened;     // The file of the tab opened, or the kind of editor that the error box says is missing.
   };
   const QList<Creation> creations = {
     { ResourceType::MAP, "village", { "maps/village.dat", "maps/village.lua" }, "map" },
@@ -400,9 +436,8 @@ void TestUserJourneys::create_one_element_of_each_type() {
       QCOMPARE(window.get_current_editor()->get_file_path(), data_path(creation.opened));
     } else {
       // No editor of this kind yet: said in a box, and no tab.
-      const QString element_file =
-          creation.type == ResourceType::LANGUAGE ? data_path(creation.files.first()) : data_path(creation.files.first());
-      QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + element_file +
+      // The first file listed is the one opened (a language opens its dialogs).
+      QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path(creation.files.first()) +
                                                 "': this version of the editor has no " + creation.opened +
                                                 " editor." });
       QCOMPARE(tabs.count(), tab_count);
@@ -463,6 +498,11 @@ void TestUserJourneys::create_one_element_of_each_type() {
   QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path("languages/fr/text/strings.dat") +
                                             "': this version of the editor has no strings editor." });
   QCOMPARE(tabs.count(), 2);
+  // An image opens in the image viewer.
+  boxes.clear();
+  context_menu(window, data_path("sprites/knight.png"), "Open");
+  QCOMPARE(tab_files(window, data_path()), (QStringList{ "items/sword.lua", "maps/village.lua", "sprites/knight.png" }));
+  QCOMPARE(boxes.get_texts(), QStringList());
 }
 
 void TestUserJourneys::rename_a_map_updating_its_references() {
@@ -897,36 +937,8 @@ void TestUserJourneys::import_from_another_quest() {
   QVERIFY(action(window, "action_import")->isEnabled());
 
   QString import_button_text;
-  QStringList selection_made;
-  ModalDialogAnswerer::answer<ImportDialog>([&](ImportDialog& dialog) {
-    auto* source_tree = dialog.findChild<QuestTreeView*>("source_quest_tree_view");
-    const QStringList paths = { other + "/data/items/lamp.lua", other + "/data/scripts/tools.lua" };
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < load_timeout) {
-      for (const QString& path : paths) {
-        source_tree->expand_to_path(path);
-      }
-      source_tree->set_selected_paths(paths);
-      if (source_tree->get_selected_paths().size() == paths.size()) {
-        break;
-      }
-      QTest::qWait(20);
-    }
-    selection_made = source_tree->get_selected_paths();
-    QPushButton* import_button = nullptr;
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-      if (button->text().startsWith("Import")) {
-        import_button = button;
-      }
-    }
-    if (import_button != nullptr) {
-      import_button_text = import_button->text();
-      import_button->click();
-    }
-    dialog.reject();
-  });
-  action(window, "action_import")->trigger();
+  const QStringList selection_made =
+      import_paths(window, { other + "/data/items/lamp.lua", other + "/data/scripts/tools.lua" }, &import_button_text);
   QCOMPARE(selection_made.size(), 2);
   QCOMPARE(import_button_text, QString("Import 2 items"));
   QCOMPARE(boxes.get_texts(), QStringList());
@@ -947,6 +959,26 @@ void TestUserJourneys::import_from_another_quest() {
   QCOMPARE(files_model(window)->data(row.siblingAtColumn(1)).toString(), QString("Oil lamp"));
   context_menu(window, data_path("items/lamp.lua"), "Open");
   QCOMPARE(tab_files(window, data_path()), QStringList{ "items/lamp.lua" });
+
+  // An element whose id the quest has already: kept under a free id, all its files together.
+  QStringList prompts;
+  ImportDialog::set_overwrite_confirmation_handler(
+      [&](const QString& /* title */, const QString& text, const QString& /* check_box_text */,
+          bool allow_rename, bool& apply_to_all) {
+        prompts << text;
+        apply_to_all = false;
+        return allow_rename ? QMessageBox::No : QMessageBox::Cancel;
+      });
+  import_paths(window, { other + "/data/maps/first_map.dat", other + "/data/maps/first_map.lua" });
+  ImportDialog::set_overwrite_confirmation_handler(nullptr);
+  QCOMPARE(prompts, QStringList{ "The destination file '" + data_path("maps/first_map.dat") +
+                                 "' already exists.\nDo you want to overwrite it?" });
+  QCOMPARE(boxes.get_texts(), QStringList());
+  QCOMPARE(TestSupport::list_files(data_path("maps")),
+           (QStringList{ "first_map.dat", "first_map.lua", "first_map_2.dat", "first_map_2.lua" }));
+  QCOMPARE(TestSupport::read_file(data_path("maps/first_map_2.lua")), TestSupport::read_file(other + "/data/maps/first_map.lua"));
+  QCOMPARE(database.get_description(ResourceType::MAP, "first_map_2"), QString("First map"));
+  QCOMPARE(database.get_description(ResourceType::MAP, "first_map"), QString("First map"));
 }
 
 void TestUserJourneys::close_the_window_with_two_modified_files() {
