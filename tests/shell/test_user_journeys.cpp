@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
 
 using namespace VelmoraEditor;
