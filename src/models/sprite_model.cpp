@@ -874,7 +874,7 @@ QImage SpriteModel::get_animation_image(const Index& index) const {
   if (entry == nullptr) {
     return QImage();
   }
-  if (entry->image.isNull()) {
+  if (!entry->image_loaded) {
     const QString path = is_animation_image_tileset(index) ?
         quest.get_tileset_entities_image_path(tileset_id) :
         quest.get_sprite_image_path(get_animation_source_image(index));
@@ -885,6 +885,7 @@ QImage SpriteModel::get_animation_image(const Index& index) const {
       image.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     entry->image = image;
+    entry->image_loaded = true;
   }
   return entry->image;
 }
@@ -964,6 +965,7 @@ void SpriteModel::set_animation_image_dirty(const Index& index) {
   }
   AnimationEntry& entry = animations[row];
   entry.image = QImage();
+  entry.image_loaded = false;
   for (DirectionEntry& direction : entry.directions) {
     direction.frames.clear();
     direction.icon = QPixmap();

@@ -181,7 +181,8 @@ private:
   struct AnimationEntry {
     std::shared_ptr<Index> index;
     QList<DirectionEntry> directions;
-    mutable QImage image;  // Null: not loaded yet (or no such file).
+    mutable QImage image;               // Null when the file is missing or unreadable.
+    mutable bool image_loaded = false;  // A missing file is not looked for again on every paint.
 
     explicit AnimationEntry(const Index& index);
   };

@@ -921,8 +921,12 @@ void TestSpriteModel::missing_picture_appears_after_a_drop() {
   QVERIFY(model->get_direction_icon(stopped).isNull());
   QVERIFY(model->data(model->get_model_index(stopped), Qt::DecorationRole).value<QPixmap>().isNull());
 
-  // Nothing was kept for the missing file: a later change finds it.
+  // The missing file is looked for once, not on every paint: like a present
+  // picture, it is read again only after a change of the animation.
   QFile::rename(fixture.image_path("hidden.png"), fixture.image_path("hero.png"));
+  QVERIFY(model->get_animation_image(stopped).isNull());
+
+  // A later change finds it.
   model->set_animation_source_image(Index("stopped"), "");
   model->set_animation_source_image(Index("stopped"), "hero.png");
   QCOMPARE(model->get_direction_first_frame(stopped).toImage().pixel(3, 2), source_pixel(3, 34));
