@@ -201,15 +201,17 @@ void TextEditorWidget::remove_tab() {
   cursor.beginEditBlock();
 
   if (!cursor.hasSelection()) {
-    const QString text = document()->toPlainText();
+    // Only the cursor's line matters: what is removed never crosses a line start.
+    const QString text = cursor.block().text();
+    const int column = cursor.positionInBlock();
     const int position = cursor.position();
     if (!replace_tab_by_spaces) {
-      if (position > 0 && text.at(position - 1) == '\t') {
+      if (column > 0 && text.at(column - 1) == '\t') {
         cursor.deletePreviousChar();
       }
     } else {
       int count = 0;
-      while (position - count > 0 && text.at(position - count - 1) == ' ') {
+      while (column - count > 0 && text.at(column - count - 1) == ' ') {
         ++count;
       }
       if (count > tab_length) {

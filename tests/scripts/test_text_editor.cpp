@@ -241,6 +241,9 @@ void TestTextEditor::indentation_data() {
   QTest::newRow("shift+tab after 3 spaces") << "a   x" << 4 << 4 << 4 << true << backtab << "ax" << 1 << 1;
   QTest::newRow("shift+tab after a tab") << "a\t" << 2 << 2 << 4 << false << backtab << "a" << 1 << 1;
   QTest::newRow("shift+tab after no tab") << "ab" << 2 << 2 << 4 << false << backtab << "ab" << 2 << 2;
+  QTest::newRow("shift+tab on a later line") << "a  \n  b" << 6 << 6 << 4 << true << backtab << "a  \nb" << 4 << 4;
+  QTest::newRow("shift+tab after a tab on a later line") << "a\t\n\tb" << 4 << 4 << 4 << false << backtab << "a\t\nb"
+                                                         << 3 << 3;
 }
 
 void TestTextEditor::indentation() {
