@@ -3,6 +3,8 @@
 #include "settings_table.h"
 #include "support/test_support.h"
 
+#include <QFontDatabase>
+
 using namespace VelmoraEditor;
 using SettingsTable::Kind;
 

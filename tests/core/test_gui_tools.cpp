@@ -2,6 +2,8 @@
 #include "core/gui_tools.h"
 #include "support/test_support.h"
 
+#include <QPainter>
+
 using namespace VelmoraEditor;
 
 Q_DECLARE_METATYPE(VelmoraEditor::GridStyle)
