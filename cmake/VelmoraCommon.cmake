@@ -4,9 +4,17 @@ add_library(velmora_warnings INTERFACE)
 target_compile_options(velmora_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-unused-parameter>)
 
-# Precompiled Qt headers for the editor's Qt libraries.
+# Precompiled Qt headers for the editor's Qt libraries: velmora_qt_pch for
+# the widget layers, velmora_qt_core_pch for the layers without widgets
+# (core, models, map), which must not see the widget headers.
 function(velmora_qt_pch target)
   if(VELMORA_USE_PCH)
     target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/qt_pch.h")
+  endif()
+endfunction()
+
+function(velmora_qt_core_pch target)
+  if(VELMORA_USE_PCH)
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/qt_core_pch.h")
   endif()
 endfunction()

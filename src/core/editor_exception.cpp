@@ -1,8 +1,7 @@
 #include "core/editor_exception.h"
-#include "core/gui_tools.h"
 #include "core/quest_format.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -32,27 +31,24 @@ void EditorException::print_message() const {
   std::fflush(stderr);
 }
 
-void EditorException::show_dialog() const {
-  GuiTools::error_dialog(message);
-}
-
 ObsoleteEditorException::ObsoleteEditorException(const QString& quest_format) :
-  EditorException(QApplication::tr(
-      "The format of this quest (%1) is not supported by this version of the quest editor (%2).")
-      .arg(quest_format, QuestFormat::supported)),
-  quest_format(quest_format) {
-}
+    EditorException(
+        QCoreApplication::translate(
+            "QApplication",
+            "The format of this quest (%1) is not supported by this version of the quest editor (%2).")
+            .arg(quest_format, QuestFormat::supported)),
+    quest_format(quest_format) {}
 
 const QString& ObsoleteEditorException::get_quest_format() const {
   return quest_format;
 }
 
 ObsoleteQuestException::ObsoleteQuestException(const QString& quest_format) :
-  EditorException(QApplication::tr(
-      "The format of this quest (%1) is obsolete.\nPlease upgrade your quest  data files to Velmora %2.")
-      .arg(quest_format, QuestFormat::supported)),
-  quest_format(quest_format) {
-}
+    EditorException(QCoreApplication::translate("QApplication",
+                                                "The format of this quest (%1) is obsolete.\nPlease upgrade "
+                                                "your quest  data files to Velmora %2.")
+                        .arg(quest_format, QuestFormat::supported)),
+    quest_format(quest_format) {}
 
 const QString& ObsoleteQuestException::get_quest_format() const {
   return quest_format;

@@ -11,7 +11,8 @@ namespace VelmoraEditor {
  * \brief The editor's error: one user-readable, already translated message.
  *
  * The layer that started an operation catches it and shows it in an error box
- * or prints it to standard error.
+ * (GuiTools::show_dialog, in the editor kit: core knows no widgets) or prints
+ * it to standard error.
  */
 class EditorException : public std::exception {
 public:
@@ -22,7 +23,6 @@ public:
   const char* what() const noexcept override;
 
   void print_message() const;
-  void show_dialog() const;
 
 private:
   QString message;

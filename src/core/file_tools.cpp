@@ -1,7 +1,7 @@
 #include "core/file_tools.h"
 #include "core/editor_exception.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,27 +77,32 @@ QString get_assets_path() {
 
 void copy_recursive(const QString& source_path, const QString& destination_path) {
   if (source_path == destination_path) {
-    throw EditorException(QApplication::tr("Source and destination are the same: '%1'").arg(source_path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "Source and destination are the same: '%1'")
+            .arg(source_path));
   }
 
   const QFileInfo source_info(source_path);
   if (!source_info.exists()) {
-    throw EditorException(QApplication::tr("No such file or folder: '%1'").arg(source_path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "No such file or folder: '%1'").arg(source_path));
   }
   if (!source_info.isReadable()) {
-    throw EditorException(QApplication::tr("Source file cannot be read: '%1'").arg(source_path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "Source file cannot be read: '%1'").arg(source_path));
   }
   const QFileInfo destination_info(destination_path);
   if (destination_info.exists() || destination_info.isSymLink()) {
-    throw EditorException(QApplication::tr("Destination already exists: '%1'").arg(destination_path));
+    throw EditorException(QCoreApplication::translate("QApplication", "Destination already exists: '%1'")
+                              .arg(destination_path));
   }
 
   if (is_link_to_folder(source_info)) {
     std::error_code error;
     std::filesystem::copy_symlink(to_std_path(source_path), to_std_path(destination_path), error);
     if (error) {
-      throw EditorException(
-          QApplication::tr("Cannot copy file '%1' to '%2'").arg(source_path, destination_path));
+      throw EditorException(QCoreApplication::translate("QApplication", "Cannot copy file '%1' to '%2'")
+                                .arg(source_path, destination_path));
     }
     return;
   }
@@ -107,14 +112,17 @@ void copy_recursive(const QString& source_path, const QString& destination_path)
     const QString parent_path = clean_destination.path();
     const QFileInfo parent_info(parent_path);
     if (!parent_info.isDir()) {
-      throw EditorException(QApplication::tr("No such folder: '%1'").arg(destination_path));
+      throw EditorException(
+          QCoreApplication::translate("QApplication", "No such folder: '%1'").arg(destination_path));
     }
     if (is_same_or_inside(parent_info.canonicalFilePath(), source_info.canonicalFilePath())) {
-      throw EditorException(QApplication::tr("Cannot copy folder '%1' to one of its own subfolders: '%2'")
+      throw EditorException(QCoreApplication::translate(
+                                "QApplication", "Cannot copy folder '%1' to one of its own subfolders: '%2'")
                                 .arg(source_path, destination_path));
     }
     if (!QDir(parent_path).mkdir(clean_destination.fileName())) {
-      throw EditorException(QApplication::tr("Cannot create folder '%1'").arg(destination_path));
+      throw EditorException(
+          QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(destination_path));
     }
     const QStringList names = QDir(source_path).entryList(all_entries);
     for (const QString& name : names) {
@@ -124,8 +132,8 @@ void copy_recursive(const QString& source_path, const QString& destination_path)
   }
 
   if (!QFile::copy(source_path, destination_path)) {
-    throw EditorException(
-        QApplication::tr("Cannot copy file '%1' to '%2'").arg(source_path, destination_path));
+    throw EditorException(QCoreApplication::translate("QApplication", "Cannot copy file '%1' to '%2'")
+                              .arg(source_path, destination_path));
   }
   if (source_path.startsWith(":/")) {
     // Compiled-in resources are read-only: make the copy editable.
@@ -149,19 +157,21 @@ void delete_recursive(const QString& path) {
       delete_recursive(path + '/' + name);
     }
     if (!QDir().rmdir(path)) {
-      throw EditorException(QApplication::tr("Failed to delete folder '%1'").arg(path));
+      throw EditorException(
+          QCoreApplication::translate("QApplication", "Failed to delete folder '%1'").arg(path));
     }
     return;
   }
 
   if (!QFile::remove(path)) {
-    throw EditorException(QApplication::tr("Failed to delete file '%1'").arg(path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "Failed to delete file '%1'").arg(path));
   }
 }
 
 void create_directories(const QString& path) {
   if (!QDir().mkpath(path)) {
-    throw EditorException(QApplication::tr("Cannot create folder '%1'").arg(path));
+    throw EditorException(QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(path));
   }
 }
 
@@ -169,7 +179,7 @@ bool replace_in_file(const QString& path, const QRegularExpression& regex,
                      const QString& replacement, bool all) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    throw EditorException(QApplication::tr("Cannot open file '%1'").arg(path));
+    throw EditorException(QCoreApplication::translate("QApplication", "Cannot open file '%1'").arg(path));
   }
   const QByteArray old_bytes = file.readAll();
   file.close();
@@ -178,7 +188,9 @@ bool replace_in_file(const QString& path, const QRegularExpression& regex,
   QStringDecoder decoder(QStringDecoder::Utf8);
   const QString old_text = decoder(old_bytes);
   if (decoder.hasError()) {
-    throw EditorException(QApplication::tr("Cannot rewrite file '%1': it is not UTF-8 text").arg(path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "Cannot rewrite file '%1': it is not UTF-8 text")
+            .arg(path));
   }
 
   QString text = old_text;
@@ -197,16 +209,18 @@ bool replace_in_file(const QString& path, const QRegularExpression& regex,
   // Replacing through a temporary file and a rename would also work on a
   // read-only file in a writable folder: refuse what cannot be written in place.
   if (!QFileInfo(path).isWritable()) {
-    throw EditorException(QApplication::tr("Cannot open file '%1' for writing").arg(path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path));
   }
   QSaveFile output(path);
   if (!output.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    throw EditorException(QApplication::tr("Cannot open file '%1' for writing").arg(path));
+    throw EditorException(
+        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path));
   }
   const QByteArray bytes = text.toUtf8();
   if (output.write(bytes) != bytes.size() || !output.commit()) {
     output.cancelWriting();
-    throw EditorException(QApplication::tr("Cannot write file '%1'").arg(path));
+    throw EditorException(QCoreApplication::translate("QApplication", "Cannot write file '%1'").arg(path));
   }
   return true;
 }

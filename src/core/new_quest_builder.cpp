@@ -8,7 +8,7 @@
 #include <velmora/lua_writer.h>
 #include <velmora/resource_type.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -36,20 +36,21 @@ bool write_new_file(const QString& path, const QByteArray& content) {
 
 void create_empty_quest(const QString& quest_path) {
   if (!QDir(quest_path).mkdir("data")) {
-    throw EditorException(QApplication::tr("Could not create data directory."));
+    throw EditorException(QCoreApplication::translate("QApplication", "Could not create data directory."));
   }
 
   // The values are quoted for Lua, so that no translation can break the file.
   const QString properties = QString("quest{ velmora_version = %1, title = %2, }\n")
-                                 .arg(quote(QuestFormat::supported), quote(QApplication::tr("Untitled Quest")));
+                                 .arg(quote(QuestFormat::supported),
+                                      quote(QCoreApplication::translate("QApplication", "Untitled Quest")));
   if (!write_new_file(quest_path + "/data/quest.dat", properties.toUtf8())) {
-    throw EditorException(QApplication::tr("Could not create quest properties."));
+    throw EditorException(QCoreApplication::translate("QApplication", "Could not create quest properties."));
   }
 
   // A quest without a resource list would open without complaint and lose
   // the first element declared in it.
   if (!write_new_file(quest_path + "/data/project_db.dat", QByteArray())) {
-    throw EditorException(QApplication::tr("Could not create resource list."));
+    throw EditorException(QCoreApplication::translate("QApplication", "Could not create resource list."));
   }
 }
 
@@ -64,8 +65,9 @@ void create_initial_quest_files(const NewQuestConfig& config) {
   if (config.contents_mode == 0) {
     const QString assets_path = FileTools::get_assets_path();
     if (assets_path.isEmpty()) {
-      throw EditorException(QApplication::tr(
-          "Could not find the assets directory.\nMake sure that Velmora Quest Editor is properly installed."));
+      throw EditorException(QCoreApplication::translate("QApplication",
+                                                        "Could not find the assets directory.\nMake sure "
+                                                        "that Velmora Quest Editor is properly installed."));
     }
     FileTools::copy_recursive(assets_path + "/initial_quest/data", quest_path + "/data");
   } else if (config.contents_mode == 1) {

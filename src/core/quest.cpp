@@ -130,13 +130,9 @@ void Quest::set_root_path(const QString& root_path) {
     this->root_path = root_path;
   }
   clean_root_path = this->root_path.isEmpty() ? QString() : clean_path(this->root_path);
-  // The shared tileset models belong to the old quest: release them (they
-  // stop watching its files); the next request makes a model of the new one.
-  for (const QPointer<QObject>& model : std::as_const(tileset_models)) {
-    if (model != nullptr) {
-      model->deleteLater();
-    }
-  }
+  // The shared tileset models belong to the old quest: each one releases
+  // itself on root_path_changed (it stops watching its files); the next
+  // request makes a model of the new one.
   tileset_models.clear();
 
   emit root_path_changed(root_path);

@@ -170,10 +170,7 @@ public:
   void delete_file(const QString& path);
   bool delete_file_if_exists(const QString& path);
 
-  // Resource elements, new maps and sprites, shared tileset models.
-  // They need the tileset, sprite and map models, so they are defined with
-  // those models, in the map library (map/quest_resources.cpp): link
-  // velmora_map to call them.
+  // Resource elements, new maps and sprites (core/quest_resources.cpp).
 
   /**
    * \brief Creates what an element is missing (its files, as far as the
@@ -206,6 +203,10 @@ public:
    * Every user of the open quest gets the same model for an id. When the
    * root path changes, the models of the old quest are released (they stop
    * watching its files) and users holding a guarded pointer see it become null.
+   *
+   * The one member that hands out a model of a higher layer: it is defined
+   * with that model, by the models library (velmora_models,
+   * models/quest_tileset_models.cpp). Link velmora_models to call it.
    * \throws EditorException when the tileset cannot be opened.
    */
   TilesetModel* get_tileset(const QString& tileset_id) const;
@@ -238,7 +239,7 @@ private:
   QuestDatabase database;
   QString current_music_id;
   // Shared tileset models by id, children of the quest; released when the root path changes.
-  mutable QMap<QString, QPointer<QObject>> tileset_models;
+  mutable QMap<QString, QPointer<TilesetModel>> tileset_models;
 };
 
 }  // namespace VelmoraEditor

@@ -4,6 +4,7 @@
 #include "core/quest.h"
 #include "core/rectangle.h"
 #include "core/size.h"
+#include "core/sprite_origin.h"
 
 #include <QFile>
 #include <QFont>
@@ -396,7 +397,7 @@ QRect SpriteModel::get_direction_all_frames_rect(const Index& index) const {
 }
 
 QPoint SpriteModel::get_direction_default_origin(const QSize& size) {
-  return QPoint(size.width() / 2, size.height() - 3);
+  return get_default_sprite_origin(size);
 }
 
 // ---------------------------------------------------------------- Internal accessors

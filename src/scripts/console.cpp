@@ -1,8 +1,8 @@
 #include "scripts/console.h"
 
 #include "core/editor_settings.h"
+#include "editor_kit/editor_style.h"
 #include "scripts/quest_runner.h"
-#include "shell/editor_style.h"
 #include "ui_console.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "scripts/lua_syntax_highlighter.h"
 
-#include "shell/editor_style.h"
+#include "editor_kit/editor_style.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "scripts/text_editor_widget.h"
 
+#include "editor_kit/editor_style.h"
 #include "scripts/text_editor.h"
-#include "shell/editor_style.h"
 
 #include <stylekit/qlementine_style.h>
 

@@ -1,7 +1,7 @@
 #include "shell/editor_mode.h"
 
 #include "core/editor_settings.h"
-#include "shell/editor_style.h"
+#include "editor_kit/editor_style.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
-#include "core/gui_tools.h"
 #include "core/quest.h"
-#include "shell/editor.h"
+#include "editor_kit/editor.h"
+#include "editor_kit/gui_tools.h"
 #include "shell/editor_registry.h"
 
 #include <stylekit/qlementine_style.h>
@@ -330,7 +330,7 @@ void EditorTabs::open_editor(EditorKind kind, Quest& quest, const QString& file_
   try {
     editor = factory.value()(quest, argument);
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
     return;
   } catch (const std::exception& ex) {
     // Opening is a slot: nothing may leave it.
@@ -472,7 +472,7 @@ bool EditorTabs::save_file_requested(int index) {
   try {
     editor->save();
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
     return false;
   } catch (const std::exception& ex) {
     GuiTools::error_dialog(tr("Cannot save '%1':\n%2").arg(editor->get_file_path(), QString::fromUtf8(ex.what())));

@@ -1,5 +1,5 @@
 #include "shell/image_editor.h"
-#include "shell/image_view.h"
+#include "editor_kit/image_view.h"
 
 #include <QVBoxLayout>
 

@@ -5,9 +5,9 @@
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
-#include "core/gui_tools.h"
 #include "core/new_quest_builder.h"
 #include "core/quest_format.h"
+#include "editor_kit/gui_tools.h"
 #include "scripts/external_script_dialog.h"
 #include "shell/editor_tabs.h"
 #include "shell/quest_upgrade_folders.h"
@@ -140,7 +140,7 @@ bool MainWindow::open_quest(const QString& quest_path) {
       success = true;
     }
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
   }
 
   if (!success) {
@@ -219,7 +219,7 @@ void MainWindow::on_action_new_quest_triggered() {
       ui.tab_widget->open_file_requested(quest, quest.get_data_path());
     }
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
   }
 }
 

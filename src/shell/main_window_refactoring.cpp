@@ -5,10 +5,10 @@
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
-#include "core/gui_tools.h"
-#include "shell/editor.h"
+#include "editor_kit/editor.h"
+#include "editor_kit/gui_tools.h"
+#include "editor_kit/input_dialog_with_check_box.h"
 #include "shell/editor_tabs.h"
-#include "shell/input_dialog_with_check_box.h"
 #include "workspace/change_resource_id_dialog.h"
 
 #include <QFileInfo>
@@ -223,7 +223,7 @@ void MainWindow::rename_file_requested(Quest& quest, const QString& path) {
       quest.rename_file(path, new_path);
     }
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
   }
 }
 
@@ -385,7 +385,7 @@ void MainWindow::refactoring_requested(const Refactoring& refactoring) {
   }
 
   if (!error_message.isEmpty()) {
-    EditorException(error_message).show_dialog();
+    GuiTools::error_dialog(error_message);
   }
 }
 

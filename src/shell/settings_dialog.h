@@ -2,7 +2,7 @@
 
 #include "core/editor_settings.h"
 #include "core/grid_style.h"
-#include "shell/enum_selector.h"
+#include "editor_kit/enum_selector.h"
 
 #include <QDialog>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "workspace/change_resource_id_dialog.h"
-#include "core/gui_tools.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
-#include "core/gui_tools.h"
+#include "editor_kit/gui_tools.h"
 #include "ui_import_dialog.h"
 
 #include <stylekit/qlementine_style.h>
@@ -246,7 +246,7 @@ void ImportDialog::browse_source_quest() {
   try {
     source_quest.set_root_path(folder);
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
     reset_source_quest();
     return;
   }
@@ -388,13 +388,13 @@ void ImportDialog::import_button_triggered() {
       }
     }
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
   }
 
   try {
     destination_quest.get_database().save();
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
   }
   ui->destination_quest_tree_view->setFocus();
   QTimer::singleShot(200, this, &ImportDialog::select_recently_created_paths);

@@ -1,7 +1,7 @@
 #include "workspace/new_quest_dialog.h"
 #include "core/file_tools.h"
-#include "core/gui_tools.h"
-#include "shell/editor_style.h"
+#include "editor_kit/editor_style.h"
+#include "editor_kit/gui_tools.h"
 #include "ui_new_quest_dialog.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "workspace/package_dialog.h"
 #include "core/editor_settings.h"
-#include "core/gui_tools.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
 #include "ui_package_dialog.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "workspace/quest_files_model.h"
 #include "core/editor_exception.h"
-#include "core/gui_tools.h"
 #include "core/natural_sort.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
 
 #include <QFileInfo>
 #include <QAbstractFileIconProvider>
@@ -368,7 +368,7 @@ bool QuestFilesModel::setData(const QModelIndex& index, const QVariant& value, i
       } catch (const EditorException& ex) {
         // What could not be saved is not kept either: the cell shows what the file holds.
         database.set_description(resource_type, element_id, old_description);
-        ex.show_dialog();
+        GuiTools::show_dialog(ex);
         return false;
       }
       break;
@@ -395,7 +395,7 @@ bool QuestFilesModel::setData(const QModelIndex& index, const QVariant& value, i
         } else {
           database.set_file_license(relative_path, old_text);
         }
-        ex.show_dialog();
+        GuiTools::show_dialog(ex);
         return false;
       }
       break;

@@ -1,7 +1,7 @@
 #include "workspace/quest_properties_editor.h"
 #include "core/editor_exception.h"
-#include "core/gui_tools.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
 #include "ui_quest_properties_editor.h"
 
 #include <QDate>

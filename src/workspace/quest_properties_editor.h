@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/quest_properties.h"
-#include "shell/editor.h"
+#include "editor_kit/editor.h"
 
 #include <QButtonGroup>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "workspace/quest_tree_view.h"
 #include "core/audio.h"
 #include "core/editor_exception.h"
-#include "core/gui_tools.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
 #include "workspace/change_file_info_dialog.h"
 #include "workspace/new_element_dialog.h"
 #include "workspace/new_resource_element_dialog.h"
@@ -40,7 +40,7 @@ void run_guarded(const std::function<void()>& action) {
   try {
     action();
   } catch (const EditorException& ex) {
-    ex.show_dialog();
+    GuiTools::show_dialog(ex);
   } catch (const std::exception& ex) {
     GuiTools::error_dialog(QString::fromUtf8(ex.what()));
   }

@@ -15,7 +15,6 @@ private slots:
   void format_errors_data();
   void format_errors();
   void handlers_catch_the_format_errors();
-  void show_dialog();
 };
 
 void TestEditorException::message_data() {
@@ -102,18 +101,6 @@ void TestEditorException::handlers_catch_the_format_errors() {
   } catch (const EditorException& ex) {
     QVERIFY(ex.get_message().startsWith("The format of this quest (1.6) is obsolete."));
   }
-}
-
-void TestEditorException::show_dialog() {
-  TestSupport::MessageBoxRecorder recorder;
-  ObsoleteEditorException("2.2").show_dialog();
-  EditorException(QString()).show_dialog();
-  QCOMPARE(recorder.count(), 2);
-  const GuiTools::MessageBoxRequest& request = recorder.get_requests().first();
-  QCOMPARE(request.icon, QMessageBox::Critical);
-  QCOMPARE(request.title, QString("Error"));
-  QCOMPARE(request.text, ObsoleteEditorException("2.2").get_message());
-  QCOMPARE(recorder.get_texts().last(), QString());
 }
 
 VELMORA_TEST_MAIN(TestEditorException)

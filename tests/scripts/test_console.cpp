@@ -1,10 +1,10 @@
 // The console on its own: how output lines of the quest process are parsed,
 // framed, coloured and shown, and the command field's history and syntax check.
-#include "support/test_support.h"
 #include "core/editor_settings.h"
+#include "editor_kit/editor_style.h"
 #include "scripts/console.h"
 #include "scripts/console_line_edit.h"
-#include "shell/editor_style.h"
+#include "support/test_support.h"
 
 #include <QCompleter>
 #include <QPlainTextEdit>

@@ -1,12 +1,12 @@
 // The console and the quest runner together, on a real quest process: the
 // editor's executable in run mode, running the sample quest.
-#include "support/test_support.h"
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
+#include "editor_kit/editor_style.h"
 #include "scripts/console.h"
 #include "scripts/console_line_edit.h"
 #include "scripts/quest_runner.h"
-#include "shell/editor_style.h"
+#include "support/test_support.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>

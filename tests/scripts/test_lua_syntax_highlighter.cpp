@@ -1,8 +1,8 @@
 // The Lua highlighter: what each character of a script is coloured as, in
 // both colour modes.
-#include "support/test_support.h"
+#include "editor_kit/editor_style.h"
 #include "scripts/lua_syntax_highlighter.h"
-#include "shell/editor_style.h"
+#include "support/test_support.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -4,7 +4,7 @@
 #include "core/editor_settings.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
-#include "shell/editor.h"
+#include "editor_kit/editor.h"
 #include "shell/editor_tabs.h"
 
 #include <QFile>

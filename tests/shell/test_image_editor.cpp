@@ -1,10 +1,10 @@
 #include "support/test_support.h"
 
 #include "core/editor_exception.h"
-#include "core/gui_tools.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
+#include "editor_kit/image_view.h"
 #include "shell/image_editor.h"
-#include "shell/image_view.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>

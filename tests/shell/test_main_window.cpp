@@ -3,12 +3,12 @@
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
 #include "core/quest.h"
+#include "editor_kit/editor.h"
+#include "editor_kit/pair_spin_box.h"
 #include "scripts/console.h"
-#include "shell/editor.h"
 #include "shell/editor_mode.h"
 #include "shell/editor_tabs.h"
 #include "shell/main_window.h"
-#include "shell/pair_spin_box.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

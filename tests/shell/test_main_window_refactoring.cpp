@@ -6,9 +6,9 @@
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/quest.h"
-#include "shell/editor.h"
+#include "editor_kit/editor.h"
+#include "editor_kit/input_dialog_with_check_box.h"
 #include "shell/editor_tabs.h"
-#include "shell/input_dialog_with_check_box.h"
 #include "shell/main_window.h"
 #include "workspace/change_resource_id_dialog.h"
 

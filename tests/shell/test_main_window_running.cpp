@@ -6,9 +6,9 @@
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
+#include "editor_kit/editor.h"
 #include "scripts/console.h"
 #include "scripts/quest_runner.h"
-#include "shell/editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/main_window.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
+#include "editor_kit/editor.h"
+#include "editor_kit/editor_style.h"
 #include "scripts/console.h"
-#include "shell/editor.h"
-#include "shell/editor_style.h"
 #include "shell/editor_tabs.h"
 #include "shell/image_editor.h"
 #include "shell/main_window.h"

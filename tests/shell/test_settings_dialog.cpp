@@ -1,9 +1,9 @@
 #include "support/test_support.h"
 
 #include "core/editor_settings.h"
-#include "shell/color_chooser.h"
-#include "shell/editor_style.h"
-#include "shell/pair_spin_box.h"
+#include "editor_kit/color_chooser.h"
+#include "editor_kit/editor_style.h"
+#include "editor_kit/pair_spin_box.h"
 #include "shell/settings_dialog.h"
 
 #include <QCheckBox>

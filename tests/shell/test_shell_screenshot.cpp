@@ -2,13 +2,13 @@
 
 #include "core/grid_style.h"
 #include "core/quest.h"
-#include "shell/color_chooser.h"
-#include "shell/editor_style.h"
-#include "shell/enum_selector.h"
+#include "editor_kit/color_chooser.h"
+#include "editor_kit/editor_style.h"
+#include "editor_kit/enum_selector.h"
+#include "editor_kit/input_dialog_with_check_box.h"
+#include "editor_kit/pair_spin_box.h"
+#include "editor_kit/plain_text_edit.h"
 #include "shell/image_editor.h"
-#include "shell/input_dialog_with_check_box.h"
-#include "shell/pair_spin_box.h"
-#include "shell/plain_text_edit.h"
 
 #include <stylekit/about_dialog.h>
 

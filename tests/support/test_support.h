@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gui_tools.h"
+#include "editor_kit/gui_tools.h"
 
 #include <QApplication>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "core/new_quest_builder.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
-#include "shell/editor_style.h"
+#include "editor_kit/editor_style.h"
 #include "support/test_support.h"
 #include "workspace/new_quest_dialog.h"
 

@@ -3,7 +3,7 @@
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
-#include "shell/plain_text_edit.h"
+#include "editor_kit/plain_text_edit.h"
 #include "support/test_support.h"
 #include "workspace/quest_properties_editor.h"
 

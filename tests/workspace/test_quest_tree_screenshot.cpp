@@ -2,7 +2,7 @@
 // be looked at by eye.
 #include "core/file_tools.h"
 #include "core/quest.h"
-#include "shell/editor_style.h"
+#include "editor_kit/editor_style.h"
 #include "support/test_support.h"
 #include "workspace/quest_files_model.h"
 #include "workspace/quest_tree_view.h"

@@ -1,0 +1,143 @@
+// The quest's shared tileset models, as the map models use them.
+#include "core/editor_exception.h"
+#include "core/quest.h"
+#include "core/quest_fixture.h"
+#include "map/map_model.h"
+#include "models/tileset_model.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+using namespace VelmoraEditor;
+using TestSupport::exception_message;
+
+class TestSharedTilesetModels : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void cleanup();
+
+  void new_map_opens_with_the_shared_model_data();
+  void new_map_opens_with_the_shared_model();
+  void shared_tileset_models();
+  void shared_tileset_models_renewed_with_the_root_path();
+  void unreadable_tileset_is_not_kept();
+
+private:
+  std::unique_ptr<QTemporaryDir> dir;
+  QString root;
+  std::unique_ptr<Quest> quest;
+};
+
+void TestSharedTilesetModels::init() {
+  dir = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir->isValid());
+  root = QuestFixture::make_quest(dir->filePath("quest"));
+  TestSupport::write_file(root + "/data/quest.dat",
+                          "quest{\n  velmora_version = \"2.0\",\n  normal_quest_size = \"640x480\",\n}\n\n");
+  quest = std::make_unique<Quest>(root);
+}
+
+void TestSharedTilesetModels::cleanup() {
+  quest.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestSharedTilesetModels::new_map_opens_with_the_shared_model_data() {
+  QTest::addColumn<QStringList>("tilesets");
+  QTest::addColumn<QString>("expected_tileset");
+
+  QTest::newRow("no tileset") << QStringList() << QString();
+  QTest::newRow("first declared tileset") << QStringList({"b_cave", "a_forest"}) << "a_forest";
+}
+
+void TestSharedTilesetModels::new_map_opens_with_the_shared_model() {
+  QFETCH(QStringList, tilesets);
+  QFETCH(QString, expected_tileset);
+
+  using FileInfo = QuestDatabase::FileInfo;
+  for (const QString& tileset : tilesets) {
+    TestSupport::write_file(quest->get_tileset_data_file_path(tileset), QByteArray());
+    quest->create_resource_element(ResourceType::TILESET, tileset, tileset, FileInfo(), FileInfo());
+  }
+  quest->create_resource_element(ResourceType::MAP, "first", "First map", FileInfo(), FileInfo());
+
+  // A new map loads in a map model, with the quest's shared tileset model.
+  MapModel map(*quest, "first");
+  QCOMPARE(map.get_size(), QSize(640, 480));
+  QCOMPARE(map.get_min_layer(), 0);
+  QCOMPARE(map.get_max_layer(), 2);
+  QCOMPARE(map.get_tileset_id(), expected_tileset);
+  QCOMPARE(map.get_tileset_model().data(),
+           expected_tileset.isEmpty() ? nullptr : quest->get_tileset(expected_tileset));
+}
+
+void TestSharedTilesetModels::shared_tileset_models() {
+  TestSupport::write_file(quest->get_tileset_data_file_path("forest"), QByteArray());
+  TestSupport::write_file(quest->get_tileset_data_file_path("cave"), QByteArray());
+
+  TilesetModel* forest = quest->get_tileset("forest");
+  QVERIFY(forest != nullptr);
+  QCOMPARE(forest->get_tileset_id(), QString("forest"));
+  QCOMPARE(forest->parent(), quest.get());
+  QCOMPARE(quest->get_tileset("forest"), forest);
+  const Quest& const_quest = *quest;
+  QCOMPARE(const_quest.get_tileset("forest"), forest);
+  TilesetModel* cave = quest->get_tileset("cave");
+  QVERIFY(cave != forest);
+
+  // Every map of the quest shares it.
+  TestSupport::write_file(quest->get_map_data_file_path("a"), "properties{ tileset = \"forest\" }\n");
+  TestSupport::write_file(quest->get_map_data_file_path("b"), "properties{ tileset = \"forest\" }\n");
+  MapModel a(*quest, "a");
+  MapModel b(*quest, "b");
+  QCOMPARE(a.get_tileset_model().data(), forest);
+  QCOMPARE(b.get_tileset_model().data(), forest);
+}
+
+void TestSharedTilesetModels::shared_tileset_models_renewed_with_the_root_path() {
+  const QByteArray one_pattern =
+      "tile_pattern{\n  id = \"p\",\n  ground = \"wall\",\n  x = 0,\n  y = 0,\n  width = 8,\n  height = "
+      "8,\n}\n\n";
+  TestSupport::write_file(quest->get_tileset_data_file_path("forest"), QByteArray());
+  const QString other_root = QuestFixture::make_quest(dir->filePath("other"));
+  TestSupport::write_file(other_root + "/data/tilesets/forest.dat", one_pattern);
+
+  QPointer<TilesetModel> old_model = quest->get_tileset("forest");
+  QCOMPARE(old_model->rowCount(), 0);
+
+  quest->set_root_path(other_root);
+  TilesetModel* new_model = quest->get_tileset("forest");
+  QVERIFY(new_model != old_model.data());
+  QCOMPARE(new_model->rowCount(), 1);  // The new quest's tileset.
+  QCOMPARE(quest->get_tileset("forest"), new_model);
+
+  // The old quest's model is released: it watches and holds nothing any more.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(old_model.isNull());
+  QCOMPARE(quest->findChildren<TilesetModel*>().size(), 1);
+
+  // Back to the first quest: again a new model.
+  quest->set_root_path(root);
+  TilesetModel* back = quest->get_tileset("forest");
+  QCOMPARE(back->rowCount(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(quest->findChildren<TilesetModel*>(), QList<TilesetModel*>({back}));
+}
+
+void TestSharedTilesetModels::unreadable_tileset_is_not_kept() {
+  const QString path = quest->get_tileset_data_file_path("t");
+  TestSupport::write_file(path, "tile_pattern{ id = 3 }\n");
+  QVERIFY(exception_message([&] {
+            quest->get_tileset("t");
+          }).startsWith(QString("Cannot open tileset data file '%1'").arg(path)));
+  QVERIFY(quest->findChildren<TilesetModel*>().isEmpty());
+
+  // Fixed, it opens on the next request.
+  TestSupport::write_file(path, QByteArray());
+  QVERIFY(quest->get_tileset("t") != nullptr);
+}
+
+VELMORA_TEST_MAIN(TestSharedTilesetModels)
+#include "test_shared_tileset_models.moc"
