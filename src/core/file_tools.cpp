@@ -5,14 +5,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <velmora/file_tools.h>
 
 #include <filesystem>
 #include <system_error>
 
 namespace VelmoraEditor {
+
+FileWriteError::FileWriteError(const QString& message, bool opening) :
+    EditorException(message), opening(opening) {}
+
+bool FileWriteError::is_opening() const {
+  return opening;
+}
+
 namespace FileTools {
 
 namespace {
@@ -36,7 +45,7 @@ std::filesystem::path to_std_path(const QString& path) {
 #ifdef Q_OS_WIN
   return std::filesystem::path(path.toStdWString());
 #else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
+  return std::filesystem::path(to_engine_path(path));
 #endif
 }
 
@@ -169,6 +178,39 @@ void delete_recursive(const QString& path) {
   }
 }
 
+std::string to_engine_path(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+bool write_file(const QString& path, const QByteArray& content) {
+  QFile old_file(path);
+  if (old_file.size() == content.size() && old_file.open(QIODevice::ReadOnly) &&
+      old_file.readAll() == content) {
+    return false;
+  }
+  old_file.close();
+
+  // A temporary file and a rename would also replace a read-only file in a
+  // writable folder: refuse what could not be written in place.
+  const QFileInfo info(path);
+  const QFileInfo folder_info(info.path());
+  if (info.isDir() || (info.exists() && !info.isWritable()) || !folder_info.isDir() ||
+      !folder_info.isWritable()) {
+    throw FileWriteError(
+        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path), true);
+  }
+  std::string error;
+  if (!Velmora::FileTools::write_file_atomically(to_engine_path(path), content.toStdString(), error)) {
+    throw FileWriteError(QCoreApplication::translate("QApplication", "Cannot write file '%1'").arg(path),
+                         false);
+  }
+  return true;
+}
+
+bool write_text_file(const QString& path, const QString& text) {
+  return write_file(path, text.toUtf8());
+}
+
 void create_directories(const QString& path) {
   if (!QDir().mkpath(path)) {
     throw EditorException(QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(path));
@@ -206,22 +248,7 @@ bool replace_in_file(const QString& path, const QRegularExpression& regex,
     return false;
   }
 
-  // Replacing through a temporary file and a rename would also work on a
-  // read-only file in a writable folder: refuse what cannot be written in place.
-  if (!QFileInfo(path).isWritable()) {
-    throw EditorException(
-        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path));
-  }
-  QSaveFile output(path);
-  if (!output.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    throw EditorException(
-        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path));
-  }
-  const QByteArray bytes = text.toUtf8();
-  if (output.write(bytes) != bytes.size() || !output.commit()) {
-    output.cancelWriting();
-    throw EditorException(QCoreApplication::translate("QApplication", "Cannot write file '%1'").arg(path));
-  }
+  write_text_file(path, text);
   return true;
 }
 

@@ -1,9 +1,30 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
 
+#include <string>
+
+#include "core/editor_exception.h"
+
 namespace VelmoraEditor {
+
+/**
+ * \brief A file that FileTools::write_file could not write; the old file is whole.
+ *
+ * Callers whose messages name the file in their own way tell the two
+ * failures apart: the target cannot be written at all, or writing failed.
+ */
+class FileWriteError : public EditorException {
+public:
+  FileWriteError(const QString& message, bool opening);
+  /** Whether the target could not be opened for writing (nothing was written). */
+  bool is_opening() const;
+
+private:
+  bool opening;
+};
 
 /**
  * \brief File-system helpers that need no open quest.
@@ -33,11 +54,32 @@ void delete_recursive(const QString& path);
 /** Creates a folder and its missing parents; an existing folder is fine. */
 void create_directories(const QString& path);
 
+/** A path as the engine's file functions take it (the file system's encoding). */
+std::string to_engine_path(const QString& path);
+
+/**
+ * \brief The one atomic writer of the editor: replaces a file's content
+ * without ever leaving it half-written.
+ *
+ * The content goes to a temporary file beside the target, which is then
+ * renamed over it (the engine's writer: a link is followed, permissions are
+ * kept). A file that already holds exactly these bytes is not touched, so that
+ * no file watcher wakes up.
+ * \return true when the file was written, false when it already held the content.
+ * \throws FileWriteError "Cannot open file '%1' for writing" when the target
+ * is a folder, a read-only file or lies in a missing or read-only folder, and
+ * "Cannot write file '%1'" when writing fails; the old file then stays whole.
+ */
+bool write_file(const QString& path, const QByteArray& content);
+
+/** Writes a text in UTF-8 with write_file. */
+bool write_text_file(const QString& path, const QString& text);
+
 /**
  * \brief Rewrites a text file by regular expression.
  *
- * The new text replaces the file atomically (temporary file and rename):
- * on failure the old file stays whole.
+ * The new text replaces the file through write_file: on failure the old file
+ * stays whole.
  * \param all Replace every match (with \1-style group references), or only
  * the first one with the replacement taken literally.
  * \return true when the file was changed, false when its text stayed the same

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <map>
 
@@ -1084,13 +1083,9 @@ bool Quest::has_entry(const QString& path) const {
 }
 
 void Quest::write_text_file(const QString& path, const QString& content) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    throw EditorException(tr("Cannot write file '%1'").arg(path));
-  }
-  const QByteArray bytes = content.toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    file.cancelWriting();
+  try {
+    FileTools::write_text_file(path, content);
+  } catch (const FileWriteError&) {
     throw EditorException(tr("Cannot write file '%1'").arg(path));
   }
 }

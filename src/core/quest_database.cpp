@@ -1,4 +1,5 @@
 #include "core/quest_database.h"
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/quest.h"
 
@@ -124,12 +125,13 @@ void QuestDatabase::load() {
   // A quest without a resource list starts with an empty one; only an
   // existing file that cannot be read is an error.
   if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-    if (!resources.import_from_file(QFile::encodeName(path).toStdString())) {
+    try {
       // The engine's reason (file:line: what) tells the user where to mend the file.
-      const QString reason = QString::fromStdString(resources.get_last_error().to_string());
+      DataFiles::load(resources, path, tr("Cannot open file '%1'").arg(path));
+    } catch (const EditorException& ex) {
       resources.clear();
-      load_error = tr("Cannot open file '%1'").arg(path) + "\n" + reason;
-      throw EditorException(load_error);
+      load_error = ex.get_message();
+      throw;
     }
   }
   check_deleted_file_info();
@@ -143,9 +145,7 @@ void QuestDatabase::save() const {
   if (!load_error.isEmpty()) {
     throw EditorException(tr("Cannot save file '%1': it could not be read").arg(path));
   }
-  if (!resources.export_to_file(QFile::encodeName(path).toStdString())) {
-    throw EditorException(tr("Cannot write file '%1'").arg(path));
-  }
+  DataFiles::save(resources, path, tr("Cannot write file '%1'").arg(path));
 }
 
 QString QuestDatabase::get_load_error() const {

@@ -1,4 +1,5 @@
 #include "core/quest_properties.h"
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/size.h"
@@ -77,12 +78,13 @@ void QuestProperties::reload() {
     return;
   }
   const QString path = quest.get_properties_path();
-  if (!properties.import_from_file(QFile::encodeName(path).toStdString())) {
+  try {
     // The engine's reason (file:line: what) tells the user where to mend the file.
-    const QString reason = QString::fromStdString(properties.get_last_error().to_string());
+    DataFiles::load(properties, path, tr("Cannot open file '%1'").arg(path));
+  } catch (const EditorException& ex) {
     properties = Velmora::QuestProperties();
-    load_error = tr("Cannot open file '%1'").arg(path) + "\n" + reason;
-    throw EditorException(load_error);
+    load_error = ex.get_message();
+    throw;
   }
 }
 
@@ -94,9 +96,7 @@ void QuestProperties::save() const {
   if (!load_error.isEmpty()) {
     throw EditorException(tr("Cannot save file '%1': it could not be read").arg(path));
   }
-  if (!properties.export_to_file(QFile::encodeName(path).toStdString())) {
-    throw EditorException(tr("Cannot write file '%1'").arg(path));
-  }
+  DataFiles::save(properties, path, tr("Cannot write file '%1'").arg(path));
 }
 
 QString QuestProperties::get_load_error() const {

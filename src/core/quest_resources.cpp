@@ -2,6 +2,7 @@
 // made from an image. They work on the engine's data files directly; the
 // shared tileset models are handed out by the models library
 // (models/quest_tileset_models.cpp).
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/point.h"
 #include "core/quest.h"
@@ -12,7 +13,6 @@
 #include <velmora/sprite_data.h>
 #include <velmora/tileset_data.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QList>
@@ -27,10 +27,6 @@ QString last_suffix(const QString& path) {
   const QString file_name = QFileInfo(path).fileName();
   const qsizetype dot = file_name.lastIndexOf('.');
   return dot == -1 ? QString() : file_name.mid(dot + 1);
-}
-
-std::string engine_path(const QString& path) {
-  return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace
@@ -201,19 +197,13 @@ void Quest::create_map_data_file(const QString& map_id) {
     // now, as opening the map would refuse it.
     const QString tileset_path = get_tileset_data_file_path(tileset_ids.first());
     Velmora::TilesetData tileset;
-    if (!tileset.import_from_file(engine_path(tileset_path))) {
-      throw EditorException(tr("Cannot open tileset data file '%1'").arg(tileset_path) + "\n" +
-                            QString::fromStdString(tileset.get_last_error().to_string()));
-    }
+    DataFiles::load(tileset, tileset_path, tr("Cannot open tileset data file '%1'").arg(tileset_path));
     map.set_tileset_id(tileset_ids.first().toStdString());
   }
   map.set_size(Size::to_velmora_size(get_properties().get_normal_quest_size()));
   map.set_min_layer(0);
   map.set_max_layer(2);
-  if (!map.export_to_file(engine_path(path))) {
-    throw EditorException(tr("Cannot save map data file '%1'").arg(path) + "\n" +
-                          QString::fromStdString(map.get_last_error().message));
-  }
+  DataFiles::save(map, path, tr("Cannot save map data file '%1'").arg(path));
 }
 
 bool Quest::create_map_data_file_if_not_exists(const QString& map_id) {
@@ -237,9 +227,7 @@ void Quest::create_sprite_from_image(const QString& image_path, const QString& s
 
   const QString sprite_path = get_sprite_path(sprite_id);
   Velmora::SpriteData sprite;
-  if (!sprite.import_from_file(engine_path(sprite_path))) {
-    throw EditorException(tr("Cannot open sprite '%1'").arg(sprite_path));
-  }
+  DataFiles::load(sprite, sprite_path, tr("Cannot open sprite '%1'").arg(sprite_path));
   if (!sprite.get_animations().empty()) {
     throw EditorException(tr("This sprite already exists: '%1'").arg(sprite_id));
   }
@@ -252,9 +240,7 @@ void Quest::create_sprite_from_image(const QString& image_path, const QString& s
   animation.set_src_image(get_path_relative_to_sprites_path(image_path).toStdString());
   animation.add_direction(direction);
   sprite.add_animation("normal", animation);
-  if (!sprite.export_to_file(engine_path(sprite_path))) {
-    throw EditorException(tr("Cannot save sprite '%1'").arg(sprite_path));
-  }
+  DataFiles::save(sprite, sprite_path, tr("Cannot save sprite '%1'").arg(sprite_path));
 }
 
 }  // namespace VelmoraEditor

@@ -1,20 +1,11 @@
 #include "map/map_model.h"
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/size.h"
 #include "models/tileset_model.h"
 
-#include <QFile>
-
 namespace VelmoraEditor {
-
-namespace {
-
-std::string engine_path(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
-}  // namespace
 
 MapModel::MapModel(Quest& quest, const QString& map_id, QObject* parent) :
   QObject(parent),
@@ -22,10 +13,7 @@ MapModel::MapModel(Quest& quest, const QString& map_id, QObject* parent) :
   map_id(map_id) {
 
   const QString path = quest.get_map_data_file_path(map_id);
-  if (!map.import_from_file(engine_path(path))) {
-    throw EditorException(tr("Cannot open map data file '%1'").arg(path) + "\n" +
-                          QString::fromStdString(map.get_last_error().to_string()));
-  }
+  DataFiles::load(map, path, tr("Cannot open map data file '%1'").arg(path));
 
   const QString tileset_id = get_tileset_id();
   if (!tileset_id.isEmpty()) {
@@ -47,10 +35,7 @@ QString MapModel::get_map_id() const {
 
 void MapModel::save() const {
   const QString path = quest.get_map_data_file_path(map_id);
-  if (!map.export_to_file(engine_path(path))) {
-    throw EditorException(tr("Cannot save map data file '%1'").arg(path) + "\n" +
-                          QString::fromStdString(map.get_last_error().message));
-  }
+  DataFiles::save(map, path, tr("Cannot save map data file '%1'").arg(path));
 }
 
 QSize MapModel::get_size() const {

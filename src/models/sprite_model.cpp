@@ -1,4 +1,5 @@
 #include "models/sprite_model.h"
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/point.h"
 #include "core/quest.h"
@@ -6,7 +7,6 @@
 #include "core/size.h"
 #include "core/sprite_origin.h"
 
-#include <QFile>
 #include <QFont>
 
 #include <algorithm>
@@ -21,11 +21,6 @@ QString from_utf8(const std::string& text) {
 
 std::string to_utf8(const QString& text) {
   return text.toStdString();
-}
-
-/** A path as the engine's file functions take it. */
-std::string to_local_path(const QString& path) {
-  return QFile::encodeName(path).toStdString();
 }
 
 constexpr int icon_size = 32;
@@ -51,9 +46,7 @@ SpriteModel::SpriteModel(const Quest& quest, const QString& sprite_id, QObject* 
   selection_model(this) {
 
   const QString path = quest.get_sprite_path(sprite_id);
-  if (!sprite.import_from_file(to_local_path(path))) {
-    throw EditorException(tr("Cannot open sprite '%1'").arg(path));
-  }
+  DataFiles::load(sprite, path, tr("Cannot open sprite '%1'").arg(path));
   // Rows are found by their decoded names: a name that is not valid UTF-8
   // would not lead back to its animation.
   for (const auto& kvp : sprite.get_animations()) {
@@ -109,9 +102,7 @@ void SpriteModel::save() const {
     }
   }
 
-  if (!sprite.export_to_file(to_local_path(path))) {
-    throw EditorException(tr("Cannot save sprite '%1'").arg(path));
-  }
+  DataFiles::save(sprite, path, tr("Cannot save sprite '%1'").arg(path));
 }
 
 // ---------------------------------------------------------------- Tree

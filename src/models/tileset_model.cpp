@@ -1,11 +1,11 @@
 #include "models/tileset_model.h"
 #include "core/color.h"
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/rectangle.h"
 
 #include <velmora/enum_info.h>
-#include <velmora/file_tools.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -30,10 +30,6 @@ std::string to_engine_id(const QString& id) {
 
 QString from_engine_id(const std::string& id) {
   return QString::fromStdString(id);
-}
-
-std::string engine_path(const QString& path) {
-  return QFile::encodeName(path).toStdString();
 }
 
 /** Cuts a rectangle out of an image; what lies outside the image comes out transparent. */
@@ -92,10 +88,7 @@ void TilesetModel::load() {
 
   // Read into a new object first: a file that fails leaves the model untouched.
   Velmora::TilesetData new_tileset;
-  if (!new_tileset.import_from_file(engine_path(path))) {
-    throw EditorException(tr("Cannot open tileset data file '%1'").arg(path) + "\n" +
-                          QString::fromStdString(new_tileset.get_last_error().to_string()));
-  }
+  DataFiles::load(new_tileset, path, tr("Cannot open tileset data file '%1'").arg(path));
 
   beginResetModel();
   tileset = std::move(new_tileset);
@@ -110,29 +103,8 @@ void TilesetModel::load() {
 
 void TilesetModel::save() const {
   const QString path = quest.get_tileset_data_file_path(tileset_id);
-  std::string buffer;
-  if (!tileset.export_to_buffer(buffer)) {
-    throw EditorException(tr("Cannot save tileset data file '%1'").arg(path) + "\n" +
-                          QString::fromStdString(tileset.get_last_error().message));
-  }
-
   // An unchanged tileset does not touch the file, so that no watcher wakes up.
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray old_content = file.readAll();
-    file.close();
-    if (old_content.size() == static_cast<qsizetype>(buffer.size()) &&
-        std::equal(buffer.begin(), buffer.end(), old_content.constBegin())) {
-      return;
-    }
-  }
-
-  // A temporary file renamed over the old one: a failed write leaves it whole.
-  std::string error;
-  if (!Velmora::FileTools::write_file_atomically(engine_path(path), buffer, error)) {
-    throw EditorException(tr("Cannot save tileset data file '%1'").arg(path) + "\n" +
-                          QString::fromStdString(error));
-  }
+  DataFiles::save(tileset, path, tr("Cannot save tileset data file '%1'").arg(path));
 }
 
 void TilesetModel::data_file_changed() {

@@ -2,6 +2,7 @@
 
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
+#include "core/file_tools.h"
 #include "core/quest.h"
 #include "scripts/find_text_dialog.h"
 #include "scripts/lua_syntax_highlighter.h"
@@ -12,11 +13,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStringDecoder>
-#include <QTextStream>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -133,17 +132,11 @@ void TextEditor::save() {
   }
 
   // Written beside the file and renamed over it: a failure leaves the old file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    throw EditorException(tr("Cannot open file '%1' for writing").arg(get_file_name()));
-  }
-  QTextStream out(&file);
-  out.setEncoding(QStringConverter::Utf8);
-  out << text_widget->document()->toPlainText();
-  out.flush();
-  if (out.status() != QTextStream::Ok || !file.commit()) {
-    file.cancelWriting();
-    throw EditorException(tr("Cannot write file '%1'").arg(get_file_name()));
+  try {
+    FileTools::write_text_file(path, text_widget->document()->toPlainText());
+  } catch (const FileWriteError& error) {
+    throw EditorException(error.is_opening() ? tr("Cannot open file '%1' for writing").arg(get_file_name())
+                                             : tr("Cannot write file '%1'").arg(get_file_name()));
   }
   text_widget->document()->setModified(false);
 }

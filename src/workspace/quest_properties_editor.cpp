@@ -2,6 +2,7 @@
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "editor_kit/gui_tools.h"
+#include "editor_kit/value_command.h"
 #include "ui_quest_properties_editor.h"
 
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <QUndoStack>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace VelmoraEditor {
@@ -38,53 +38,36 @@ private:
   QuestPropertiesEditor& editor;
 };
 
-/** Sets one property: the value before on undo, the value after on redo. */
-template <typename T>
-class SetPropertyCommand : public QuestPropertiesEditorCommand {
-public:
-  using Setter = std::function<void(QuestProperties&, const T&)>;
-
-  SetPropertyCommand(QuestPropertiesEditor& editor, const QString& text, const T& before, const T& after,
-                     Setter setter) :
-      QuestPropertiesEditorCommand(editor, text), before(before), after(after), setter(std::move(setter)) {}
-
-  void undo() override { setter(get_model(), before); }
-  void redo() override { setter(get_model(), after); }
-
-private:
-  T before;
-  T after;
-  Setter setter;
-};
-
-#define VELMORA_PROPERTY_COMMAND(ClassName, Type, text, setter_name)                                   \
-  class ClassName : public SetPropertyCommand<Type> {                                                 \
-  public:                                                                                             \
-    ClassName(QuestPropertiesEditor& editor, const Type& before, const Type& after) :                 \
-        SetPropertyCommand<Type>(editor, QuestPropertiesEditor::tr(text), before, after,              \
-                                 [](QuestProperties& model, const Type& value) {                      \
-                                   model.setter_name(value);                                          \
-                                 }) {}                                                                \
-  }
-
-VELMORA_PROPERTY_COMMAND(SetWriteDirCommand, QString, "Change write directory", set_write_dir);
-VELMORA_PROPERTY_COMMAND(SetTitleCommand, QString, "Change title", set_title);
-VELMORA_PROPERTY_COMMAND(SetShortDescriptionCommand, QString, "Change summary", set_short_description);
-VELMORA_PROPERTY_COMMAND(SetLongDescriptionCommand, QString, "Change detailed description", set_long_description);
-VELMORA_PROPERTY_COMMAND(SetAuthorCommand, QString, "Change author", set_author);
-VELMORA_PROPERTY_COMMAND(SetQuestVersionCommand, QString, "Change quest version", set_quest_version);
-VELMORA_PROPERTY_COMMAND(SetReleaseDateCommand, QDate, "Change release date", set_release_date);
-VELMORA_PROPERTY_COMMAND(SetWebsiteCommand, QString, "Change website", set_website);
-VELMORA_PROPERTY_COMMAND(SetNormalSizeCommand, QSize, "Change normal size", set_normal_quest_size);
-VELMORA_PROPERTY_COMMAND(SetSubpixelCameraCommand, bool, "Set subpixel camera", set_subpixel_camera);
-VELMORA_PROPERTY_COMMAND(SetDynamicTimestepCommand, bool, "Set dynamic timestep", set_dynamic_timestep);
-VELMORA_PROPERTY_COMMAND(SetInitialReleaseDateCommand, QDate, "Change initial release date",
-                         set_initial_release_date);
-VELMORA_PROPERTY_COMMAND(SetLicenseCommand, QString, "Change license", set_license);
-VELMORA_PROPERTY_COMMAND(SetLanguagesCommand, QStringList, "Change languages", set_languages);
-VELMORA_PROPERTY_COMMAND(SetGenresCommand, QStringList, "Change genres", set_genres);
-
-#undef VELMORA_PROPERTY_COMMAND
+// One command per property, each setting the editor's own model.
+using Properties = QuestProperties;
+using SetWriteDirCommand =
+    ValueCommand<Properties, QString, &Properties::get_write_dir, &Properties::set_write_dir>;
+using SetTitleCommand = ValueCommand<Properties, QString, &Properties::get_title, &Properties::set_title>;
+using SetShortDescriptionCommand =
+    ValueCommand<Properties, QString, &Properties::get_short_description, &Properties::set_short_description>;
+using SetLongDescriptionCommand =
+    ValueCommand<Properties, QString, &Properties::get_long_description, &Properties::set_long_description>;
+using SetAuthorCommand = ValueCommand<Properties, QString, &Properties::get_author, &Properties::set_author>;
+using SetQuestVersionCommand =
+    ValueCommand<Properties, QString, &Properties::get_quest_version, &Properties::set_quest_version>;
+using SetReleaseDateCommand =
+    ValueCommand<Properties, QDate, &Properties::get_release_date, &Properties::set_release_date>;
+using SetWebsiteCommand =
+    ValueCommand<Properties, QString, &Properties::get_website, &Properties::set_website>;
+using SetNormalSizeCommand =
+    ValueCommand<Properties, QSize, &Properties::get_normal_quest_size, &Properties::set_normal_quest_size>;
+using SetSubpixelCameraCommand =
+    ValueCommand<Properties, bool, &Properties::is_subpixel_camera, &Properties::set_subpixel_camera>;
+using SetDynamicTimestepCommand =
+    ValueCommand<Properties, bool, &Properties::is_dynamic_timestep, &Properties::set_dynamic_timestep>;
+using SetInitialReleaseDateCommand = ValueCommand<Properties, QDate, &Properties::get_initial_release_date,
+                                                  &Properties::set_initial_release_date>;
+using SetLicenseCommand =
+    ValueCommand<Properties, QString, &Properties::get_license, &Properties::set_license>;
+using SetLanguagesCommand =
+    ValueCommand<Properties, QStringList, &Properties::get_languages, &Properties::set_languages>;
+using SetGenresCommand =
+    ValueCommand<Properties, QStringList, &Properties::get_genres, &Properties::set_genres>;
 
 /**
  * \brief Changes the minimum or maximum quest size and keeps the normal size
@@ -428,7 +411,7 @@ void QuestPropertiesEditor::change_write_dir_requested() {
                                .arg(write_dir));
     return;
   }
-  try_command(new SetWriteDirCommand(*this, model.get_write_dir(), write_dir));
+  try_command(new SetWriteDirCommand(model, write_dir, tr("Change write directory")));
 }
 
 void QuestPropertiesEditor::update_title_field() {
@@ -438,7 +421,7 @@ void QuestPropertiesEditor::update_title_field() {
 void QuestPropertiesEditor::change_title_requested() {
   const QString title = ui->title_field->text();
   if (title != model.get_title()) {
-    try_command(new SetTitleCommand(*this, model.get_title(), title));
+    try_command(new SetTitleCommand(model, title, tr("Change title")));
   }
 }
 
@@ -449,7 +432,7 @@ void QuestPropertiesEditor::update_short_description_field() {
 void QuestPropertiesEditor::change_short_description_requested() {
   const QString short_description = ui->short_description_field->text();
   if (short_description != model.get_short_description()) {
-    try_command(new SetShortDescriptionCommand(*this, model.get_short_description(), short_description));
+    try_command(new SetShortDescriptionCommand(model, short_description, tr("Change summary")));
   }
 }
 
@@ -463,7 +446,7 @@ void QuestPropertiesEditor::update_long_description_field() {
 void QuestPropertiesEditor::change_long_description_requested() {
   const QString long_description = ui->long_description_field->toPlainText();
   if (long_description != model.get_long_description()) {
-    try_command(new SetLongDescriptionCommand(*this, model.get_long_description(), long_description));
+    try_command(new SetLongDescriptionCommand(model, long_description, tr("Change detailed description")));
   }
 }
 
@@ -474,7 +457,7 @@ void QuestPropertiesEditor::update_author_field() {
 void QuestPropertiesEditor::change_author_requested() {
   const QString author = ui->author_field->text();
   if (author != model.get_author()) {
-    try_command(new SetAuthorCommand(*this, model.get_author(), author));
+    try_command(new SetAuthorCommand(model, author, tr("Change author")));
   }
 }
 
@@ -485,7 +468,7 @@ void QuestPropertiesEditor::update_quest_version_field() {
 void QuestPropertiesEditor::change_quest_version_requested() {
   const QString quest_version = ui->quest_version_field->text();
   if (quest_version != model.get_quest_version()) {
-    try_command(new SetQuestVersionCommand(*this, model.get_quest_version(), quest_version));
+    try_command(new SetQuestVersionCommand(model, quest_version, tr("Change quest version")));
   }
 }
 
@@ -505,7 +488,7 @@ void QuestPropertiesEditor::update_release_date_field() {
 void QuestPropertiesEditor::change_release_date_requested() {
   const QDate date = ui->release_status_released_radio->isChecked() ? ui->release_date_field->date() : QDate();
   if (date != model.get_release_date()) {
-    try_command(new SetReleaseDateCommand(*this, model.get_release_date(), date));
+    try_command(new SetReleaseDateCommand(model, date, tr("Change release date")));
   }
 }
 
@@ -516,7 +499,7 @@ void QuestPropertiesEditor::update_website_field() {
 void QuestPropertiesEditor::change_website_requested() {
   const QString website = ui->website_field->text();
   if (website != model.get_website()) {
-    try_command(new SetWebsiteCommand(*this, model.get_website(), website));
+    try_command(new SetWebsiteCommand(model, website, tr("Change website")));
   }
 }
 
@@ -529,7 +512,7 @@ void QuestPropertiesEditor::update_normal_size_field() {
 void QuestPropertiesEditor::change_normal_size_requested() {
   const QSize size(ui->normal_size_width_field->value(), ui->normal_size_height_field->value());
   if (size != model.get_normal_quest_size()) {
-    try_command(new SetNormalSizeCommand(*this, model.get_normal_quest_size(), size));
+    try_command(new SetNormalSizeCommand(model, size, tr("Change normal size")));
   }
 }
 
@@ -576,7 +559,7 @@ void QuestPropertiesEditor::update_subpixel_camera_field() {
 void QuestPropertiesEditor::change_subpixel_camera_requested() {
   const bool enable = ui->subpixel_camera->isChecked();
   if (enable != model.is_subpixel_camera()) {
-    try_command(new SetSubpixelCameraCommand(*this, model.is_subpixel_camera(), enable));
+    try_command(new SetSubpixelCameraCommand(model, enable, tr("Set subpixel camera")));
   }
 }
 
@@ -587,7 +570,7 @@ void QuestPropertiesEditor::update_dynamic_timestep_field() {
 void QuestPropertiesEditor::change_dynamic_timestep_requested() {
   const bool enable = ui->dynamic_timestep->isChecked();
   if (enable != model.is_dynamic_timestep()) {
-    try_command(new SetDynamicTimestepCommand(*this, model.is_dynamic_timestep(), enable));
+    try_command(new SetDynamicTimestepCommand(model, enable, tr("Set dynamic timestep")));
   }
 }
 
@@ -607,7 +590,7 @@ void QuestPropertiesEditor::change_initial_release_date_requested() {
   const QDate date =
       ui->initial_release_status_released_radio->isChecked() ? ui->initial_release_date_field->date() : QDate();
   if (date != model.get_initial_release_date()) {
-    try_command(new SetInitialReleaseDateCommand(*this, model.get_initial_release_date(), date));
+    try_command(new SetInitialReleaseDateCommand(model, date, tr("Change initial release date")));
   }
 }
 
@@ -618,7 +601,7 @@ void QuestPropertiesEditor::update_license_field() {
 void QuestPropertiesEditor::change_license_requested() {
   const QString license = ui->license_field->text();
   if (license != model.get_license()) {
-    try_command(new SetLicenseCommand(*this, model.get_license(), license));
+    try_command(new SetLicenseCommand(model, license, tr("Change license")));
   }
 }
 
@@ -633,7 +616,7 @@ void QuestPropertiesEditor::change_language_requested() {
     update_language_field();
     return;
   }
-  try_command(new SetLanguagesCommand(*this, model.get_languages(), languages));
+  try_command(new SetLanguagesCommand(model, languages, tr("Change languages")));
 }
 
 void QuestPropertiesEditor::update_min_players_field() {
@@ -676,7 +659,7 @@ void QuestPropertiesEditor::change_genres_requested() {
     update_genres_field();
     return;
   }
-  try_command(new SetGenresCommand(*this, model.get_genres(), genres));
+  try_command(new SetGenresCommand(model, genres, tr("Change genres")));
 }
 
 void QuestPropertiesEditor::set_min_size_values() {

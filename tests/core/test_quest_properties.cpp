@@ -215,8 +215,10 @@ void TestQuestProperties::save_and_read_back() {
   // A size that could not be read back is refused and the file stays whole.
   const QByteArray before = TestSupport::read_file(root + "/data/quest.dat");
   properties.set_min_quest_size(QSize(0, 100));
+  // The engine's reason follows the file's name.
   QCOMPARE(exception_message([&]() { properties.save(); }),
-           QString("Cannot write file '%1'").arg(root + "/data/quest.dat"));
+           QString("Cannot write file '%1'\nA quest size must have a positive width and height")
+               .arg(root + "/data/quest.dat"));
   QCOMPARE(TestSupport::read_file(root + "/data/quest.dat"), before);
 }
 

@@ -346,22 +346,33 @@ void TestSpriteModel::direction_texts_and_queries() {
 
 void TestSpriteModel::unreadable_file_is_refused_data() {
   QTest::addColumn<QByteArray>("content");
-  QTest::newRow("missing file") << QByteArray();
-  QTest::newRow("syntax error") << QByteArray("animation{ name = \n");
-  QTest::newRow("name not in UTF-8") << QByteArray("animation{ name = \"caf\xe9\" }\n");
+  QTest::addColumn<QString>("reason");  // What the second line, the engine's reason, says.
+  QTest::newRow("missing file") << QByteArray() << "broken.dat: ";
+  QTest::newRow("syntax error") << QByteArray("animation{ name = \n") << "broken.dat:2: ";
+  QTest::newRow("name not in UTF-8") << QByteArray("animation{ name = \"caf\xe9\" }\n") << QString();
   QTest::newRow("zero columns")
-      << QByteArray("animation{ name = \"a\", directions = { { x = 0, y = 0, frame_width = 8, frame_height = 8, "
-                    "num_columns = 0 } } }\n");
+      << QByteArray(
+             "animation{ name = \"a\", directions = { { x = 0, y = 0, frame_width = 8, frame_height = 8, "
+             "num_columns = 0 } } }\n")
+      << "broken.dat:1: Bad field 'num_columns'";
 }
 
 void TestSpriteModel::unreadable_file_is_refused() {
   QFETCH(QByteArray, content);
+  QFETCH(QString, reason);
   Fixture fixture;
   if (!content.isEmpty()) {
     TestSupport::write_file(fixture.sprite_path("broken"), content);
   }
   const QString message = expect_editor_exception([&fixture]() { SpriteModel model(*fixture.quest, "broken"); });
-  QCOMPARE(message, QString("Cannot open sprite '%1'").arg(fixture.quest->get_sprite_path("broken")));
+  const QStringList lines = message.split('\n');
+  QCOMPARE(lines.first(), QString("Cannot open sprite '%1'").arg(fixture.quest->get_sprite_path("broken")));
+  if (reason.isEmpty()) {
+    QCOMPARE(lines.size(), 1);
+  } else {
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.last().contains(reason), qPrintable(message));
+  }
   QVERIFY(message.contains(fixture.quest->get_root_path() + "/data/sprites/broken.dat"));
 }
 

@@ -1,0 +1,33 @@
+#include "core/data_files.h"
+#include "core/editor_exception.h"
+#include "core/file_tools.h"
+
+#include <velmora/lua_data.h>
+
+#include <QByteArray>
+
+#include <string>
+
+namespace VelmoraEditor {
+namespace DataFiles {
+
+void load(Velmora::LuaData& data, const QString& path, const QString& failure_message) {
+  if (!data.import_from_file(FileTools::to_engine_path(path))) {
+    throw EditorException(failure_message + "\n" + QString::fromStdString(data.get_last_error().to_string()));
+  }
+}
+
+bool save(const Velmora::LuaData& data, const QString& path, const QString& failure_message) {
+  std::string buffer;
+  if (!data.export_to_buffer(buffer)) {
+    throw EditorException(failure_message + "\n" + QString::fromStdString(data.get_last_error().message));
+  }
+  try {
+    return FileTools::write_file(path, QByteArray::fromStdString(buffer));
+  } catch (const EditorException& ex) {
+    throw EditorException(failure_message + "\n" + ex.get_message());
+  }
+}
+
+}  // namespace DataFiles
+}  // namespace VelmoraEditor

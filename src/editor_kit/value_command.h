@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+
+#include <functional>
+#include <type_traits>
+
+namespace VelmoraEditor {
+
+/** The one target of a property of a model as a whole (the quest properties' title). */
+struct WholeModel {
+  bool operator==(const WholeModel&) const { return true; }
+};
+
+/**
+ * \brief The undo command that sets one property of one or several targets of
+ * a model: each editor's "set X of the selection" command in one line.
+ *
+ * \code
+ * // A property of the model as a whole: getter() and setter(value).
+ * using SetTitleCommand = ValueCommand<QuestProperties, QString, &QuestProperties::get_title,
+ *                                      &QuestProperties::set_title>;
+ * // A property of targets named by a stable id (never a row number, which moves):
+ * // getter(id) and setter(id, value), member functions or free functions that take
+ * // the model first. The last argument is the merge id (from the editor's enum):
+ * // successive commands of the same id on the same model and targets merge.
+ * using SetPatternGroundCommand = ValueCommand<TilesetModel, Ground, &ground_of_pattern,
+ *                                              &set_ground_of_pattern, QString, CommandId::PATTERN_GROUND>;
+ *
+ * try_command(new SetTitleCommand(model, title, tr("Change title")));
+ * try_command(new SetPatternGroundCommand(model, selected_ids, ground, tr("Change ground")));
+ * \endcode
+ *
+ * The command reads each target's value when it is made and sets them all to
+ * the new value. A change that leaves every target at its value (made so, or
+ * merged back to where it started) makes the command obsolete: the undo stack
+ * keeps no step for it. When a set fails, the targets already set get their
+ * value back and the error goes on, so that Editor::try_command drops the
+ * command and the history stays as it was.
+ *
+ * It runs inside the editor base's undo wrapper, whose id is always 0: merging
+ * first compares the ids of the two commands (-1, the default, never merges),
+ * then their model and targets.
+ */
+template <typename Model, typename Value, auto getter, auto setter, typename Target = WholeModel,
+          int command_id = -1>
+class ValueCommand : public QUndoCommand {
+public:
+  /** Sets a property of the model as a whole. */
+  ValueCommand(Model& model, const Value& value, const QString& text) :
+      ValueCommand(model, QList<Target>{ Target() }, value, text) {}
+
+  /** Sets a property of each target to the same value. */
+  ValueCommand(Model& model, const QList<Target>& targets, const Value& value, const QString& text) :
+      QUndoCommand(text), model(model), targets(targets), after(value) {
+    befores.reserve(targets.size());
+    for (const Target& target : targets) {
+      befores.append(get(model, target));
+    }
+    update_obsolete();
+  }
+
+  void undo() override {
+    for (qsizetype i = targets.size() - 1; i >= 0; --i) {
+      set(model, targets.at(i), befores.at(i));
+    }
+  }
+
+  void redo() override {
+    qsizetype done = 0;
+    try {
+      for (; done < targets.size(); ++done) {
+        set(model, targets.at(done), after);
+      }
+    } catch (...) {
+      // Nothing of a failed change stays.
+      for (qsizetype i = done - 1; i >= 0; --i) {
+        set(model, targets.at(i), befores.at(i));
+      }
+      throw;
+    }
+  }
+
+  int id() const override { return command_id; }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    if (command_id == -1 || other->id() != id()) {
+      return false;
+    }
+    const auto* same_kind = dynamic_cast<const ValueCommand*>(other);
+    if (same_kind == nullptr || &same_kind->model != &model || same_kind->targets != targets) {
+      return false;
+    }
+    after = same_kind->after;
+    update_obsolete();
+    return true;
+  }
+
+  const QList<Target>& get_targets() const { return targets; }
+  const Value& get_value() const { return after; }
+
+private:
+  static Value get(const Model& model, const Target& target) {
+    if constexpr (std::is_same_v<Target, WholeModel>) {
+      return std::invoke(getter, model);
+    } else {
+      return std::invoke(getter, model, target);
+    }
+  }
+
+  static void set(Model& model, const Target& target, const Value& value) {
+    if constexpr (std::is_same_v<Target, WholeModel>) {
+      std::invoke(setter, model, value);
+    } else {
+      std::invoke(setter, model, target, value);
+    }
+  }
+
+  void update_obsolete() {
+    bool unchanged = true;
+    for (const Value& before : std::as_const(befores)) {
+      unchanged = unchanged && before == after;
+    }
+    setObsolete(unchanged);
+  }
+
+  Model& model;
+  QList<Target> targets;
+  QList<Value> befores;
+  Value after;
+};
+
+}  // namespace VelmoraEditor
