@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStyleOption>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <optional>
@@ -157,9 +158,13 @@ void QlementineStyle::setAutoIconColor(QWidget* widget, AutoIconColor color) {
 }
 
 AutoIconColor QlementineStyle::autoIconColor(const QWidget* widget) const {
-  // A context menu follows the widget that made it.
+  // A context menu follows the widget that made it, a tool bar's button its tool bar.
+  const auto follows_parent = [](const QWidget* current) {
+    return qobject_cast<const QMenu*>(current) != nullptr ||
+           qobject_cast<const QToolBar*>(current->parentWidget()) != nullptr;
+  };
   for (const QWidget* current = widget; current != nullptr;
-       current = qobject_cast<const QMenu*>(current) != nullptr ? current->parentWidget() : nullptr) {
+       current = follows_parent(current) ? current->parentWidget() : nullptr) {
     bool ok = false;
     const int value = current->property(auto_icon_color_property).toInt(&ok);
     if (ok && value >= static_cast<int>(AutoIconColor::None) &&

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 using namespace VelmoraEditor;
 
@@ -31,6 +32,18 @@ int mean_lightness(const QImage& image) {
   return count == 0 ? 0 : int(total / count);
 }
 
+/** How far the strongest pixel of a tool bar button stands from its background, in lightness. */
+int icon_contrast(const QImage& button) {
+  const int background = QColor(button.pixel(0, 0)).lightness();
+  int contrast = 0;
+  for (int y = 0; y < button.height(); ++y) {
+    for (int x = 0; x < button.width(); ++x) {
+      contrast = qMax(contrast, qAbs(QColor(button.pixel(x, y)).lightness() - background));
+    }
+  }
+  return contrast;
+}
+
 }  // namespace
 
 /** The editor on the sample quest in a real window, in light and dark mode. */
@@ -38,6 +51,9 @@ class TestMainWindowScreenshot : public QObject {
   Q_OBJECT
 
 private slots:
+
+  void tool_bar_icons_in_both_modes_data();
+  void tool_bar_icons_in_both_modes();
 
   void main_window_on_the_sample_quest() {
     EditorSettings().set_value(EditorSettings::theme, "light");
@@ -94,6 +110,60 @@ private slots:
              qPrintable(QString("light %1, dark %2").arg(mean_lightness(light)).arg(mean_lightness(dark))));
   }
 };
+
+void TestMainWindowScreenshot::tool_bar_icons_in_both_modes_data() {
+  QTest::addColumn<Mode>("mode");
+  QTest::newRow("light") << Mode::LIGHT;
+  QTest::newRow("dark") << Mode::DARK;
+}
+
+void TestMainWindowScreenshot::tool_bar_icons_in_both_modes() {
+  QFETCH(Mode, mode);
+  EditorStyle* style = new EditorStyle();
+  QApplication::setStyle(style);
+  style->set_mode(mode);
+
+  QTemporaryDir dir;
+  const QString root = dir.path() + "/initial_quest";
+  FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
+  MainWindow window;
+  window.resize(1270, 680);
+  QVERIFY(window.open_quest(root));
+  window.open_file(window.get_quest(), window.get_quest().get_data_path() + "/main.lua");
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(100);
+
+  QToolBar* tool_bar = window.findChild<QToolBar*>("tool_bar");
+  const QString screenshot_dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
+  QDir().mkpath(screenshot_dir);
+  const QString screenshot = QString("%1/tool_bar_%2.png").arg(screenshot_dir, QTest::currentDataTag());
+  QVERIFY(tool_bar->grab().toImage().save(screenshot));
+
+  // A text file: saving and running apply, the grid and the export to an image do not.
+  const auto contrast_of = [&](const char* action_name, bool enabled) {
+    QAction* action = window.findChild<QAction*>(action_name);
+    if (action->isEnabled() != enabled) {
+      qWarning("%s should be %s", action_name, enabled ? "enabled" : "disabled");
+      return -1;
+    }
+    return icon_contrast(tool_bar->widgetForAction(action)->grab().toImage());
+  };
+  const int weakest_enabled = qMin(contrast_of("action_save", true), contrast_of("action_run_quest", true));
+  const int strongest_disabled =
+      qMax(contrast_of("action_show_grid", false), contrast_of("action_export_to_image", false));
+  QVERIFY2(strongest_disabled >= 0 && weakest_enabled > strongest_disabled + 40,
+           qPrintable(QString("enabled %1, disabled %2").arg(weakest_enabled).arg(strongest_disabled)));
+
+  // The enabled icons take the theme's foreground colour.
+  QAction* run_quest = window.findChild<QAction*>("action_run_quest");
+  const QImage run = tool_bar->widgetForAction(run_quest)->grab().toImage();
+  const int background = QColor(run.pixel(0, 0)).lightness();
+  const int foreground = style->theme().foregroundColor.lightness();
+  QVERIFY2(qAbs(qAbs(foreground - background) - icon_contrast(run)) <= 10,
+           qPrintable(QString("foreground %1, background %2, contrast %3")
+                          .arg(foreground).arg(background).arg(icon_contrast(run))));
+}
 
 VELMORA_TEST_MAIN(TestMainWindowScreenshot)
 #include "test_main_window_screenshot.moc"

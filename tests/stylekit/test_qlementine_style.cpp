@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace StyleKit;
@@ -177,6 +178,25 @@ private slots:
       QCOMPARE(button.property("autoIconColor").toInt(), widget_color.toInt());
     }
     QCOMPARE(centre_pixel(button), QColor(expected));
+  }
+
+  void tool_bar_buttons_follow_their_tool_bar() {
+    QlementineStyle style;
+    Theme theme;
+    theme.foregroundColor = QColor("#102030");
+    style.setTheme(theme);
+    style.setAutoIconColor(AutoIconColor::None);
+    QToolBar tool_bar;
+    tool_bar.setStyle(&style);
+    tool_bar.setIconSize(QSize(16, 16));
+    QlementineStyle::setAutoIconColor(&tool_bar, AutoIconColor::ForegroundColor);
+    QAction* action = tool_bar.addAction(red_square_icon(), "Red");
+    auto* button = qobject_cast<QToolButton*>(tool_bar.widgetForAction(action));
+    QVERIFY(button != nullptr);
+    button->setStyle(&style);
+    QCOMPARE(style.autoIconColor(button), AutoIconColor::ForegroundColor);
+    button->resize(40, 40);
+    QCOMPARE(centre_pixel(*button), QColor("#102030"));
   }
 
   void context_menus_follow_their_widget() {

@@ -41,7 +41,10 @@ public:
   AutoIconColor autoIconColor() const;
   /** Overrides the colouring for one widget (and the context menus it makes). */
   static void setAutoIconColor(QWidget* widget, AutoIconColor color);
-  /** The colouring in force for a widget: its own, else its menu owner's, else the style's. */
+  /**
+   * The colouring in force for a widget: its own, else its menu owner's (for
+   * a menu) or its tool bar's (for a widget in a tool bar), else the style's.
+   */
   AutoIconColor autoIconColor(const QWidget* widget) const;
 
   void setIconPathGetter(const IconPathGetter& getter);
