@@ -54,4 +54,8 @@ const QString& ObsoleteQuestException::get_quest_format() const {
   return quest_format;
 }
 
+CancelledException::CancelledException() :
+  EditorException(QCoreApplication::translate("QApplication", "Operation cancelled")) {
+}
+
 }  // namespace VelmoraEditor

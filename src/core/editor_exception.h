@@ -49,4 +49,15 @@ private:
   QString quest_format;
 };
 
+/**
+ * \brief The user chose, when asked, not to go on: nothing failed.
+ *
+ * The caller stops the operation without showing anything; one that does not
+ * know it sees an ordinary error.
+ */
+class CancelledException : public EditorException {
+public:
+  CancelledException();
+};
+
 }  // namespace VelmoraEditor

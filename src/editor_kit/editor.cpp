@@ -390,23 +390,29 @@ bool Editor::confirm_before_closing() {
   request.default_button = QMessageBox::Save;
   switch (GuiTools::show_message_box(request)) {
     case QMessageBox::Save:
-      try {
-        save();
-        undo_stack->setClean();
-        return true;
-      } catch (const EditorException& ex) {
-        GuiTools::show_dialog(ex);
-        return false;
-      } catch (const std::exception& ex) {
-        // Closing the window goes through here: a failed save must keep the tab, never end the program.
-        GuiTools::error_dialog(tr("Cannot save '%1':\n%2").arg(file_path, QString::fromUtf8(ex.what())));
-        return false;
-      }
+      return try_save();
     case QMessageBox::Discard:
       return true;
     default:
       return false;
   }
+}
+
+bool Editor::try_save() {
+  try {
+    save();
+  } catch (const CancelledException&) {
+    return false;
+  } catch (const EditorException& ex) {
+    GuiTools::show_dialog(ex);
+    return false;
+  } catch (const std::exception& ex) {
+    // Closing the window goes through here: a failed save must keep the tab, never end the program.
+    GuiTools::error_dialog(tr("Cannot save '%1':\n%2").arg(file_path, QString::fromUtf8(ex.what())));
+    return false;
+  }
+  undo_stack->setClean();
+  return true;
 }
 
 bool Editor::has_unsaved_changes() const {

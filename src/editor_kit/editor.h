@@ -94,9 +94,17 @@ public:
 
   /** Asks to save unsaved changes; false when the user cancels or the save fails. */
   bool confirm_before_closing();
+  /**
+   * \brief Saves, then marks the undo stack clean.
+   *
+   * A failure is shown in an error box (a save that the user cancelled when
+   * asked shows nothing) and leaves the stack as it was.
+   * \return Whether the file was saved.
+   */
+  bool try_save();
 
   virtual bool has_unsaved_changes() const;
-  /** \throws EditorException when saving fails. */
+  /** \throws EditorException when saving fails, CancelledException when the user stops it. */
   virtual void save();
   virtual void path_changed();
   virtual bool can_cut() const;

@@ -4,11 +4,13 @@
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
 #include "core/quest.h"
+#include "editor_kit/gui_tools.h"
 #include "scripts/find_text_dialog.h"
 #include "scripts/lua_syntax_highlighter.h"
 #include "scripts/text_editor_widget.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -123,6 +125,37 @@ void TextEditor::load() {
   text_widget->document()->setModified(false);
   // The old text's steps would undo edits that this text never had.
   get_undo_stack().clear();
+  disk_digest = digest_of(bytes);
+}
+
+QByteArray TextEditor::digest_of(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+bool TextEditor::is_changed_on_disk() const {
+  QFile file(get_file_path());
+  if (!file.open(QIODevice::ReadOnly)) {
+    // Gone or unreadable: there is no other text to lose.
+    return false;
+  }
+  return digest_of(file.readAll()) != disk_digest;
+}
+
+void TextEditor::confirm_overwrite_outside_change() const {
+  if (!is_changed_on_disk()) {
+    return;
+  }
+  GuiTools::MessageBoxRequest request;
+  request.icon = QMessageBox::Warning;
+  request.title = tr("File changed on disk");
+  request.text = tr("File '%1' was changed by another program since it was opened or saved here.\n"
+                    "Overwrite it with the text of this tab?").arg(get_file_name());
+  request.buttons = QMessageBox::Save | QMessageBox::Cancel;
+  request.default_button = QMessageBox::Cancel;
+  request.button_texts.insert(QMessageBox::Save, tr("Overwrite"));
+  if (GuiTools::show_message_box(request) != QMessageBox::Save) {
+    throw CancelledException();
+  }
 }
 
 void TextEditor::save() {
@@ -131,14 +164,19 @@ void TextEditor::save() {
     return;
   }
 
+  // What another program wrote since is lost only with the user's word.
+  confirm_overwrite_outside_change();
+
   // Written beside the file and renamed over it: a failure leaves the old file whole.
+  const QByteArray bytes = text_widget->document()->toPlainText().toUtf8();
   try {
-    FileTools::write_text_file(path, text_widget->document()->toPlainText());
+    FileTools::write_file(path, bytes);
   } catch (const FileWriteError& error) {
     throw EditorException(error.is_opening() ? tr("Cannot open file '%1' for writing").arg(get_file_name())
                                              : tr("Cannot write file '%1'").arg(get_file_name()));
   }
   text_widget->document()->setModified(false);
+  disk_digest = digest_of(bytes);
 }
 
 void TextEditor::path_changed() {

@@ -61,10 +61,19 @@ private slots:
 private:
   QString create_title() const;
   QIcon create_icon() const;
+  static QByteArray digest_of(const QByteArray& bytes);
+  /** Whether the file on disk differs from what this tab read or wrote last. */
+  bool is_changed_on_disk() const;
+  /**
+   * \brief Asks before a save replaces a file that another program changed.
+   * \throws CancelledException when the user keeps the file on disk.
+   */
+  void confirm_overwrite_outside_change() const;
 
   TextEditorWidget* text_widget = nullptr;
   QString map_id;
   QLabel* cursor_position_label = nullptr;
+  QByteArray disk_digest;  // Of the bytes last read from or written to the file.
 };
 
 }  // namespace VelmoraEditor

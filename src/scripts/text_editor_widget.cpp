@@ -64,20 +64,39 @@ private:
 };
 
 /**
- * \brief Stands on the editor's undo stack for one undo step of the document.
+ * \brief Stands on the editor's undo stack for the undo steps of the document
+ * that one user action made.
  *
  * The document made the change already when the command is pushed: the first
- * redo does nothing.
+ * redo does nothing. The steps of one key press merge into one command: the
+ * document may make two of them (Return on an empty line first changes the
+ * line's format), and the user undoes a key press at once.
  */
 class UndoCommandProxy : public QUndoCommand {
 public:
-  explicit UndoCommandProxy(TextEditorWidget& text_widget) :
+  UndoCommandProxy(TextEditorWidget& text_widget, int key_press) :
     QUndoCommand("text"),
-    text_widget(text_widget) {
+    text_widget(text_widget),
+    key_press(key_press) {
+  }
+
+  int id() const override {
+    return 1;
+  }
+
+  bool mergeWith(const QUndoCommand* other) override {
+    const auto* proxy = static_cast<const UndoCommandProxy*>(other);
+    if (key_press == 0 || proxy->key_press != key_press) {
+      return false;
+    }
+    steps += proxy->steps;
+    return true;
   }
 
   void undo() override {
-    text_widget.undo();
+    for (int i = 0; i < steps; ++i) {
+      text_widget.undo();
+    }
   }
 
   void redo() override {
@@ -85,11 +104,15 @@ public:
       first_redo_pending = false;
       return;
     }
-    text_widget.redo();
+    for (int i = 0; i < steps; ++i) {
+      text_widget.redo();
+    }
   }
 
 private:
   TextEditorWidget& text_widget;
+  int key_press;  // The key press that made the steps, 0 for none.
+  int steps = 1;
   bool first_redo_pending = true;
 };
 
@@ -133,7 +156,7 @@ void TextEditorWidget::set_replace_tab_by_spaces(bool replace) {
 }
 
 void TextEditorWidget::undo_command_added() {
-  undo_stack.push(new UndoCommandProxy(*this));
+  undo_stack.push(new UndoCommandProxy(*this, current_key_press));
 }
 
 void TextEditorWidget::keyPressEvent(QKeyEvent* event) {
@@ -163,7 +186,9 @@ void TextEditorWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
 
+  current_key_press = ++key_press_count;
   QPlainTextEdit::keyPressEvent(event);
+  current_key_press = 0;
 }
 
 void TextEditorWidget::insert_tab() {

@@ -49,6 +49,8 @@ private:
   QUndoStack& undo_stack;
   int tab_length = 2;
   bool replace_tab_by_spaces = false;
+  int key_press_count = 0;
+  int current_key_press = 0;  // The key press being handled, 0 between them.
 };
 
 }  // namespace VelmoraEditor

@@ -469,16 +469,9 @@ bool EditorTabs::save_file_requested(int index) {
   if (editor == nullptr) {
     return false;
   }
-  try {
-    editor->save();
-  } catch (const EditorException& ex) {
-    GuiTools::show_dialog(ex);
-    return false;
-  } catch (const std::exception& ex) {
-    GuiTools::error_dialog(tr("Cannot save '%1':\n%2").arg(editor->get_file_path(), QString::fromUtf8(ex.what())));
+  if (!editor->try_save()) {
     return false;
   }
-  editor->get_undo_stack().setClean();
   modification_state_changed(index, true);
   return true;
 }

@@ -77,6 +77,8 @@ private slots:
   void text_not_in_utf8_is_refused();
   void cursor_position();
   void typing_and_undo();
+  void modified_mark_follows_the_history_data();
+  void modified_mark_follows_the_history();
   void indentation_data();
   void indentation();
   void indenting_a_whole_script();
@@ -89,6 +91,8 @@ private slots:
   void save();
   void failed_save_data();
   void failed_save();
+  void file_changed_by_another_program_data();
+  void file_changed_by_another_program();
   void reload_drops_history();
   void map_script_shortcuts();
 };
@@ -209,6 +213,63 @@ void TestTextEditor::typing_and_undo() {
   stack.undo();
   QVERIFY(!editor->has_unsaved_changes());
   QCOMPARE(text_of(*editor), QString("x = 1\nword"));
+}
+
+void TestTextEditor::modified_mark_follows_the_history_data() {
+  // Typed one key at a time: "\n" is Return, "\b" Backspace, "^" Undo, "|" a save.
+  QTest::addColumn<QString>("keys");
+  QTest::newRow("a word") << "abc";
+  QTest::newRow("Return, then typing") << "abc\ndef";
+  QTest::newRow("Return first") << "\nabc";
+  QTest::newRow("two Returns") << "ab\n\ncd";
+  QTest::newRow("Return at the end") << "abc\n";
+  QTest::newRow("Backspace after typing") << "abcd\b\bx";
+  QTest::newRow("Backspace after Return") << "ab\n\bcd";
+  QTest::newRow("typing after an undo") << "ab\ncd^ef";
+  QTest::newRow("saved, then Return and typing") << "ab|\ncd";
+  QTest::newRow("Return, saved, typing") << "ab\n|cd\nef";
+}
+
+void TestTextEditor::modified_mark_follows_the_history() {
+  QFETCH(QString, keys);
+  Fixture fixture;
+  auto editor = fixture.open("data/a.lua", "x = 1\n");
+  TextEditorWidget& widget = editor->get_text_widget();
+  widget.moveCursor(QTextCursor::End);
+  QString saved_text = text_of(*editor);
+  for (const QChar key : keys) {
+    if (key == '\n') {
+      QTest::keyClick(&widget, Qt::Key_Return);
+    } else if (key == '\b') {
+      QTest::keyClick(&widget, Qt::Key_Backspace);
+    } else if (key == '^') {
+      QTest::keyClick(&widget, Qt::Key_Z, Qt::ControlModifier);
+    } else if (key == '|') {
+      QVERIFY(editor->try_save());
+      saved_text = text_of(*editor);
+    } else {
+      QTest::keyClicks(&widget, QString(key));
+    }
+  }
+  const QString final_text = text_of(*editor);
+  QVERIFY(final_text != saved_text);
+
+  // Each undo step of the tab is one of the text: the mark clears exactly
+  // when the saved text is back, and comes back with the next redo.
+  QUndoStack& stack = editor->get_undo_stack();
+  for (int i = 0; i < 50 && text_of(*editor) != saved_text; ++i) {
+    QVERIFY(editor->has_unsaved_changes());
+    editor->undo();
+  }
+  QCOMPARE(text_of(*editor), saved_text);
+  QVERIFY(!editor->has_unsaved_changes());
+  stack.redo();
+  QVERIFY(text_of(*editor) != saved_text);
+  QVERIFY(editor->has_unsaved_changes());
+  while (stack.canRedo()) {
+    stack.redo();
+  }
+  QCOMPARE(text_of(*editor), final_text);
 }
 
 void TestTextEditor::indentation_data() {
@@ -495,6 +556,75 @@ void TestTextEditor::failed_save() {
   if (failure != "folder removed") {
     QCOMPARE(QDir(fixture.path("data/scripts")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{ "a.lua" });  // No temporary file left behind.
+  }
+}
+
+void TestTextEditor::file_changed_by_another_program_data() {
+  QTest::addColumn<bool>("saved_before");  // The tab saved once before the change on disk.
+  QTest::addColumn<QString>("outside");    // What another program did to the file.
+  QTest::addColumn<QMessageBox::StandardButton>("answer");  // NoButton: no question.
+  QTest::addColumn<bool>("saved");
+
+  QTest::newRow("untouched") << false << "" << QMessageBox::NoButton << true;
+  QTest::newRow("rewritten, overwrite") << false << "rewritten" << QMessageBox::Save << true;
+  QTest::newRow("rewritten, keep the other text") << false << "rewritten" << QMessageBox::Cancel << false;
+  QTest::newRow("written again with the same bytes") << false << "same" << QMessageBox::NoButton << true;
+  QTest::newRow("deleted") << false << "deleted" << QMessageBox::NoButton << true;
+  QTest::newRow("saved here, untouched") << true << "" << QMessageBox::NoButton << true;
+  QTest::newRow("saved here, then rewritten") << true << "rewritten" << QMessageBox::Cancel << false;
+}
+
+void TestTextEditor::file_changed_by_another_program() {
+  QFETCH(bool, saved_before);
+  QFETCH(QString, outside);
+  QFETCH(QMessageBox::StandardButton, answer);
+  QFETCH(bool, saved);
+  Fixture fixture;
+  auto editor = fixture.open("data/a.lua", "old\n");
+  const QString path = fixture.path("data/a.lua");
+  TextEditorWidget& widget = editor->get_text_widget();
+  TestSupport::MessageBoxRecorder boxes;
+  widget.insertPlainText("new ");
+  if (saved_before) {
+    QVERIFY(editor->try_save());
+    widget.insertPlainText("more ");
+  }
+
+  const QByteArray on_disk_before = TestSupport::read_file(path);
+  QByteArray other_text = on_disk_before;
+  if (outside == "rewritten") {
+    other_text = "-- written by another program\n";
+    TestSupport::write_file(path, other_text);
+  } else if (outside == "same") {
+    TestSupport::write_file(path, on_disk_before);
+  } else if (outside == "deleted") {
+    QVERIFY(QFile::remove(path));
+  }
+  if (answer != QMessageBox::NoButton) {
+    boxes.push_answer(answer);
+  }
+
+  QCOMPARE(editor->try_save(), saved);
+  if (answer == QMessageBox::NoButton) {
+    QCOMPARE(boxes.count(), 0);
+  } else {
+    QCOMPARE(boxes.count(), 1);  // The question only: a cancelled save is no error.
+    const GuiTools::MessageBoxRequest& question = boxes.get_requests().first();
+    QCOMPARE(question.title, QString("File changed on disk"));
+    QCOMPARE(question.text, QString("File 'a.lua' was changed by another program since it was opened or "
+                                    "saved here.\nOverwrite it with the text of this tab?"));
+    QCOMPARE(question.buttons, QMessageBox::Save | QMessageBox::Cancel);
+    QCOMPARE(question.default_button, QMessageBox::Cancel);
+  }
+  QCOMPARE(TestSupport::read_file(path), saved ? text_of(*editor).toUtf8() : other_text);
+  QCOMPARE(editor->has_unsaved_changes(), !saved);
+
+  // What the tab wrote is what it compares with next.
+  if (saved) {
+    widget.insertPlainText("again ");
+    boxes.clear();
+    QVERIFY(editor->try_save());
+    QCOMPARE(boxes.count(), 0);
   }
 }
 
