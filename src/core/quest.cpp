@@ -47,6 +47,11 @@ const QStringList& get_font_extensions() {
   return extensions;
 }
 
+/** The quest properties file of a quest folder. */
+QString properties_path_of(const QString& root_path) {
+  return root_path + "/data/quest.dat";
+}
+
 const QString map_script_template = QStringLiteral(":/initial_files/map_script_template.lua");
 const QString item_script_template = QStringLiteral(":/initial_files/item_script_template.lua");
 const QString enemy_script_template = QStringLiteral(":/initial_files/enemy_script_template.lua");
@@ -155,7 +160,11 @@ bool Quest::is_valid() const {
 }
 
 bool Quest::exists() const {
-  return is_valid() && QFileInfo::exists(get_properties_path());
+  return is_quest_folder(root_path);
+}
+
+bool Quest::is_quest_folder(const QString& folder) {
+  return !folder.isEmpty() && QFileInfo::exists(properties_path_of(folder));
 }
 
 bool Quest::exists(const QString& path) const {
@@ -231,7 +240,7 @@ QString Quest::get_data_path() const {
 }
 
 QString Quest::get_properties_path() const {
-  return root_path.isEmpty() ? QString() : get_data_path() + "/quest.dat";
+  return root_path.isEmpty() ? QString() : properties_path_of(root_path);
 }
 
 QString Quest::get_main_script_path() const {

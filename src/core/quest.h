@@ -47,6 +47,8 @@ public:
   QString get_root_path() const;
   bool is_valid() const;
   bool exists() const;
+  /** Whether a folder holds a quest (its properties file), without opening it. */
+  static bool is_quest_folder(const QString& folder);
   bool exists(const QString& path) const;
   QString get_name() const;
   /**

@@ -70,28 +70,44 @@ void open_startup_files(MainWindow& window, const QString& quest_argument, const
   }
 }
 
+void install_translations(QCoreApplication& application, const QLocale& locale,
+                          const QString& qt_translations_path) {
+  // The texts are written in English: that language needs no catalogue.
+  if (locale.language() == QLocale::C || locale.language() == QLocale::English) {
+    return;
+  }
+  const QString name = locale.name();
+
+  auto* qt_translator = new QTranslator(&application);
+  QString qt_folder = qt_translations_path;
+  if (qt_folder.isEmpty()) {
+    qt_folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  }
+  if (qt_translator->load("qt_" + name, qt_folder)) {
+    QCoreApplication::installTranslator(qt_translator);
+  } else {
+    qWarning("Failed to load translations for '%s'", qPrintable(name));
+    delete qt_translator;
+  }
+
+  auto* translator = new QTranslator(&application);
+  const QString application_dir = QCoreApplication::applicationDirPath();
+  for (const QString& dir : { application_dir, application_dir + "/translations",
+                              QString("/usr/local/share/velmora-editor/translations") }) {
+    if (translator->load("velmora_editor_" + name, dir)) {
+      QCoreApplication::installTranslator(translator);
+      return;
+    }
+  }
+  delete translator;
+}
+
 int run_editor(int argc, char** argv) {
   const QString quest_argument = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
   const QString file_argument = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
 
   QApplication application(argc, argv);
-  const QString locale = QLocale::system().name();
-
-  QTranslator qt_translator;
-  if (!qt_translator.load("qt_" + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    qWarning("Failed to load translations");
-  }
-  application.installTranslator(&qt_translator);
-
-  QTranslator translator;
-  const QString application_dir = QApplication::applicationDirPath();
-  for (const QString& dir : { application_dir, application_dir + "/translations",
-                              QString("/usr/local/share/velmora-editor/translations") }) {
-    if (translator.load("velmora_editor_" + locale, dir)) {
-      break;
-    }
-  }
-  application.installTranslator(&translator);
+  install_translations(application, QLocale::system());
 
   QApplication::setStyle(new EditorStyle());
 

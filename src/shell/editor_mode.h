@@ -2,9 +2,25 @@
 
 #include <QString>
 
+class QCoreApplication;
+class QLocale;
+
 namespace VelmoraEditor {
 
 class MainWindow;
+
+/**
+ * \brief Installs the catalogues of Qt's texts and of the editor's own for a locale.
+ *
+ * The texts are written in English, so an English (or C) locale loads
+ * nothing. For another language, a missing catalogue of Qt's texts is
+ * reported on standard error; the editor's catalogue is looked for beside the
+ * executable, in its "translations" folder and in the installed share folder.
+ * The translators belong to the application. An empty \a qt_translations_path
+ * means Qt's own folder.
+ */
+void install_translations(QCoreApplication& application, const QLocale& locale,
+                          const QString& qt_translations_path = QString());
 
 /** Starts the editor: application, translations, style, main window; returns the event loop's result. */
 int run_editor(int argc, char** argv);

@@ -354,7 +354,7 @@ bool EditorTabs::make_external_editor_command(const QString& command, const QStr
     arguments.clear();
     return false;
   }
-  program = parts.takeFirst();
+  program = expand_placeholders(parts.takeFirst(), file_path, quest_path);
   arguments.clear();
   for (const QString& part : parts) {
     arguments << expand_placeholders(part, file_path, quest_path);

@@ -97,9 +97,9 @@ public:
    *
    * The command is split as Qt splits command lines (spaces separate, double
    * quotes group, tripled quotes give one quote); "%f" and "%p" are then
-   * replaced inside each argument by the file path and the quest folder, in
-   * one pass. No shell ever reads the result, so a path stays one argument
-   * whatever it holds.
+   * replaced inside the program and each argument by the file path and the
+   * quest folder, in one pass. No shell ever reads the result, so a path
+   * stays one argument whatever it holds.
    * \return false when the command names no program.
    */
   static bool make_external_editor_command(const QString& command, const QString& file_path,

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,8 +62,14 @@ MainWindow::MainWindow(QWidget* parent) :
   ui.quest_tree_splitter->setSizes({ 300, width() - 300 });
   ui.quest_tree_splitter->setStretchFactor(0, 0);
   ui.quest_tree_splitter->setStretchFactor(1, 1);
-  ui.console_splitter->setSizes({ height() - 100, 100 });
-  ui.console_widget->hide();
+  // The console shows below the tabs from the start, a quarter of their
+  // height until the user drags the splitter.
+  ui.action_show_console->setChecked(true);
+  ui.console_splitter->setStretchFactor(0, 1);
+  ui.console_splitter->setStretchFactor(1, 0);
+  fit_console_height();
+  connect(ui.console_splitter, &QSplitter::splitterMoved, this, [this]() { console_sized_by_user = true; });
+  ui.console_splitter->installEventFilter(this);
   ui.console_widget->set_quest_runner(quest_runner);
 
   // Recent quests, after "Close quest".
@@ -103,7 +110,8 @@ MainWindow::MainWindow(QWidget* parent) :
 
   grid_size = new PairSpinBox(this);
   grid_size->setObjectName("grid_size");
-  grid_size->config("x", 8, 99999, 8);
+  // The view settings take any grid of at least 1 pixel: so do the boxes.
+  grid_size->config("x", 1, 99999, 8);
   grid_size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ui.tool_bar->insertWidget(ui.action_show_layer_0, grid_size);
   ui.tool_bar->insertSeparator(ui.action_show_layer_0);
@@ -560,14 +568,27 @@ void MainWindow::set_quest_files_visible(bool visible) {
 
 void MainWindow::set_console_visible(bool visible) {
   if (!visible && ui.console_widget->height() <= 15) {
-    ui.console_splitter->setSizes({ height() - 100, 100 });
+    // A console squeezed to nothing comes back at its usual height.
+    console_sized_by_user = false;
   }
   ui.console_widget->setVisible(visible);
+  if (visible && !console_sized_by_user) {
+    fit_console_height();
+  }
+}
+
+void MainWindow::fit_console_height() {
+  const int total = ui.console_splitter->height();
+  ui.console_splitter->setSizes({ total - total / 4, total / 4 });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui.tool_bar && event->type() == QEvent::ContextMenu) {
     return true;
+  }
+  if (watched == ui.console_splitter && event->type() == QEvent::Resize && !console_sized_by_user &&
+      ui.console_widget->isVisibleTo(ui.console_splitter)) {
+    fit_console_height();
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -644,7 +665,7 @@ void MainWindow::current_editor_changed(int /* index */) {
   grid_size->setEnabled(ui.action_show_grid->isChecked());
   connect(&view_settings, &ViewSettings::grid_size_changed, this, &MainWindow::update_grid_size,
           Qt::UniqueConnection);
-  grid_size->set_size(view_settings.get_grid_size());
+  update_grid_size();
   connect(&view_settings, &ViewSettings::layer_range_changed, this, &MainWindow::update_layer_range,
           Qt::UniqueConnection);
   connect(&view_settings, &ViewSettings::layer_visibility_changed, this, &MainWindow::update_layer_visibility,
@@ -707,6 +728,9 @@ void MainWindow::update_grid_size() {
   if (editor == nullptr) {
     return;
   }
+  // Showing the editor's grid never writes it back, not even half-way
+  // through (the width set, the height not yet).
+  const QSignalBlocker blocker(grid_size);
   grid_size->set_size(editor->get_view_settings().get_grid_size());
 }
 
@@ -1143,7 +1167,7 @@ void MainWindow::on_action_doc_triggered() {
   request.parent = this;
   request.title = tr("Local documentation not found");
   request.text = tr("The local copy of Velmora Documentation could not be found. "
-                    "Would you like to try going on line to find the documentaion?");
+                    "Would you like to try going on line to find the documentation?");
   request.buttons = QMessageBox::Ok | QMessageBox::Cancel;
   request.default_button = QMessageBox::Ok;
   if (GuiTools::show_message_box(request) == QMessageBox::Ok) {
@@ -1246,8 +1270,7 @@ void MainWindow::update_recent_quests_menu() {
     QAction* action = new QAction(quest_path, this);
     connect(action, &QAction::triggered, this, [this, quest_path]() {
       if (confirm_before_closing()) {
-        close_quest();
-        open_quest(quest_path);
+        switch_to_quest(quest_path);
       }
       ui.menu_quest->close();
     });
@@ -1265,8 +1288,7 @@ void MainWindow::on_action_load_quest_triggered() {
   if (quest_path.isEmpty()) {
     return;
   }
-  close_quest();
-  open_quest(quest_path);
+  switch_to_quest(quest_path);
 }
 
 void MainWindow::on_action_close_quest_triggered() {
@@ -1318,7 +1340,7 @@ void MainWindow::quest_finished() {
 }
 
 void MainWindow::log_message_to_console(const QString& log_level, const QString& message) {
-  ui.console_widget->setVisible(true);
+  set_console_visible(true);
   ui.console_widget->add_message(log_level, message);
 }
 

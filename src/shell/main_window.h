@@ -97,6 +97,14 @@ public:
    * \return Whether the quest is open afterwards; a failure is shown in an error box.
    */
   bool open_quest(const QString& quest_path);
+  /**
+   * \brief Opens a quest in place of the open one, without asking.
+   *
+   * A folder that holds no quest is refused first, with an error box: the
+   * open quest and its tabs then stay as they are.
+   * \return Whether the new quest is open afterwards.
+   */
+  bool switch_to_quest(const QString& quest_path);
   /** Closes every tab without asking and leaves the window without quest. */
   void close_quest();
   /** Opens a file of the quest in a tab, or shows its tab. */
@@ -286,6 +294,8 @@ private:
   void update_lock_layers_menu();
   void create_show_entities_menu();
   void set_layer_visible(int layer, bool visible);
+  /** Gives the console a quarter of the height it shares with the tabs. */
+  void fit_console_height();
   bool is_selected_music_playable(QString& music_id) const;
   /** Runs an action of the current editor, if there is one. */
   void forward_to_current_editor(void (Editor::*action)());
@@ -312,6 +322,7 @@ private:
   QToolButton* show_entities_button = nullptr;
   QMap<QString, QAction*> show_entities_actions;
   QMap<QString, QAction*> common_actions;
+  bool console_sized_by_user = false;
   SettingsDialog settings_dialog;
 };
 

@@ -86,7 +86,21 @@ QString without_patch(const QString& version) {
   return version.left(version.lastIndexOf('.'));
 }
 
+/** What the user reads about a folder that holds no quest. */
+QString no_quest_found(const QString& quest_path) {
+  return MainWindow::tr("No quest was found in directory\n'%1'").arg(quest_path);
+}
+
 }  // namespace
+
+bool MainWindow::switch_to_quest(const QString& quest_path) {
+  if (!Quest::is_quest_folder(quest_path)) {
+    GuiTools::error_dialog(no_quest_found(quest_path));
+    return false;
+  }
+  close_quest();
+  return open_quest(quest_path);
+}
 
 bool MainWindow::open_quest(const QString& quest_path) {
   bool success = false;
@@ -100,7 +114,7 @@ bool MainWindow::open_quest(const QString& quest_path) {
       load_error = ex.get_message();
     }
     if (!quest.exists()) {
-      throw EditorException(tr("No quest was found in directory\n'%1'").arg(quest_path));
+      throw EditorException(no_quest_found(quest_path));
     }
 
     QString obsolete_format;

@@ -1146,7 +1146,7 @@ Vérifiez que Velmora Quest Editor est correctement installé.</translation>
         <translation>Documentation locale introuvable</translation>
     </message>
     <message>
-        <source>The local copy of Velmora Documentation could not be found. Would you like to try going on line to find the documentaion?</source>
+        <source>The local copy of Velmora Documentation could not be found. Would you like to try going on line to find the documentation?</source>
         <translation>La copie locale de la documentation de Velmora est introuvable. Voulez-vous la chercher en ligne ?</translation>
     </message>
     <message>

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -567,6 +568,41 @@ void QuestTreeView::delete_action_triggered() {
       }
     }
   });
+}
+
+QAction* QuestTreeView::get_shortcut_action(const QKeyEvent& event) const {
+  const QKeySequence pressed(event.keyCombination());
+  for (QAction* action : actions()) {
+    if (!action->isEnabled()) {
+      continue;
+    }
+    for (const QKeySequence& shortcut : action->shortcuts()) {
+      if (shortcut.matches(pressed) == QKeySequence::ExactMatch) {
+        return action;
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool QuestTreeView::event(QEvent* event) {
+  // While the tree has the focus its own shortcuts win over the window's
+  // (F6 is also "Show quest files"): the key then comes as a key press.
+  if (event->type() == QEvent::ShortcutOverride &&
+      get_shortcut_action(*static_cast<QKeyEvent*>(event)) != nullptr) {
+    event->accept();
+    return true;
+  }
+  return QTreeView::event(event);
+}
+
+void QuestTreeView::keyPressEvent(QKeyEvent* event) {
+  if (QAction* action = get_shortcut_action(*event)) {
+    action->trigger();
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }
 
 void QuestTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -65,6 +65,8 @@ public slots:
   void delete_action_triggered();
 
 protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -77,6 +79,8 @@ private:
   void build_context_menu_delete(QMenu& menu, const QStringList& paths);
   bool can_delete_paths(const QStringList& paths) const;
   void create_new_file(const QString& extension);
+  /** The enabled action of the tree whose shortcut a key press is, if any. */
+  QAction* get_shortcut_action(const QKeyEvent& event) const;
 
   QPointer<QuestFilesModel> files_model;
   QAction* play_action = nullptr;

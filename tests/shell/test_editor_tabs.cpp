@@ -647,6 +647,10 @@ private slots:
                                         << QStringList{ "--file=/q/a.lua", "--root=" + quest_path };
     QTest::newRow("a path holding a placeholder") << "ed %f" << "/q/100%p.lua" << "ed"
                                                   << QStringList{ "/q/100%p.lua" };
+    QTest::newRow("program in the quest")
+        << "%p/tools/edit.sh %f" << "/q/a.lua" << quest_path + "/tools/edit.sh" << QStringList{ "/q/a.lua" };
+    QTest::newRow("program named after the file")
+        << "\"%f.run\" --check" << "/q/a b.lua" << "/q/a b.lua.run" << QStringList{ "--check" };
     QTest::newRow("no placeholder") << "ed" << "/q/a.lua" << "ed" << QStringList();
     QTest::newRow("empty") << "" << "/q/a.lua" << "" << QStringList();
     QTest::newRow("blank") << "   " << "/q/a.lua" << "" << QStringList();

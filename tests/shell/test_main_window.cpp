@@ -9,11 +9,18 @@
 #include "shell/editor_mode.h"
 #include "shell/editor_tabs.h"
 #include "shell/main_window.h"
+#include "workspace/change_file_info_dialog.h"
+#include "workspace/quest_tree_view.h"
+#include "modal_dialog_answerer.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -338,6 +345,35 @@ private slots:
     QVERIFY(!menu(window, "Show/hide more layers")->actions().at(4)->isChecked());
   }
 
+  void showing_a_tab_never_changes_its_grid() {
+    MainWindow window;
+    PairSpinBox* boxes = window.findChild<PairSpinBox*>("grid_size");
+    FakeEditor* fine = add_editor(window, "maps/a.dat", map_features());
+    fine->get_view_settings().set_grid_visible(true);
+    fine->get_view_settings().set_grid_size(QSize(4, 2));
+    QCOMPARE(boxes->get_size(), QSize(4, 2));
+    FakeEditor* wide = add_editor(window, "maps/b.dat", map_features());
+    wide->get_view_settings().set_grid_visible(true);
+    wide->get_view_settings().set_grid_size(QSize(32, 8));
+
+    QSignalSpy fine_changes(&fine->get_view_settings(), &ViewSettings::grid_size_changed);
+    QSignalSpy wide_changes(&wide->get_view_settings(), &ViewSettings::grid_size_changed);
+    for (const int index : { 0, 1, 0 }) {
+      window.get_editor_tabs().setCurrentIndex(index);
+    }
+    QCOMPARE(fine->get_view_settings().get_grid_size(), QSize(4, 2));
+    QCOMPARE(wide->get_view_settings().get_grid_size(), QSize(32, 8));
+    QCOMPARE(boxes->get_size(), QSize(4, 2));
+    QCOMPARE(fine_changes.count(), 0);
+    QCOMPARE(wide_changes.count(), 0);
+
+    // The boxes take what the view settings take, and give both values at once.
+    boxes->set_second_value(1);
+    QCOMPARE(fine->get_view_settings().get_grid_size(), QSize(4, 1));
+    QCOMPARE(fine_changes.count(), 1);
+    QCOMPARE(fine_changes.last().first().toSize(), QSize(4, 1));
+  }
+
   void grid_follows_each_editor() {
     MainWindow window;
     FakeEditor* map = add_editor(window, "maps/a.dat", map_features());
@@ -398,11 +434,58 @@ private slots:
   void editor_log_shows_the_console() {
     MainWindow window;
     window.show();
+    action(window, "action_show_console")->trigger();  // The user hides it.
     QVERIFY(!window.is_console_visible());
     window.log_message_to_console("Info", "Hello");
     QVERIFY(window.is_console_visible());
     QCOMPARE(window.get_console().get_messages().size(), 1);
     QVERIFY(!action(window, "action_show_console")->isChecked());
+  }
+
+  void console_shows_at_a_usable_height() {
+    MainWindow window;
+    window.resize(1200, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSplitter* splitter = window.findChild<QSplitter*>("console_splitter");
+    const auto console_share = [&]() { return double(window.get_console().height()) / splitter->height(); };
+    const auto is_about_a_quarter = [&]() { return console_share() > 0.2 && console_share() < 0.3; };
+
+    // Shown from the start, below the tabs.
+    QAction* show_console = action(window, "action_show_console");
+    QVERIFY(window.is_console_visible());
+    QVERIFY(show_console->isChecked());
+    QTRY_VERIFY2(is_about_a_quarter(), qPrintable(QString::number(console_share())));
+
+    // It keeps its share when the window grows, and when it is shown again.
+    window.resize(1200, 1000);
+    QTRY_VERIFY2(is_about_a_quarter(), qPrintable(QString::number(console_share())));
+    show_console->trigger();
+    QVERIFY(!window.is_console_visible());
+    window.resize(1200, 800);
+    show_console->trigger();
+    QTRY_VERIFY2(is_about_a_quarter(), qPrintable(QString::number(console_share())));
+
+    // Once the user drags the splitter, the console keeps the height they chose.
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const auto send_mouse = [&](QEvent::Type type, int dy, Qt::MouseButtons buttons) {
+      const QPoint position = grip + QPoint(0, dy);
+      QMouseEvent event(type, QPointF(position), QPointF(handle->mapToGlobal(position)), Qt::LeftButton,
+                        buttons, Qt::NoModifier);
+      QApplication::sendEvent(handle, &event);
+    };
+    send_mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    send_mouse(QEvent::MouseMove, -200, Qt::LeftButton);
+    send_mouse(QEvent::MouseButtonRelease, -200, Qt::NoButton);
+    const int chosen = window.get_console().height();
+    QVERIFY2(console_share() > 0.4, qPrintable(QString::number(console_share())));
+    window.resize(1200, 900);
+    QTest::qWait(50);
+    QCOMPARE(window.get_console().height(), chosen);
+    show_console->trigger();
+    show_console->trigger();
+    QCOMPARE(window.get_console().height(), chosen);
   }
 
   void geometry_on_screen() {
@@ -415,6 +498,99 @@ private slots:
     const QSize frame = window.frameGeometry().size();
     QCOMPARE(window.pos(), QPoint(qMax(0, screen.width() / 2 - frame.width() / 2 - 2),
                                   qMax(0, screen.height() / 2 - frame.height() / 2 - 10)));
+  }
+
+  void f6_in_the_quest_tree_and_elsewhere() {
+    MainWindow window;
+    MessageBoxRecorder boxes;
+    QVERIFY(window.open_quest(root));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QuestTreeView& tree = window.get_quest_tree_view();
+    const QString path = window.get_quest().get_data_path() + "/main.lua";
+    QTRY_VERIFY_WITH_TIMEOUT(([&]() {
+                               tree.expand_to_path(path);
+                               tree.set_selected_path(path);
+                               return tree.get_selected_path() == path;
+                             }()),
+                             10000);
+    QAction* show_quest_files = action(window, "action_show_quest_files");
+
+    // In the tree, F6 is the tree's "Author and license...".
+    tree.setFocus();
+    QTRY_VERIFY(tree.hasFocus());
+    QString message;
+    TestSupport::ModalDialogAnswerer* answerer =
+        TestSupport::ModalDialogAnswerer::answer<ChangeFileInfoDialog>([&](ChangeFileInfoDialog& dialog) {
+          message = dialog.findChild<QLabel*>("message_label")->text();
+          dialog.reject();
+        });
+    QTest::keyClick(&tree, Qt::Key_F6);
+    QVERIFY(answerer->is_done());
+    QVERIFY(message.contains("main.lua"));
+    QVERIFY(show_quest_files->isChecked());
+    QVERIFY(window.is_quest_files_visible());
+
+    // Elsewhere, it shows and hides the quest files.
+    QWidget* command_field = window.get_console().findChild<QWidget*>("command_field");
+    QApplication::setActiveWindow(&window);  // A closed dialog does not always give it back.
+    command_field->setFocus();
+    QTRY_VERIFY(command_field->hasFocus());
+    QTest::keyClick(command_field, Qt::Key_F6);
+    QVERIFY(!show_quest_files->isChecked());
+    QVERIFY(!window.is_quest_files_visible());
+    QTest::keyClick(command_field, Qt::Key_F6);
+    QVERIFY(window.is_quest_files_visible());
+  }
+
+  void documentation_not_found_question() {
+    QVERIFY(!QFileInfo::exists(FileTools::get_assets_path() + "/doc/index.html"));
+    MainWindow window;
+    MessageBoxRecorder boxes;
+    boxes.push_answer(QMessageBox::Cancel);  // Stays off line.
+    action(window, "action_doc")->trigger();
+    QCOMPARE(boxes.count(), 1);
+    const GuiTools::MessageBoxRequest& question = boxes.get_requests().first();
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.title, QString("Local documentation not found"));
+    QCOMPARE(question.text, QString("The local copy of Velmora Documentation could not be found. "
+                                    "Would you like to try going on line to find the documentation?"));
+  }
+
+  void translations_at_start_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("qt_catalogue");  // Whether Qt's catalogue of that language is there.
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("C") << "C" << false << "";
+    QTest::newRow("English") << "en_US" << false << "";
+    QTest::newRow("British English") << "en_GB" << false << "";
+    QTest::newRow("French with its catalogue") << "fr_FR" << true << "";
+    QTest::newRow("German without catalogue")
+        << "de_DE" << false << "Failed to load translations for 'de_DE'";
+  }
+
+  void translations_at_start() {
+    QFETCH(QString, locale);
+    QFETCH(bool, qt_catalogue);
+    QFETCH(QString, printed);
+    QTemporaryDir qt_translations;
+    if (qt_catalogue) {
+      // Any compiled catalogue stands for Qt's own.
+      const QString editor_catalogue =
+          QFileInfo(VELMORA_EDITOR_EXECUTABLE).absolutePath() + "/translations/velmora_editor_fr.qm";
+      QVERIFY(QFile::copy(editor_catalogue, qt_translations.filePath("qt_" + locale + ".qm")));
+    }
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous_handler = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    install_translations(*QCoreApplication::instance(), QLocale(locale), qt_translations.path());
+    qInstallMessageHandler(previous_handler);
+    const QList<QTranslator*> installed = QCoreApplication::instance()->findChildren<QTranslator*>();
+    qDeleteAll(installed);  // No later test reads translated texts.
+    QCOMPARE(warnings, printed.isEmpty() ? QStringList() : QStringList{ printed });
+    QCOMPARE(installed.isEmpty(), !qt_catalogue);
   }
 
   void tool_bar_offers_no_context_menu() {

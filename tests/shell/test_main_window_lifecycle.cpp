@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/quest_upgrade_folders.h"
 #include "workspace/new_quest_dialog.h"
+#include "workspace/quest_tree_view.h"
 
 #include <QDirIterator>
 #include <QLineEdit>
@@ -139,6 +140,8 @@ private slots:
   void stored_quest_path_is_canonical_data();
   void stored_quest_path_is_canonical();
   void failed_open_keeps_the_stored_quest();
+  void folder_without_quest_keeps_the_open_one_data();
+  void folder_without_quest_keeps_the_open_one();
   void recent_quests();
   void new_quest();
   void new_quest_cancelled();
@@ -414,6 +417,47 @@ void TestMainWindowLifecycle::failed_open_keeps_the_stored_quest() {
   QVERIFY(!window.open_quest(dir->path()));
   QCOMPARE(EditorSettings().get_value_string(EditorSettings::current_quest), canonical);
   QCOMPARE(EditorSettings().get_value_string_list(EditorSettings::last_quests), QStringList{ canonical });
+}
+
+void TestMainWindowLifecycle::folder_without_quest_keeps_the_open_one_data() {
+  QTest::addColumn<QString>("operation");
+  QTest::newRow("load quest") << "action_load_quest";
+  QTest::newRow("recent quest gone") << "recent";
+}
+
+void TestMainWindowLifecycle::folder_without_quest_keeps_the_open_one() {
+  QFETCH(QString, operation);
+  const QString gone = make_small_quest(dir->path() + "/gone");
+  const QString canonical = make_small_quest(root);
+  const QString not_a_quest = dir->path() + "/not_a_quest";
+  QVERIFY(QDir().mkpath(not_a_quest + "/data"));
+
+  MainWindow window;
+  MessageBoxRecorder boxes;
+  TestSupport::PickerRecorder pickers;
+  pickers.push_answer(not_a_quest);
+  QVERIFY(window.open_quest(gone));
+  window.close_quest();
+  QVERIFY(window.open_quest(canonical));
+  add_editor(window, "main.lua");
+  QVERIFY(QDir(gone).removeRecursively());
+  boxes.clear();
+
+  QString chosen = not_a_quest;
+  if (operation == "recent") {
+    chosen = gone;
+    recent_quests_menu(window)->actions().at(1)->trigger();
+  } else {
+    window.findChild<QAction*>(operation)->trigger();
+  }
+
+  QCOMPARE(boxes.get_texts(), QStringList{ QString("No quest was found in directory\n'%1'").arg(chosen) });
+  QCOMPARE(window.get_quest().get_root_path(), canonical);
+  QCOMPARE(window.windowTitle(), QString("quest"));
+  QCOMPARE(window.get_editor_tabs().count(), 1);
+  QVERIFY(window.get_quest_tree_view().model() != nullptr);
+  QVERIFY(window.findChild<QAction*>("action_open_quest_properties")->isEnabled());
+  QCOMPARE(EditorSettings().get_value_string(EditorSettings::current_quest), canonical);
 }
 
 void TestMainWindowLifecycle::recent_quests() {

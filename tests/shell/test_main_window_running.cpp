@@ -168,6 +168,8 @@ void TestMainWindowRunning::saving_before_running() {
   QuestRunner& runner = window.get_quest_runner();
   runner.set_program(make_fake_quest_program());
   QVERIFY(window.open_quest(root));
+  action(window, "action_show_console")->trigger();  // Hidden, so that running shows it.
+  QVERIFY(window.get_console().isHidden());
   EditorTabs& tabs = window.get_editor_tabs();
   auto editor = std::make_unique<FakeEditor>(window.get_quest(), root + "/data/main.lua");
   FakeEditor* fake = editor.get();
