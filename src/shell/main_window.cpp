@@ -4,6 +4,7 @@
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
+#include "core/view_settings.h"
 #include "editor_kit/editor.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/pair_spin_box.h"
@@ -112,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent) :
   grid_size->setObjectName("grid_size");
   // The view settings take any grid of at least 1 pixel: so do the boxes.
   grid_size->config("x", 1, 99999, 8);
+  grid_size->set_size(ViewSettings().get_grid_size());  // What an editor starts with, until one shows.
   grid_size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   ui.tool_bar->insertWidget(ui.action_show_layer_0, grid_size);
   ui.tool_bar->insertSeparator(ui.action_show_layer_0);

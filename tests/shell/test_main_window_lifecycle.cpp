@@ -154,6 +154,8 @@ private slots:
 
 private:
   FakeEditor* add_editor(MainWindow& window, const QString& file_name);
+  /** Opens the quests one after the other, as the user would: the last stays open, all are recent. */
+  void open_in_turn(MainWindow& window, const QStringList& quests);
 
   std::unique_ptr<QTemporaryDir> dir;
   QString root;
@@ -177,6 +179,13 @@ FakeEditor* TestMainWindowLifecycle::add_editor(MainWindow& window, const QStrin
   FakeEditor* raw = editor.get();
   tabs.insert_editor(std::move(editor), tabs.count());
   return raw;
+}
+
+void TestMainWindowLifecycle::open_in_turn(MainWindow& window, const QStringList& quests) {
+  for (const QString& quest_path : quests) {
+    window.close_quest();
+    QVERIFY(window.open_quest(quest_path));
+  }
 }
 
 void TestMainWindowLifecycle::upgrade_keeps_a_backup_data() {
@@ -436,9 +445,7 @@ void TestMainWindowLifecycle::folder_without_quest_keeps_the_open_one() {
   MessageBoxRecorder boxes;
   TestSupport::PickerRecorder pickers;
   pickers.push_answer(not_a_quest);
-  QVERIFY(window.open_quest(gone));
-  window.close_quest();
-  QVERIFY(window.open_quest(canonical));
+  open_in_turn(window, { gone, canonical });
   add_editor(window, "main.lua");
   QVERIFY(QDir(gone).removeRecursively());
   boxes.clear();
@@ -553,9 +560,7 @@ void TestMainWindowLifecycle::cancel_keeps_quest_and_tabs() {
   MessageBoxRecorder boxes;
   TestSupport::PickerRecorder pickers;
   pickers.push_answer(other);
-  QVERIFY(window.open_quest(other));
-  window.close_quest();
-  QVERIFY(window.open_quest(canonical));
+  open_in_turn(window, { other, canonical });
   FakeEditor* editor = add_editor(window, "main.lua");
   editor->modify();
   boxes.clear();

@@ -5,6 +5,7 @@
 #include "editor_kit/editor.h"
 #include "editor_kit/editor_style.h"
 #include "scripts/console.h"
+#include "shell/editor_mode.h"
 #include "shell/editor_tabs.h"
 #include "shell/image_editor.h"
 #include "shell/main_window.h"
@@ -32,6 +33,20 @@ int mean_lightness(const QImage& image) {
   return count == 0 ? 0 : int(total / count);
 }
 
+/** A copy of the sample quest in a temporary folder; returns its root. */
+QString copy_sample_quest(const QTemporaryDir& dir) {
+  const QString root = dir.path() + "/initial_quest";
+  FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
+  return root;
+}
+
+/** Where a screenshot of that name goes. */
+QString screenshot_path(const QString& file_name) {
+  const QString screenshot_dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
+  QDir().mkpath(screenshot_dir);
+  return screenshot_dir + "/" + file_name;
+}
+
 /** How far the strongest pixel of a tool bar button stands from its background, in lightness. */
 int icon_contrast(const QImage& button) {
   const int background = QColor(button.pixel(0, 0)).lightness();
@@ -54,6 +69,7 @@ private slots:
 
   void tool_bar_icons_in_both_modes_data();
   void tool_bar_icons_in_both_modes();
+  void first_start_on_the_sample_quest();
 
   void main_window_on_the_sample_quest() {
     EditorSettings().set_value(EditorSettings::theme, "light");
@@ -61,8 +77,7 @@ private slots:
     QApplication::setStyle(style);
 
     QTemporaryDir dir;
-    const QString root = dir.path() + "/initial_quest";
-    FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
+    const QString root = copy_sample_quest(dir);
 
     MainWindow window;
     window.resize(1270, 680);
@@ -89,23 +104,21 @@ private slots:
     QVERIFY(qobject_cast<ImageEditor*>(window.get_current_editor()) != nullptr);
     QCOMPARE(window.windowTitle(), QString("initial_quest"));
 
-    const QString screenshot_dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
-    QDir().mkpath(screenshot_dir);
     const QImage light = window.grab().toImage();
-    QVERIFY(light.save(screenshot_dir + "/main_window_light.png"));
+    QVERIFY(light.save(screenshot_path("main_window_light.png")));
 
     SettingsDialog& settings = window.get_settings_dialog();
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
-    QVERIFY(settings.grab().toImage().save(screenshot_dir + "/settings_dialog_light.png"));
+    QVERIFY(settings.grab().toImage().save(screenshot_path("settings_dialog_light.png")));
     settings.findChild<QTabWidget*>("tab_widget")->setCurrentIndex(2);
-    QVERIFY(settings.grab().toImage().save(screenshot_dir + "/settings_dialog_map_light.png"));
+    QVERIFY(settings.grab().toImage().save(screenshot_path("settings_dialog_map_light.png")));
     settings.reject();
 
     style->set_mode(Mode::DARK);
     QTest::qWait(300);
     const QImage dark = window.grab().toImage();
-    QVERIFY(dark.save(screenshot_dir + "/main_window_dark.png"));
+    QVERIFY(dark.save(screenshot_path("main_window_dark.png")));
     QVERIFY2(mean_lightness(dark) + 60 < mean_lightness(light),
              qPrintable(QString("light %1, dark %2").arg(mean_lightness(light)).arg(mean_lightness(dark))));
   }
@@ -124,8 +137,7 @@ void TestMainWindowScreenshot::tool_bar_icons_in_both_modes() {
   style->set_mode(mode);
 
   QTemporaryDir dir;
-  const QString root = dir.path() + "/initial_quest";
-  FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
+  const QString root = copy_sample_quest(dir);
   MainWindow window;
   window.resize(1270, 680);
   QVERIFY(window.open_quest(root));
@@ -135,10 +147,8 @@ void TestMainWindowScreenshot::tool_bar_icons_in_both_modes() {
   QTest::qWait(100);
 
   QToolBar* tool_bar = window.findChild<QToolBar*>("tool_bar");
-  const QString screenshot_dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
-  QDir().mkpath(screenshot_dir);
-  const QString screenshot = QString("%1/tool_bar_%2.png").arg(screenshot_dir, QTest::currentDataTag());
-  QVERIFY(tool_bar->grab().toImage().save(screenshot));
+  const QString file_name = QString("tool_bar_%1.png").arg(QTest::currentDataTag());
+  QVERIFY(tool_bar->grab().toImage().save(screenshot_path(file_name)));
 
   // A text file: saving and running apply, the grid and the export to an image do not.
   const auto contrast_of = [&](const char* action_name, bool enabled) {
@@ -163,6 +173,28 @@ void TestMainWindowScreenshot::tool_bar_icons_in_both_modes() {
   QVERIFY2(qAbs(qAbs(foreground - background) - icon_contrast(run)) <= 10,
            qPrintable(QString("foreground %1, background %2, contrast %3")
                           .arg(foreground).arg(background).arg(icon_contrast(run))));
+}
+
+void TestMainWindowScreenshot::first_start_on_the_sample_quest() {
+  // As the editor starts on a quest given on the command line, with fresh settings.
+  QApplication::setStyle(new EditorStyle());
+  QTemporaryDir dir;
+  const QString root = copy_sample_quest(dir);
+  MainWindow window;
+  window.initialize_geometry_on_screen();
+  open_startup_files(window, root, QString());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(300);
+  QVERIFY(window.grab().toImage().save(screenshot_path("main_window_first_start.png")));
+
+  // The quest's files on the left, the tabs with the console below them.
+  QCOMPARE(window.windowTitle(), QString("initial_quest"));
+  QVERIFY(window.is_quest_files_visible());
+  QVERIFY(window.is_console_visible());
+  const QWidget* tabs_and_console = window.findChild<QWidget*>("console_splitter");
+  const double console_share = double(window.get_console().height()) / tabs_and_console->height();
+  QVERIFY2(console_share > 0.2 && console_share < 0.3, qPrintable(QString::number(console_share)));
 }
 
 VELMORA_TEST_MAIN(TestMainWindowScreenshot)
