@@ -49,6 +49,19 @@ std::filesystem::path to_std_path(const QString& path) {
 #endif
 }
 
+/** The files under a folder, with the prefix before each relative path. */
+void list_files(const QString& folder, const QString& prefix, QStringList& files) {
+  const QFileInfoList entries = QDir(folder).entryInfoList(all_entries, QDir::Name);
+  for (const QFileInfo& entry : entries) {
+    const QString relative_path = prefix + entry.fileName();
+    if (entry.isDir() && !entry.isSymLink()) {
+      list_files(entry.filePath(), relative_path + '/', files);
+    } else {
+      files << relative_path;
+    }
+  }
+}
+
 /** A link to a folder: copied as a link so that the tree is never left or looped through. */
 bool is_link_to_folder(const QFileInfo& info) {
   return info.isSymLink() && info.isDir();
@@ -209,6 +222,14 @@ bool write_file(const QString& path, const QByteArray& content) {
 
 bool write_text_file(const QString& path, const QString& text) {
   return write_file(path, text.toUtf8());
+}
+
+QStringList list_files(const QString& folder) {
+  QStringList files;
+  if (!QFileInfo(folder).isSymLink()) {
+    list_files(folder, QString(), files);
+  }
+  return files;
 }
 
 void create_directories(const QString& path) {

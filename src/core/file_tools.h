@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -50,6 +51,14 @@ void copy_recursive(const QString& source_path, const QString& destination_path)
 
 /** Deletes a file or a folder tree; links are removed, never followed. Nothing there is no error. */
 void delete_recursive(const QString& path);
+
+/**
+ * \brief The paths of the files in a folder tree, relative to it, by name.
+ *
+ * Links are listed as entries, never followed; a folder that is itself a link
+ * holds nothing.
+ */
+QStringList list_files(const QString& folder);
 
 /** Creates a folder and its missing parents; an existing folder is fine. */
 void create_directories(const QString& path);

@@ -3,6 +3,7 @@
 #include "core/editor_settings.h"
 #include "core/file_tools.h"
 #include "core/quest_format.h"
+#include "core/rename_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,51 +66,6 @@ QString find_existing_file(const QString& base, const QStringList& extensions) {
     }
   }
   return base + extensions.first();
-}
-
-/** Integer value of a version number part; 0 when it is no decimal integer or out of range. */
-int parse_version_number(const QString& text) {
-  for (const QChar character : text) {
-    if (character < QLatin1Char('0') || character > QLatin1Char('9')) {
-      return 0;
-    }
-  }
-  bool ok = false;
-  const int value = text.toInt(&ok, 10);
-  return ok ? value : 0;
-}
-
-void parse_version(const QString& version, int& major, int& minor) {
-  const QStringList parts = version.split('.');
-  major = parse_version_number(parts.value(0));
-  minor = parse_version_number(parts.value(1));
-}
-
-constexpr QDir::Filters all_entries =
-    QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
-/**
- * \brief Relative paths of the files in a folder tree, links included as
- * entries, never followed. A folder that is itself a link holds nothing.
- */
-void list_files(const QString& folder, const QString& prefix, QStringList& files) {
-  const QFileInfoList entries = QDir(folder).entryInfoList(all_entries, QDir::Name);
-  for (const QFileInfo& entry : entries) {
-    const QString relative_path = prefix + entry.fileName();
-    if (entry.isDir() && !entry.isSymLink()) {
-      list_files(entry.filePath(), relative_path + '/', files);
-    } else {
-      files << relative_path;
-    }
-  }
-}
-
-QStringList list_files(const QString& folder) {
-  QStringList files;
-  if (!QFileInfo(folder).isSymLink()) {
-    list_files(folder, QString(), files);
-  }
-  return files;
 }
 
 }  // namespace
@@ -192,17 +148,11 @@ void Quest::check_version() const {
     throw EditorException(tr("Missing Velmora version in quest.dat"));
   }
 
-  int quest_major = 0;
-  int quest_minor = 0;
-  parse_version(quest_format, quest_major, quest_minor);
-  int editor_major = 0;
-  int editor_minor = 0;
-  parse_version(QuestFormat::supported, editor_major, editor_minor);
-
-  if (editor_major < quest_major || (editor_major == quest_major && editor_minor < quest_minor)) {
+  const int comparison = QuestFormat::compare_with_supported(quest_format);
+  if (comparison > 0) {
     throw ObsoleteEditorException(quest_format);
   }
-  if (quest_major < editor_major || (quest_major == editor_major && quest_minor < editor_minor)) {
+  if (comparison < 0) {
     throw ObsoleteQuestException(quest_format);
   }
 }
@@ -917,7 +867,7 @@ void Quest::delete_dir_recursive(const QString& path) {
   const QString dir_path = clean_path(path);
   check_is_dir(dir_path);
 
-  const QStringList files = list_files(dir_path);
+  const QStringList files = FileTools::list_files(dir_path);
   bool success = true;
   try {
     FileTools::delete_recursive(dir_path);
@@ -971,23 +921,7 @@ bool Quest::delete_dir_recursive_if_exists(const QString& path) {
 }
 
 void Quest::rename_file(const QString& old_path, const QString& new_path) {
-  const QString old_file_path = clean_path(old_path);
-  const QString new_file_path = clean_path(new_path);
-  check_exists(old_file_path);
-  check_not_is_dir(old_file_path);
-  check_not_exists(new_file_path);
-
-  if (!QFile::rename(old_file_path, new_file_path)) {
-    throw EditorException(tr("Cannot rename file '%1'").arg(old_file_path));
-  }
-  emit file_renamed(old_file_path, new_file_path);
-
-  const QString old_relative_path = get_path_relative_to_data_path(old_file_path);
-  const QString new_relative_path = get_path_relative_to_data_path(new_file_path);
-  const QuestDatabase::FileInfo info = database.get_file_info(old_relative_path);
-  database.set_file_info(new_relative_path, info);
-  database.clear_file_info(old_relative_path);
-  database.save();
+  RenameService(*this).rename_file(old_path, new_path);
 }
 
 bool Quest::rename_file_if_exists(const QString& old_path, const QString& new_path) {
@@ -1004,59 +938,7 @@ bool Quest::rename_file_if_exists(const QString& old_path, const QString& new_pa
 }
 
 void Quest::rename_dir(const QString& old_path, const QString& new_path) {
-  const QString old_dir_path = clean_path(old_path);
-  const QString new_dir_path = clean_path(new_path);
-  check_exists(old_dir_path);
-  check_is_dir(old_dir_path);
-  check_not_exists(new_dir_path);
-
-  const QStringList files = list_files(old_dir_path);
-  if (!QDir().rename(old_dir_path, new_dir_path)) {
-    throw EditorException(tr("Cannot rename file '%1'").arg(old_dir_path));
-  }
-
-  // The folder, then every file it took along, so that the tabs can follow them.
-  emit file_renamed(old_dir_path, new_dir_path);
-  for (const QString& file : files) {
-    emit file_renamed(old_dir_path + '/' + file, new_dir_path + '/' + file);
-  }
-
-  const QString old_relative_path = get_path_relative_to_data_path(old_dir_path);
-  const QString new_relative_path = get_path_relative_to_data_path(new_dir_path);
-  const QuestDatabase::FileInfo info = database.get_file_info(old_relative_path);
-  database.set_file_info(new_relative_path, info);
-  database.clear_file_info(old_relative_path);
-
-  ResourceType old_type = ResourceType::MAP;
-  ResourceType new_type = ResourceType::MAP;
-  if (is_in_resource_path(old_dir_path, old_type) && is_in_resource_path(new_dir_path, new_type) &&
-      old_type == new_type) {
-    const qsizetype folder_size = get_resource_path(old_type).size() + 1;
-    const QString old_prefix = old_dir_path.mid(folder_size) + '/';
-    const QString new_prefix = new_dir_path.mid(folder_size) + '/';
-    const QStringList element_ids = database.get_elements(old_type);
-    for (const QString& element_id : element_ids) {
-      if (!element_id.startsWith(old_prefix)) {
-        continue;
-      }
-      const QString new_element_id = new_prefix + element_id.mid(old_prefix.size());
-      if (database.exists(old_type, new_element_id)) {
-        database.remove(old_type, new_element_id);
-      }
-      database.rename(old_type, element_id, new_element_id);
-    }
-  }
-
-  const QString old_files_prefix = old_relative_path + '/';
-  const QMap<QString, QuestDatabase::FileInfo> all_info = database.get_all_file_info();
-  for (auto it = all_info.cbegin(); it != all_info.cend(); ++it) {
-    if (it.key().startsWith(old_files_prefix)) {
-      database.clear_file_info(it.key());
-      database.set_file_info(new_relative_path + '/' + it.key().mid(old_files_prefix.size()), it.value());
-    }
-  }
-
-  database.save();
+  RenameService(*this).rename_dir(old_path, new_path);
 }
 
 void Quest::delete_file(const QString& path) {

@@ -164,7 +164,9 @@ public:
   void delete_dir_recursive(const QString& path);
   bool delete_dir_recursive_if_exists(const QString& path);
 
-  // Moving and deleting.
+  // Moving and deleting. The renames go through the rename service
+  // (core/rename_service.h): the resource list follows the moves and is saved
+  // once before any move is announced.
   void rename_file(const QString& old_path, const QString& new_path);
   bool rename_file_if_exists(const QString& old_path, const QString& new_path);
   /** Moves a folder; announces the folder, then each file under it. */
@@ -221,6 +223,9 @@ signals:
   void current_music_changed(const QString& music_id);
 
 private:
+  // Renames move files, follow them in the resource list, then announce them.
+  friend class RenameService;
+
   QString clean_path(const QString& path) const;
   bool has_entry(const QString& path) const;
   /**

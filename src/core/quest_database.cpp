@@ -5,7 +5,6 @@
 
 #include <velmora/enum_info.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

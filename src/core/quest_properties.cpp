@@ -2,9 +2,8 @@
 #include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/quest.h"
+#include "core/quest_format.h"
 #include "core/size.h"
-
-#include <QFile>
 
 #include <limits>
 #include <string>
@@ -108,12 +107,7 @@ QString QuestProperties::get_velmora_version() const {
 }
 
 QString QuestProperties::get_velmora_version_without_patch() const {
-  const QString version = get_velmora_version();
-  const qsizetype first_dot = version.indexOf('.');
-  if (first_dot < 0 || version.indexOf('.', first_dot + 1) < 0) {
-    return version;
-  }
-  return version.left(version.lastIndexOf('.'));
+  return QuestFormat::without_patch(get_velmora_version());
 }
 
 // Every setter stores the value in the engine's form, then announces the

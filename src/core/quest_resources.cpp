@@ -6,6 +6,7 @@
 #include "core/editor_exception.h"
 #include "core/point.h"
 #include "core/quest.h"
+#include "core/rename_service.h"
 #include "core/size.h"
 #include "core/sprite_origin.h"
 
@@ -15,21 +16,8 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QList>
-#include <QPair>
 
 namespace VelmoraEditor {
-
-namespace {
-
-/** The text after the last "." of a file name, empty when it has none. */
-QString last_suffix(const QString& path) {
-  const QString file_name = QFileInfo(path).fileName();
-  const qsizetype dot = file_name.lastIndexOf('.');
-  return dot == -1 ? QString() : file_name.mid(dot + 1);
-}
-
-}  // namespace
 
 void Quest::create_resource_element(ResourceType resource_type, const QString& element_id,
                                     const QString& description,
@@ -105,65 +93,7 @@ void Quest::create_resource_element(ResourceType resource_type, const QString& e
 
 void Quest::rename_resource_element(ResourceType resource_type, const QString& old_id,
                                     const QString& new_id) {
-  if (new_id == old_id) {
-    throw EditorException(tr("Same source and destination id"));
-  }
-  check_valid_file_name(new_id);
-
-  QuestDatabase& resources = get_database();
-  const bool old_declared = resources.exists(resource_type, old_id);
-  const bool new_declared = resources.exists(resource_type, new_id);
-  if (old_declared && new_declared) {
-    throw EditorException(tr("A resource with id '%1' already exists").arg(new_id));
-  }
-  if (!old_declared && !new_declared) {
-    throw EditorException(tr("No such resource: '%1'").arg(old_id));
-  }
-
-  const QStringList old_paths = get_resource_element_paths(resource_type, old_id);
-  const QStringList new_paths = get_resource_element_paths(resource_type, new_id);
-  QList<QPair<QString, QString>> moves;
-  for (qsizetype i = 0; i < old_paths.size() && i < new_paths.size(); ++i) {
-    const QString& old_path = old_paths.at(i);
-    QString new_path = new_paths.at(i);
-
-    // A music or a font keeps the extension of the file it actually has.
-    const QString old_suffix = last_suffix(old_path);
-    const QString new_suffix = last_suffix(new_path);
-    if (old_suffix != new_suffix) {
-      const QFileInfo new_info(new_path);
-      const QString base_name = new_suffix.isEmpty()
-          ? new_info.fileName()
-          : new_info.fileName().left(new_info.fileName().size() - new_suffix.size() - 1);
-      new_path = new_info.path() + '/' + base_name + '.' + old_suffix;
-    }
-
-    if (!is_in_root_path(old_path) || !exists(old_path)) {
-      continue;
-    }
-    moves.append({ old_path, new_path });
-  }
-
-  // Every destination is checked before anything moves: a clash found after
-  // the first file had moved would leave the element split between two ids.
-  for (const auto& move : std::as_const(moves)) {
-    check_not_exists(move.second);
-  }
-  for (const auto& [old_path, new_path] : std::as_const(moves)) {
-    if (is_dir(old_path)) {
-      rename_dir(old_path, new_path);
-    } else {
-      rename_file(old_path, new_path);
-    }
-  }
-  const bool moved = !moves.isEmpty();
-
-  if (old_declared) {
-    resources.rename(resource_type, old_id, new_id);
-    resources.save();
-  } else if (!moved) {
-    throw EditorException(tr("No such resource: '%1'").arg(old_id));
-  }
+  RenameService(*this).rename_resource_element(resource_type, old_id, new_id);
 }
 
 void Quest::delete_resource_element(ResourceType resource_type, const QString& element_id) {

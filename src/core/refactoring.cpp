@@ -24,4 +24,11 @@ QStringList Refactoring::execute() const {
   return action();
 }
 
+RefactoringFailure::RefactoringFailure(const QString& message, const QStringList& modified_paths) :
+    EditorException(message), modified_paths(modified_paths) {}
+
+const QStringList& RefactoringFailure::get_modified_paths() const {
+  return modified_paths;
+}
+
 }  // namespace VelmoraEditor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editor_exception.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,20 @@ public:
 private:
   Action action;
   QSet<QString> files_unsaved_allowed;
+};
+
+/**
+ * \brief A refactoring that failed after it had changed some files: their
+ * tabs must still be reloaded.
+ */
+class RefactoringFailure : public EditorException {
+public:
+  RefactoringFailure(const QString& message, const QStringList& modified_paths);
+
+  const QStringList& get_modified_paths() const;
+
+private:
+  QStringList modified_paths;
 };
 
 }  // namespace VelmoraEditor

@@ -300,9 +300,7 @@ private:
   /** Runs an action of the current editor, if there is one. */
   void forward_to_current_editor(void (Editor::*action)());
   void finish_open_quest();
-  using MapRewrite = bool (MainWindow::*)(const QString&, const QString&, const QString&);
-  void refactor_resource_id(ResourceType resource_type, const QString& old_id, const QString& new_id,
-                            MapRewrite rewrite);
+  void refactor_resource_id(ResourceType resource_type, const QString& old_id, const QString& new_id);
   void add_quest_to_recent_list();
   void update_recent_quests_menu();
 

@@ -14,77 +14,11 @@
 #include "workspace/new_quest_dialog.h"
 #include "workspace/quest_tree_view.h"
 
-#include <velmora/lua_data.h>
-#include <velmora/lua_importer.h>
-
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-
-#include <utility>
 
 namespace VelmoraEditor {
 
 namespace {
-
-/**
- * \brief Reads only the format that a quest properties file declares, whatever
- * else the file holds: the files of older formats have properties that the
- * supported format refuses.
- */
-class DeclaredFormatReader : public Velmora::LuaData {
-public:
-  std::string version;
-
-protected:
-  bool import_from_lua(Velmora::LuaImporter& importer) override {
-    std::string found;
-    importer.add_entry("quest", [&found](const Velmora::LuaTable& table) {
-      found = table.opt_string("velmora_version", std::string());
-    });
-    if (!importer.run()) {
-      return false;
-    }
-    version = found;
-    return true;
-  }
-
-  void export_to_lua(Velmora::LuaWriter& /* writer */) const override {}
-};
-
-/** The format declared by a quest properties file, or an empty string. */
-QString read_declared_format(const QString& properties_path) {
-  DeclaredFormatReader reader;
-  if (!reader.import_from_file(QFile::encodeName(properties_path).toStdString())) {
-    return QString();
-  }
-  return QString::fromStdString(reader.version);
-}
-
-/**
- * \brief Compares a format with the supported one by their first two numbers.
- * \return -1 (older), 1 (newer) or 0 (the same, or a format that does not parse).
- */
-int compare_with_supported_format(const QString& format) {
-  static const QRegularExpression numbers("^(\\d+)\\.(\\d+)");
-  const QRegularExpressionMatch match = numbers.match(format);
-  const QRegularExpressionMatch supported = numbers.match(QuestFormat::supported);
-  if (!match.hasMatch()) {
-    return 0;
-  }
-  const std::pair<int, int> version(match.captured(1).toInt(), match.captured(2).toInt());
-  const std::pair<int, int> supported_version(supported.captured(1).toInt(), supported.captured(2).toInt());
-  return version < supported_version ? -1 : (supported_version < version ? 1 : 0);
-}
-
-/** A format without its patch number: "1.6.2" gives "1.6". */
-QString without_patch(const QString& version) {
-  const qsizetype first_dot = version.indexOf('.');
-  if (first_dot < 0 || version.indexOf('.', first_dot + 1) < 0) {
-    return version;
-  }
-  return version.left(version.lastIndexOf('.'));
-}
 
 /** What the user reads about a folder that holds no quest. */
 QString no_quest_found(const QString& quest_path) {
@@ -119,8 +53,8 @@ bool MainWindow::open_quest(const QString& quest_path) {
 
     QString obsolete_format;
     if (!load_error.isEmpty()) {
-      const QString format = read_declared_format(quest.get_properties_path());
-      const int comparison = compare_with_supported_format(format);
+      const QString format = QuestFormat::read_declared(quest.get_properties_path());
+      const int comparison = format.isEmpty() ? 0 : QuestFormat::compare_with_supported(format);
       if (comparison > 0) {
         throw ObsoleteEditorException(format);
       }
@@ -184,7 +118,7 @@ bool MainWindow::confirm_upgrade_quest(const QString& quest_format) {
 
 void MainWindow::upgrade_quest() {
   // Read from the file: the properties of an older format may not have loaded.
-  const QString format = without_patch(read_declared_format(quest.get_properties_path()));
+  const QString format = QuestFormat::without_patch(QuestFormat::read_declared(quest.get_properties_path()));
   const QString root_path = quest.get_root_path();
   const QuestUpgradeFolders folders(root_path, format);
   folders.make_backup();

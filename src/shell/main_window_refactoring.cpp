@@ -1,10 +1,12 @@
 // The main window's running of the quest, renaming from the quest tree, and
-// the rewriting of references in map and sprite files after a rename.
+// the policy of its tabs around the rewriting of references after a rename:
+// the renames and rewrites themselves are the rename service's.
 #include "shell/main_window.h"
 
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
-#include "core/file_tools.h"
+#include "core/reference_rewriter.h"
+#include "core/rename_service.h"
 #include "editor_kit/editor.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/input_dialog_with_check_box.h"
@@ -13,63 +15,8 @@
 
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QRegularExpression>
-
-#include <velmora/lua_writer.h>
 
 namespace VelmoraEditor {
-
-namespace {
-
-/**
- * \brief A reference rewriting that failed after it had changed some files:
- * their tabs must still be reloaded.
- */
-class RefactoringFailure : public EditorException {
-public:
-  RefactoringFailure(const QString& message, const QStringList& modified_paths) :
-    EditorException(message),
-    modified_paths(modified_paths) {
-  }
-
-  const QStringList& get_modified_paths() const { return modified_paths; }
-
-private:
-  QStringList modified_paths;
-};
-
-/**
- * \brief The text of a Lua string literal between its double quotes, as the
- * engine writes it.
- */
-QString to_lua_string_content(const QString& text) {
-  const std::string literal = Velmora::LuaWriter::quote(text.toStdString());
-  return QString::fromStdString(literal.substr(1, literal.size() - 2));
-}
-
-/**
- * \brief Rewrites the line that sets a field of a data file to an old value.
- *
- * The values are compared and written as the data file holds them: as the
- * content of a Lua string literal. The old value is matched literally, never
- * as a pattern. A missing file changes nothing.
- * \param pattern The line with \%1 for the old value (already in its quotes or not).
- * \param replacement The line with \%1 for the new value.
- * \return Whether the file changed.
- */
-bool rewrite_line(const QString& path, const QString& pattern, const QString& replacement,
-                  const QString& old_value, const QString& new_value, bool all) {
-  if (!QFileInfo(path).isFile()) {
-    return false;
-  }
-  const QRegularExpression regex(
-      pattern.arg(QRegularExpression::escape(to_lua_string_content(old_value))));
-  // The expression has no capture group, so nothing in the new value can be
-  // read as a reference to one.
-  return FileTools::replace_in_file(path, regex, replacement.arg(to_lua_string_content(new_value)), all);
-}
-
-}  // namespace
 
 QuestRunner& MainWindow::get_quest_runner() {
   return quest_runner;
@@ -115,20 +62,11 @@ void MainWindow::run_quest(const QString& map_id) {
 // Renaming from the quest tree.
 
 Editor* MainWindow::find_modified_editor_moved_by_rename(Quest& quest, const QString& path) {
-  QStringList moved_paths{ path };
-  ResourceType resource_type = ResourceType::MAP;
-  QString element_id;
-  if (quest.is_resource_element(path, resource_type, element_id)) {
-    moved_paths = quest.get_resource_element_paths(resource_type, element_id);
-  }
-  const bool is_folder = quest.is_dir(path);
+  const RenameService renames(quest);
   for (int i = 0; i < ui.tab_widget->count(); ++i) {
     Editor* editor = ui.tab_widget->get_editor(i);
-    if (editor == nullptr || !editor->has_unsaved_changes()) {
-      continue;
-    }
-    const QString& file_path = editor->get_file_path();
-    if (moved_paths.contains(file_path) || (is_folder && file_path.startsWith(path + '/'))) {
+    if (editor != nullptr && editor->has_unsaved_changes() &&
+        renames.moves_file(path, editor->get_file_path())) {
       return editor;
     }
   }
@@ -137,6 +75,12 @@ Editor* MainWindow::find_modified_editor_moved_by_rename(Quest& quest, const QSt
 
 void MainWindow::rename_file_requested(Quest& quest, const QString& path) {
   if (path.isEmpty() || path == quest.get_data_path()) {
+    return;
+  }
+
+  ResourceType resource_type = ResourceType::MAP;
+  if (quest.is_resource_path(path, resource_type)) {
+    // Resource folders keep their names.
     return;
   }
 
@@ -154,13 +98,7 @@ void MainWindow::rename_file_requested(Quest& quest, const QString& path) {
   }
 
   try {
-    ResourceType resource_type = ResourceType::MAP;
     QString element_id;
-    if (quest.is_resource_path(path, resource_type)) {
-      // Resource folders keep their names.
-      return;
-    }
-
     if (quest.is_resource_element(path, resource_type, element_id)) {
       ChangeResourceIdDialog dialog(quest, resource_type, element_id);
       if (dialog.exec() != QDialog::Accepted) {
@@ -170,15 +108,9 @@ void MainWindow::rename_file_requested(Quest& quest, const QString& path) {
       if (new_id == element_id) {
         return;
       }
-      if (dialog.get_update_references()) {
-        switch (resource_type) {
-          case ResourceType::MAP: refactor_map_id(element_id, new_id); return;
-          case ResourceType::TILESET: refactor_tileset_id(element_id, new_id); return;
-          case ResourceType::MUSIC: refactor_music_id(element_id, new_id); return;
-          case ResourceType::ENEMY: refactor_enemy_id(element_id, new_id); return;
-          case ResourceType::ENTITY: refactor_custom_entity_id(element_id, new_id); return;
-          default: break;
-        }
+      if (dialog.get_update_references() && ReferenceRewriter::has_references(resource_type)) {
+        refactor_resource_id(resource_type, element_id, new_id);
+        return;
       }
       quest.rename_resource_element(resource_type, element_id, new_id);
       return;
@@ -231,118 +163,69 @@ void MainWindow::rename_file_requested(Quest& quest, const QString& path) {
 
 bool MainWindow::update_destination_map_in_map(const QString& map_id, const QString& old_map_id,
                                                const QString& new_map_id) {
-  return rewrite_line(quest.get_map_data_file_path(map_id), "\n  destination_map = \"?%1\"?,\n",
-                      "\n  destination_map = \"%1\",\n", old_map_id, new_map_id, true);
+  return ReferenceRewriter(quest).rewrite_in_map(ResourceType::MAP, map_id, old_map_id, new_map_id);
 }
 
 bool MainWindow::update_tileset_in_map(const QString& map_id, const QString& old_tileset_id,
                                        const QString& new_tileset_id) {
-  // Only the map's own tileset, in its properties, which come first.
-  return rewrite_line(quest.get_map_data_file_path(map_id), "\n  tileset = \"?%1\"?,\n",
-                      "\n  tileset = \"%1\",\n", old_tileset_id, new_tileset_id, false);
+  return ReferenceRewriter(quest).rewrite_in_map(ResourceType::TILESET, map_id, old_tileset_id,
+                                                 new_tileset_id);
 }
 
 bool MainWindow::update_music_in_map(const QString& map_id, const QString& old_music_id,
                                      const QString& new_music_id) {
-  return rewrite_line(quest.get_map_data_file_path(map_id), "\n  music = \"?%1\"?,\n",
-                      "\n  music = \"%1\",\n", old_music_id, new_music_id, true);
+  return ReferenceRewriter(quest).rewrite_in_map(ResourceType::MUSIC, map_id, old_music_id, new_music_id);
 }
 
 bool MainWindow::update_enemy_breed_in_map(const QString& map_id, const QString& old_enemy_id,
                                            const QString& new_enemy_id) {
-  return rewrite_line(quest.get_map_data_file_path(map_id), "\n  breed = \"?%1\"?,\n",
-                      "\n  breed = \"%1\",\n", old_enemy_id, new_enemy_id, true);
+  return ReferenceRewriter(quest).rewrite_in_map(ResourceType::ENEMY, map_id, old_enemy_id, new_enemy_id);
 }
 
 bool MainWindow::update_custom_entity_model_in_map(const QString& map_id, const QString& old_model_id,
                                                    const QString& new_model_id) {
-  return rewrite_line(quest.get_map_data_file_path(map_id), "\n  model = \"?%1\"?,\n",
-                      "\n  model = \"%1\",\n", old_model_id, new_model_id, true);
+  return ReferenceRewriter(quest).rewrite_in_map(ResourceType::ENTITY, map_id, old_model_id, new_model_id);
 }
 
 bool MainWindow::update_image_in_sprite(const QString& sprite_id, const QString& old_image_path,
                                         const QString& new_image_path) {
-  return rewrite_line(quest.get_sprite_path(sprite_id), "\n  src_image = \"%1\",\n",
-                      "\n  src_image = \"%1\",\n", old_image_path, new_image_path, true);
+  return ReferenceRewriter(quest).rewrite_image_in_sprite(sprite_id, old_image_path, new_image_path);
 }
 
-void MainWindow::refactor_resource_id(ResourceType resource_type, const QString& old_id, const QString& new_id,
-                                      MapRewrite rewrite) {
-  const Refactoring refactoring([this, resource_type, old_id, new_id, rewrite]() {
-    quest.rename_resource_element(resource_type, old_id, new_id);
-
-    // Every map, the renamed one among them under its new id.
-    QStringList modified_paths;
-    for (const QString& map_id : quest.get_database().get_elements(ResourceType::MAP)) {
-      const QString path = quest.get_map_data_file_path(map_id);
-      try {
-        if ((this->*rewrite)(map_id, old_id, new_id)) {
-          modified_paths << path;
-        }
-      } catch (const EditorException& ex) {
-        QString message = ex.get_message();
-        if (!message.contains(path)) {
-          message = tr("Cannot update the references in file '%1':\n%2").arg(path, message);
-        }
-        throw RefactoringFailure(message, modified_paths);
-      }
-    }
-    return modified_paths;
-  });
-  refactoring_requested(refactoring);
+void MainWindow::refactor_resource_id(ResourceType resource_type, const QString& old_id,
+                                      const QString& new_id) {
+  refactoring_requested(Refactoring([this, resource_type, old_id, new_id]() {
+    return RenameService(quest).rename_resource_element_with_references(resource_type, old_id, new_id);
+  }));
 }
 
 void MainWindow::refactor_map_id(const QString& old_map_id, const QString& new_map_id) {
-  refactor_resource_id(ResourceType::MAP, old_map_id, new_map_id, &MainWindow::update_destination_map_in_map);
+  refactor_resource_id(ResourceType::MAP, old_map_id, new_map_id);
 }
 
 void MainWindow::refactor_tileset_id(const QString& old_tileset_id, const QString& new_tileset_id) {
-  refactor_resource_id(ResourceType::TILESET, old_tileset_id, new_tileset_id, &MainWindow::update_tileset_in_map);
+  refactor_resource_id(ResourceType::TILESET, old_tileset_id, new_tileset_id);
 }
 
 void MainWindow::refactor_music_id(const QString& old_music_id, const QString& new_music_id) {
-  refactor_resource_id(ResourceType::MUSIC, old_music_id, new_music_id, &MainWindow::update_music_in_map);
+  refactor_resource_id(ResourceType::MUSIC, old_music_id, new_music_id);
 }
 
 void MainWindow::refactor_enemy_id(const QString& old_enemy_id, const QString& new_enemy_id) {
-  refactor_resource_id(ResourceType::ENEMY, old_enemy_id, new_enemy_id, &MainWindow::update_enemy_breed_in_map);
+  refactor_resource_id(ResourceType::ENEMY, old_enemy_id, new_enemy_id);
 }
 
 void MainWindow::refactor_custom_entity_id(const QString& old_model_id, const QString& new_model_id) {
-  refactor_resource_id(ResourceType::ENTITY, old_model_id, new_model_id,
-                       &MainWindow::update_custom_entity_model_in_map);
+  refactor_resource_id(ResourceType::ENTITY, old_model_id, new_model_id);
 }
 
 void MainWindow::refactor_image_file(const QString& old_image_path, const QString& new_image_path) {
   if (old_image_path == new_image_path) {
     return;
   }
-  const Refactoring refactoring([this, old_image_path, new_image_path]() {
-    const QString old_relative_path = quest.get_path_relative_to_sprites_path(old_image_path);
-    const QString new_relative_path = quest.get_path_relative_to_sprites_path(new_image_path);
-    if (old_relative_path.isEmpty() || new_relative_path.isEmpty()) {
-      return QStringList();
-    }
-    quest.rename_file(old_image_path, new_image_path);
-
-    QStringList modified_paths;
-    for (const QString& sprite_id : quest.get_database().get_elements(ResourceType::SPRITE)) {
-      const QString path = quest.get_sprite_path(sprite_id);
-      try {
-        if (update_image_in_sprite(sprite_id, old_relative_path, new_relative_path)) {
-          modified_paths << path;
-        }
-      } catch (const EditorException& ex) {
-        QString message = ex.get_message();
-        if (!message.contains(path)) {
-          message = tr("Cannot update the references in file '%1':\n%2").arg(path, message);
-        }
-        throw RefactoringFailure(message, modified_paths);
-      }
-    }
-    return modified_paths;
-  });
-  refactoring_requested(refactoring);
+  refactoring_requested(Refactoring([this, old_image_path, new_image_path]() {
+    return RenameService(quest).rename_sprite_image_with_references(old_image_path, new_image_path);
+  }));
 }
 
 void MainWindow::refactoring_requested(const Refactoring& refactoring) {

@@ -1,11 +1,15 @@
-// The main window's renaming from the quest tree and the rewriting of
-// references in map and sprite files that follows a rename.
+// The main window's renaming from the quest tree and its tabs around the
+// rewriting of references that follows a rename: the other files are saved
+// first, the tabs of the changed files are reloaded after, and a rename that
+// would move a modified file is refused. (The rewriting itself is tested on
+// the rename service and the reference rewriter, without a window.)
 #include "support/test_support.h"
 #include "modal_dialog_answerer.h"
 
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
 #include "core/quest.h"
+#include "core/rename_fixture.h"
 #include "editor_kit/editor.h"
 #include "editor_kit/input_dialog_with_check_box.h"
 #include "shell/editor_tabs.h"
@@ -22,10 +26,9 @@
 using namespace VelmoraEditor;
 using TestSupport::MessageBoxRecorder;
 using TestSupport::ModalDialogAnswerer;
+using namespace VelmoraEditor::RenameFixture;
 
 namespace {
-
-using FileMap = std::map<QString, QByteArray>;
 
 class FakeEditor : public Editor {
 public:
@@ -53,20 +56,6 @@ EditorTabs::EditorFactory fake_factory() {
   };
 }
 
-/** A map file: its properties, then a teletransporter whose lines are given. */
-QByteArray map_text(const QByteArray& properties_lines, const QByteArray& entity_lines = QByteArray()) {
-  QByteArray text = "properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n" + properties_lines + "}\n";
-  if (!entity_lines.isEmpty()) {
-    text += "\nteletransporter{\n  layer = 0,\n  x = 0,\n  y = 0,\n" + entity_lines + "}\n";
-  }
-  return text;
-}
-
-QByteArray sprite_text(const QByteArray& src_image_line) {
-  return "animation{\n  name = \"walking\",\n" + src_image_line +
-         "  directions = {\n    { x = 0, y = 0, frame_width = 16, frame_height = 16 },\n  },\n}\n";
-}
-
 }  // namespace
 
 class TestMainWindowRefactoring : public QObject {
@@ -76,9 +65,8 @@ private slots:
   void init();
   void cleanup();
 
-  void rewrite_table_data();
-  void rewrite_table();
-  void rewrite_values_with_backslashes();
+  void changed_tabs_are_reloaded_data();
+  void changed_tabs_are_reloaded();
   void failure_reloads_the_files_changed_so_far();
   void unsaved_files_are_saved_first_data();
   void unsaved_files_are_saved_first();
@@ -115,18 +103,7 @@ void TestMainWindowRefactoring::cleanup() {
 }
 
 void TestMainWindowRefactoring::make_quest(const QStringList& elements, const FileMap& files) {
-  TestSupport::write_file(root + "/data/quest.dat", "quest{\n  velmora_version = \"2.0\",\n}\n\n");
-  QByteArray database;
-  for (const QString& element : elements) {
-    const QString type = element.section(':', 0, 0);
-    QString id = element.section(':', 1);
-    id.replace("\\", "\\\\").replace("\"", "\\\"");
-    database += (type + "{\n  id = \"" + id + "\",\n  description = \"\",\n}\n\n").toUtf8();
-  }
-  TestSupport::write_file(root + "/data/project_db.dat", database);
-  for (const auto& file : files) {
-    TestSupport::write_file(root + "/data/" + file.first, file.second);
-  }
+  RenameFixture::make_quest(root, elements, files);
 }
 
 QMap<QString, Editor*> TestMainWindowRefactoring::open_tabs(MainWindow& window, const QStringList& paths) {
@@ -147,110 +124,52 @@ QMap<QString, Editor*> TestMainWindowRefactoring::open_tabs(MainWindow& window, 
   return editors;
 }
 
-void TestMainWindowRefactoring::rewrite_table_data() {
+void TestMainWindowRefactoring::changed_tabs_are_reloaded_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QStringList>("elements");
-  QTest::addColumn<QString>("old_id");
-  QTest::addColumn<QString>("new_id");
-  QTest::addColumn<FileMap>("before");
-  QTest::addColumn<FileMap>("after");  // Null content: the file is gone.
-  QTest::addColumn<QStringList>("reloaded");
+  QTest::addColumn<FileMap>("before");  // Each file that names "old" changes; a tab is open on each data file.
+  QTest::addColumn<QString>("changed");
+  QTest::addColumn<QByteArray>("changed_after");
 
-  QTest::newRow("map, quoted and not, and an id that starts with the old one")
-      << "map" << QStringList{ "map:a", "map:first", "map:other" } << "a" << "b"
-      << FileMap{ { "maps/a.dat", map_text("", "  destination_map = \"a\",\n  destination = \"in\",\n") },
-                  { "maps/first.dat", map_text("", "  destination_map = \"a\",\n  destination = \"x\",\n"
-                                                    "  destination_map = a,\n  destination = \"y\",\n"
-                                                    "  destination_map = \"ab\",\n  destination = \"z\",\n") },
-                  { "maps/other.dat", map_text("", "  destination_map = \"ab\",\n  destination = \"z\",\n") } }
-      << FileMap{ { "maps/a.dat", QByteArray() },
-                  { "maps/b.dat", map_text("", "  destination_map = \"b\",\n  destination = \"in\",\n") },
-                  { "maps/first.dat", map_text("", "  destination_map = \"b\",\n  destination = \"x\",\n"
-                                                    "  destination_map = \"b\",\n  destination = \"y\",\n"
-                                                    "  destination_map = \"ab\",\n  destination = \"z\",\n") },
-                  { "maps/other.dat", map_text("", "  destination_map = \"ab\",\n  destination = \"z\",\n") } }
-      << QStringList{ "maps/first.dat" };
-
-  QTest::newRow("map id with regular-expression characters")
-      << "map" << QStringList{ "map:a.b+", "map:m" } << "a.b+" << "c"
-      << FileMap{ { "maps/a.b+.dat", map_text("") },
-                  { "maps/m.dat", map_text("", "  destination_map = \"a.b+\",\n"
-                                                "  destination_map = \"axb+\",\n"
-                                                "  destination_map = \"a.bb\",\n") } }
-      << FileMap{ { "maps/c.dat", map_text("") },
-                  { "maps/m.dat", map_text("", "  destination_map = \"c\",\n"
-                                                "  destination_map = \"axb+\",\n"
-                                                "  destination_map = \"a.bb\",\n") } }
-      << QStringList{ "maps/m.dat" };
-
-  QTest::newRow("map ids with quotes")
-      << "map" << QStringList{ "map:say \"hi\"", "map:m" } << "say \"hi\"" << "it's \"ok\""
-      << FileMap{ { "maps/say \"hi\".dat", map_text("") },
-                  { "maps/m.dat", map_text("", "  destination_map = \"say \\\"hi\\\"\",\n"
-                                                "  destination_map = \"say \\\"hi\\\"x\",\n") } }
-      << FileMap{ { "maps/it's \"ok\".dat", map_text("") },
-                  { "maps/m.dat", map_text("", "  destination_map = \"it's \\\"ok\\\"\",\n"
-                                                "  destination_map = \"say \\\"hi\\\"x\",\n") } }
-      << QStringList{ "maps/m.dat" };
-
-  QTest::newRow("tileset: the map's own only")
-      << "tileset" << QStringList{ "tileset:old", "map:m", "map:n" } << "old" << "new"
-      << FileMap{ { "tilesets/old.dat", "" },
-                  { "maps/m.dat", map_text("  tileset = \"old\",\n", "  tileset = \"old\",\n") },
-                  { "maps/n.dat", map_text("  tileset = old,\n") } }
-      << FileMap{ { "tilesets/new.dat", "" },
-                  { "maps/m.dat", map_text("  tileset = \"new\",\n", "  tileset = \"old\",\n") },
-                  { "maps/n.dat", map_text("  tileset = \"new\",\n") } }
-      << QStringList{ "maps/m.dat", "maps/n.dat" };
-
-  QTest::newRow("music")
-      << "music" << QStringList{ "music:village", "map:m" } << "village" << "town"
-      << FileMap{ { "musics/village.ogg", "music" },
-                  { "maps/m.dat", map_text("  music = \"village\",\n", "  music = village,\n") } }
-      << FileMap{ { "musics/town.ogg", "music" },
-                  { "maps/m.dat", map_text("  music = \"town\",\n", "  music = \"town\",\n") } }
-      << QStringList{ "maps/m.dat" };
-
-  QTest::newRow("enemy breed")
-      << "enemy" << QStringList{ "enemy:slime", "map:m" } << "slime" << "blob"
-      << FileMap{ { "enemies/slime.lua", "" },
-                  { "maps/m.dat", map_text("", "  breed = \"slime\",\n  breed = \"slime_king\",\n") } }
-      << FileMap{ { "enemies/blob.lua", "" },
-                  { "maps/m.dat", map_text("", "  breed = \"blob\",\n  breed = \"slime_king\",\n") } }
-      << QStringList{ "maps/m.dat" };
-
-  QTest::newRow("custom entity model")
-      << "entity" << QStringList{ "entity:lever", "map:m", "map:n" } << "lever" << "switch_lever"
-      << FileMap{ { "entities/lever.lua", "" },
-                  { "maps/m.dat", map_text("", "  model = \"lever\",\n") },
-                  { "maps/n.dat", map_text("", "  model = \"other\",\n") } }
-      << FileMap{ { "entities/switch_lever.lua", "" },
-                  { "maps/m.dat", map_text("", "  model = \"switch_lever\",\n") },
-                  { "maps/n.dat", map_text("", "  model = \"other\",\n") } }
-      << QStringList{ "maps/m.dat" };
-
-  QTest::newRow("sprite image")
-      << "image" << QStringList{ "sprite:hero", "sprite:npc", "sprite:shadow" } << "hero/old.png" << "hero/new.png"
-      << FileMap{ { "sprites/hero/old.png", "png" },
-                  { "sprites/hero.dat", sprite_text("  src_image = \"hero/old.png\",\n") },
-                  { "sprites/npc.dat", sprite_text("  src_image = hero/old.png,\n") },
-                  { "sprites/shadow.dat", sprite_text("  src_image = \"hero/old.png2\",\n") } }
-      << FileMap{ { "sprites/hero/old.png", QByteArray() },
-                  { "sprites/hero/new.png", "png" },
-                  { "sprites/hero.dat", sprite_text("  src_image = \"hero/new.png\",\n") },
-                  { "sprites/npc.dat", sprite_text("  src_image = hero/old.png,\n") },
-                  { "sprites/shadow.dat", sprite_text("  src_image = \"hero/old.png2\",\n") } }
-      << QStringList{ "sprites/hero.dat" };
+  const QByteArray none = map_text("");
+  QTest::newRow("map") << "map" << QStringList{ "map:old", "map:m", "map:n" }
+                       << FileMap{ { "maps/old.dat", none },
+                                   { "maps/m.dat", map_text("", "  destination_map = \"old\",\n") },
+                                   { "maps/n.dat", none } }
+                       << "maps/m.dat" << map_text("", "  destination_map = \"new\",\n");
+  QTest::newRow("tileset") << "tileset" << QStringList{ "tileset:old", "map:m", "map:n" }
+                           << FileMap{ { "tilesets/old.dat", "" },
+                                       { "maps/m.dat", map_text("  tileset = \"old\",\n") },
+                                       { "maps/n.dat", none } }
+                           << "maps/m.dat" << map_text("  tileset = \"new\",\n");
+  QTest::newRow("music") << "music" << QStringList{ "music:old", "map:m", "map:n" }
+                         << FileMap{ { "musics/old.ogg", "music" },
+                                     { "maps/m.dat", map_text("  music = \"old\",\n") },
+                                     { "maps/n.dat", none } }
+                         << "maps/m.dat" << map_text("  music = \"new\",\n");
+  QTest::newRow("enemy") << "enemy" << QStringList{ "enemy:old", "map:m", "map:n" }
+                         << FileMap{ { "enemies/old.lua", "" },
+                                     { "maps/m.dat", map_text("", "  breed = \"old\",\n") },
+                                     { "maps/n.dat", none } }
+                         << "maps/m.dat" << map_text("", "  breed = \"new\",\n");
+  QTest::newRow("custom entity") << "entity" << QStringList{ "entity:old", "map:m", "map:n" }
+                                 << FileMap{ { "entities/old.lua", "" },
+                                             { "maps/m.dat", map_text("", "  model = \"old\",\n") },
+                                             { "maps/n.dat", none } }
+                                 << "maps/m.dat" << map_text("", "  model = \"new\",\n");
+  QTest::newRow("sprite image") << "image" << QStringList{ "sprite:hero", "sprite:npc" }
+                                << FileMap{ { "sprites/old.png", "png" },
+                                            { "sprites/hero.dat", sprite_text("  src_image = \"old.png\",\n") },
+                                            { "sprites/npc.dat", sprite_text("  src_image = \"npc.png\",\n") } }
+                                << "sprites/hero.dat" << sprite_text("  src_image = \"new.png\",\n");
 }
 
-void TestMainWindowRefactoring::rewrite_table() {
+void TestMainWindowRefactoring::changed_tabs_are_reloaded() {
   QFETCH(QString, kind);
   QFETCH(QStringList, elements);
-  QFETCH(QString, old_id);
-  QFETCH(QString, new_id);
   QFETCH(FileMap, before);
-  QFETCH(FileMap, after);
-  QFETCH(QStringList, reloaded);
+  QFETCH(QString, changed);
+  QFETCH(QByteArray, changed_after);
 
   make_quest(elements, before);
   MainWindow window;
@@ -260,63 +179,39 @@ void TestMainWindowRefactoring::rewrite_table() {
   // A tab on every map and sprite file that stays.
   QStringList tab_files;
   for (const auto& file : before) {
-    const auto kept = after.find(file.first);
-    if (kept != after.end() && !kept->second.isNull() && file.first.endsWith(".dat") &&
+    if (file.first.endsWith(".dat") && !file.first.endsWith("old.dat") &&
         (file.first.startsWith("maps/") || file.first.startsWith("sprites/"))) {
       tab_files << file.first;
     }
   }
-  const QMap<QString, Editor*> editors = open_tabs(window, tab_files);
+  open_tabs(window, tab_files);
   QCOMPARE(window.get_editor_tabs().count(), tab_files.size());
 
   if (kind == "map") {
-    window.refactor_map_id(old_id, new_id);
+    window.refactor_map_id("old", "new");
   } else if (kind == "tileset") {
-    window.refactor_tileset_id(old_id, new_id);
+    window.refactor_tileset_id("old", "new");
   } else if (kind == "music") {
-    window.refactor_music_id(old_id, new_id);
+    window.refactor_music_id("old", "new");
   } else if (kind == "enemy") {
-    window.refactor_enemy_id(old_id, new_id);
+    window.refactor_enemy_id("old", "new");
   } else if (kind == "entity") {
-    window.refactor_custom_entity_id(old_id, new_id);
+    window.refactor_custom_entity_id("old", "new");
   } else {
-    window.refactor_image_file(root + "/data/sprites/" + old_id, root + "/data/sprites/" + new_id);
+    window.refactor_image_file(root + "/data/sprites/old.png", root + "/data/sprites/new.png");
   }
   QVERIFY2(boxes.count() == 0, qPrintable(boxes.get_texts().join("\n")));
+  QCOMPARE(TestSupport::read_file(root + "/data/" + changed), changed_after);
 
-  for (const auto& file : after) {
-    const QString path = root + "/data/" + file.first;
-    if (file.second.isNull()) {
-      QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-    } else {
-      QCOMPARE(QString::fromUtf8(TestSupport::read_file(path)), QString::fromUtf8(file.second));
-    }
-  }
-
-  // The tabs of the files that changed were reloaded in place; the others kept their editor.
+  // The tab of the file that changed was reloaded in place; the others kept their editor.
   EditorTabs& tabs = window.get_editor_tabs();
   QCOMPARE(tabs.count(), tab_files.size());
   for (int i = 0; i < tab_files.size(); ++i) {
     const QString& file = tab_files.at(i);
     QCOMPARE(tabs.find_editor(root + "/data/" + file), i);
     const bool same_editor = tabs.get_editor(i)->property("opened_by_test").toBool();
-    QVERIFY2(same_editor == !reloaded.contains(file), qPrintable(file));
+    QVERIFY2(same_editor == (file != changed), qPrintable(file));
   }
-}
-
-void TestMainWindowRefactoring::rewrite_values_with_backslashes() {
-  // Such values come from files written by hand; they are compared and
-  // written as the content of Lua string literals.
-  make_quest({ "map:m" }, { { "maps/m.dat", map_text("", "  destination_map = \"a\\\\b\",\n"
-                                                          "  destination_map = \"a\\\\bc\",\n") } });
-  MainWindow window;
-  MessageBoxRecorder boxes;
-  QVERIFY(window.open_quest(root));
-  QVERIFY(window.update_destination_map_in_map("m", "a\\b", "c\\1$0\"\\"));
-  QCOMPARE(TestSupport::read_file(root + "/data/maps/m.dat"),
-           map_text("", "  destination_map = \"c\\\\1$0\\\"\\\\\",\n"
-                        "  destination_map = \"a\\\\bc\",\n"));
-  QVERIFY(!window.update_destination_map_in_map("missing", "a", "b"));
 }
 
 void TestMainWindowRefactoring::failure_reloads_the_files_changed_so_far() {
@@ -428,10 +323,15 @@ void TestMainWindowRefactoring::rename_of_a_modified_file_is_refused() {
 }
 
 void TestMainWindowRefactoring::resource_folders_keep_their_names() {
-  make_quest({}, { { "maps/.keep", "" } });
+  // A modified file under a resource folder is no reason to ask: the folder is never renamed.
+  make_quest({ "map:a" }, { { "maps/a.dat", map_text("") }, { "main.lua", "" } });
   MainWindow window;
   MessageBoxRecorder boxes;
   QVERIFY(window.open_quest(root));
+  Editor* editor = open_tabs(window, { "maps/a.dat", "main.lua" }).value("maps/a.dat");
+  QVERIFY(editor != nullptr);
+  editor->get_undo_stack().push(new QUndoCommand("Edit"));
+  window.get_editor_tabs().setCurrentIndex(1);
   // Any dialog would be an error: it is refused and noted.
   bool dialog_shown = false;
   ModalDialogAnswerer::answer<QDialog>([&](QDialog& dialog) {
@@ -442,8 +342,9 @@ void TestMainWindowRefactoring::resource_folders_keep_their_names() {
   window.rename_file_requested(window.get_quest(), root + "/data");
   window.rename_file_requested(window.get_quest(), root + "/data/maps");
   QVERIFY(!dialog_shown);
-  QCOMPARE(boxes.count(), 0);
-  QVERIFY(QFileInfo(root + "/data/maps").isDir());
+  QCOMPARE(boxes.get_texts(), QStringList());
+  QCOMPARE(window.get_editor_tabs().currentIndex(), 1);
+  QVERIFY(QFileInfo(root + "/data/maps/a.dat").isFile());
 }
 
 void TestMainWindowRefactoring::rename_plain_file_data() {

@@ -1,0 +1,135 @@
+#include "core/reference_rewriter.h"
+#include "core/editor_exception.h"
+#include "core/file_tools.h"
+#include "core/quest.h"
+#include "core/refactoring.h"
+
+#include <velmora/lua_writer.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
+#include <map>
+
+namespace VelmoraEditor {
+
+namespace {
+
+/** How a data file names a resource: one field on a line of its own. */
+struct Reference {
+  const char* field;
+  bool optional_quotes;  // The old value matches with or without its quotes.
+  bool all;              // Every line, or only the first one.
+};
+
+/** The fields of a map that name an element of each type. */
+const std::map<ResourceType, Reference>& get_map_references() {
+  static const std::map<ResourceType, Reference> references = {
+      {ResourceType::MAP, {"destination_map", true, true}},
+      // Only the map's own tileset, in its properties, which come first.
+      {ResourceType::TILESET, {"tileset", true, false}},
+      {ResourceType::MUSIC, {"music", true, true}},
+      {ResourceType::ENEMY, {"breed", true, true}},
+      {ResourceType::ENTITY, {"model", true, true}},
+  };
+  return references;
+}
+
+/** The field of a sprite that names its source image. */
+const Reference sprite_image_reference = {"src_image", false, true};
+
+/** The text of a Lua string literal between its double quotes, as the engine writes it. */
+QString to_lua_string_content(const QString& text) {
+  const std::string literal = Velmora::LuaWriter::quote(text.toStdString());
+  return QString::fromStdString(literal.substr(1, literal.size() - 2));
+}
+
+/** Rewrites the lines of a file that set the field of a reference to the old value. */
+bool rewrite(const QString& path, const Reference& reference, const QString& old_value,
+             const QString& new_value) {
+  if (!QFileInfo(path).isFile()) {
+    return false;
+  }
+  const QString field = QString::fromLatin1(reference.field);
+  const QString quote = reference.optional_quotes ? "\"?" : "\"";
+  const QRegularExpression regex("\n  " + field + " = " + quote +
+                                 QRegularExpression::escape(to_lua_string_content(old_value)) + quote +
+                                 ",\n");
+  // The expression has no capture group, so nothing in the new value can be
+  // read as a reference to one.
+  const QString replacement = "\n  " + field + " = \"" + to_lua_string_content(new_value) + "\",\n";
+  return FileTools::replace_in_file(path, regex, replacement, reference.all);
+}
+
+/**
+ * \brief Rewrites each file of a list in order and collects those that changed.
+ * \throws RefactoringFailure naming the file that failed, with those changed before.
+ */
+QStringList rewrite_each(const QStringList& paths,
+                         const std::function<bool(const QString& path)>& rewrite_one) {
+  QStringList modified_paths;
+  for (const QString& path : paths) {
+    try {
+      if (rewrite_one(path)) {
+        modified_paths << path;
+      }
+    } catch (const EditorException& ex) {
+      QString message = ex.get_message();
+      if (!message.contains(path)) {
+        message = ReferenceRewriter::tr("Cannot update the references in file '%1':\n%2").arg(path, message);
+      }
+      throw RefactoringFailure(message, modified_paths);
+    }
+  }
+  return modified_paths;
+}
+
+}  // namespace
+
+ReferenceRewriter::ReferenceRewriter(const Quest& quest) : quest(quest) {}
+
+bool ReferenceRewriter::has_references(ResourceType type) {
+  return get_map_references().count(type) != 0;
+}
+
+bool ReferenceRewriter::rewrite_in_map(ResourceType type, const QString& map_id, const QString& old_id,
+                                       const QString& new_id) const {
+  const auto it = get_map_references().find(type);
+  if (it == get_map_references().end()) {
+    return false;
+  }
+  return rewrite(quest.get_map_data_file_path(map_id), it->second, old_id, new_id);
+}
+
+bool ReferenceRewriter::rewrite_image_in_sprite(const QString& sprite_id, const QString& old_image,
+                                                const QString& new_image) const {
+  return rewrite(quest.get_sprite_path(sprite_id), sprite_image_reference, old_image, new_image);
+}
+
+QStringList ReferenceRewriter::rewrite_in_maps(ResourceType type, const QString& old_id,
+                                               const QString& new_id) const {
+  const auto it = get_map_references().find(type);
+  if (it == get_map_references().end()) {
+    return QStringList();
+  }
+  QStringList paths;
+  for (const QString& map_id : quest.get_database().get_elements(ResourceType::MAP)) {
+    paths << quest.get_map_data_file_path(map_id);
+  }
+  const Reference& reference = it->second;
+  return rewrite_each(paths, [&](const QString& path) { return rewrite(path, reference, old_id, new_id); });
+}
+
+QStringList ReferenceRewriter::rewrite_image_in_sprites(const QString& old_image,
+                                                        const QString& new_image) const {
+  QStringList paths;
+  for (const QString& sprite_id : quest.get_database().get_elements(ResourceType::SPRITE)) {
+    paths << quest.get_sprite_path(sprite_id);
+  }
+  return rewrite_each(paths, [&](const QString& path) {
+    return rewrite(path, sprite_image_reference, old_image, new_image);
+  });
+}
+
+}  // namespace VelmoraEditor

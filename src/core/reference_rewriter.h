@@ -1,0 +1,79 @@
+#pragma once
+
+#include <velmora/resource_type.h>
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+namespace VelmoraEditor {
+
+using ResourceType = Velmora::ResourceType;
+
+class Quest;
+
+/**
+ * \brief Rewrites the references to a renamed resource element or sprite image
+ * in the quest's data files.
+ *
+ * It holds the table of which field of which data file names which resource:
+ *
+ * | Renamed | File | Field | Lines rewritten |
+ * |---|---|---|---|
+ * | map | every map | destination_map | all |
+ * | tileset | every map | tileset | the first (the map's own) |
+ * | music | every map | music | all |
+ * | enemy | every map | breed | all |
+ * | custom entity | every map | model | all |
+ * | sprite image | every sprite | src_image | all |
+ *
+ * A reference is a line of its own, indented by two spaces and ending with a
+ * comma, as the engine writes it. The values are compared and written as the
+ * content of a Lua string literal; the old value is matched literally and,
+ * in a map, with or without quotes; the new one is always written quoted.
+ * Each file is written through the one atomic writer (FileTools::replace_in_file),
+ * and only when it changed. Widget-free; the rename service calls it after a rename.
+ */
+class ReferenceRewriter {
+  Q_DECLARE_TR_FUNCTIONS(ReferenceRewriter)
+
+public:
+  explicit ReferenceRewriter(const Quest& quest);
+
+  /** Whether maps refer to elements of this type: map, tileset, music, enemy and custom entity. */
+  static bool has_references(ResourceType type);
+
+  /**
+   * \brief Rewrites the references of one map to an element of a type.
+   * \return Whether the map's data file changed (false for a missing file or a
+   * type that maps do not refer to).
+   * \throws EditorException when the file cannot be read or written.
+   */
+  bool rewrite_in_map(ResourceType type, const QString& map_id, const QString& old_id,
+                      const QString& new_id) const;
+
+  /**
+   * \brief Rewrites the source image of one sprite; the images are paths
+   * relative to the sprites folder.
+   * \return Whether the sprite's file changed (false for a missing file).
+   * \throws EditorException when the file cannot be read or written.
+   */
+  bool rewrite_image_in_sprite(const QString& sprite_id, const QString& old_image,
+                               const QString& new_image) const;
+
+  /**
+   * \brief Rewrites every map of the resource list, in its order.
+   * \return The data files of the maps that changed.
+   * \throws RefactoringFailure naming the file that failed and holding the
+   * files changed before it.
+   */
+  QStringList rewrite_in_maps(ResourceType type, const QString& old_id, const QString& new_id) const;
+
+  /** Rewrites every sprite of the resource list, as rewrite_in_maps. */
+  QStringList rewrite_image_in_sprites(const QString& old_image, const QString& new_image) const;
+
+private:
+  const Quest& quest;
+};
+
+}  // namespace VelmoraEditor
