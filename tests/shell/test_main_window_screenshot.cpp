@@ -1,7 +1,6 @@
 #include "support/test_support.h"
 
 #include "core/editor_settings.h"
-#include "core/file_tools.h"
 #include "editor_kit/editor.h"
 #include "editor_kit/editor_style.h"
 #include "scripts/console.h"
@@ -11,12 +10,13 @@
 #include "shell/main_window.h"
 #include "workspace/quest_tree_view.h"
 
-#include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 
 using namespace VelmoraEditor;
+using TestSupport::copy_sample_quest;
+using TestSupport::screenshot_path;
 
 namespace {
 
@@ -31,20 +31,6 @@ int mean_lightness(const QImage& image) {
     }
   }
   return count == 0 ? 0 : int(total / count);
-}
-
-/** A copy of the sample quest in a temporary folder; returns its root. */
-QString copy_sample_quest(const QTemporaryDir& dir) {
-  const QString root = dir.path() + "/initial_quest";
-  FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
-  return root;
-}
-
-/** Where a screenshot of that name goes. */
-QString screenshot_path(const QString& file_name) {
-  const QString screenshot_dir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
-  QDir().mkpath(screenshot_dir);
-  return screenshot_dir + "/" + file_name;
 }
 
 /** How far the strongest pixel of a tool bar button stands from its background, in lightness. */

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 #include "core/app_info.h"
 #include "core/editor_exception.h"
+#include "core/file_tools.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -101,6 +102,18 @@ QStringList MessageBoxRecorder::get_texts() const {
 
 QString get_settings_folder() {
   return settings_dir().path() + "/settings";
+}
+
+QString copy_sample_quest(const QTemporaryDir& dir) {
+  const QString root = dir.path() + "/initial_quest";
+  FileTools::copy_recursive(VELMORA_SAMPLE_QUEST_DIR, root);
+  return root;
+}
+
+QString screenshot_path(const QString& file_name) {
+  const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
+  QDir().mkpath(folder);
+  return folder + "/" + file_name;
 }
 
 void write_file(const QString& path, const QByteArray& content) {

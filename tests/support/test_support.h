@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -25,6 +26,12 @@ void prepare_environment();
 
 /** The temporary folder holding this test's settings store. */
 QString get_settings_folder();
+
+/** A copy of the sample quest (the initial quest) in a folder of the test's; returns its root. */
+QString copy_sample_quest(const QTemporaryDir& dir);
+
+/** Where a screenshot of that name goes: the screenshot folder of the build, made if needed. */
+QString screenshot_path(const QString& file_name);
 
 /** Writes a file (creating its folders); fails the test on error. */
 void write_file(const QString& path, const QByteArray& content);

@@ -2,14 +2,12 @@
 // with the grid, in light and dark mode: pictures to be looked at by eye.
 #include "support/test_support.h"
 
-#include "core/file_tools.h"
 #include "core/quest.h"
 #include "core/view_settings.h"
 #include "editor_kit/editor_style.h"
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -23,12 +21,9 @@ private slots:
 };
 
 void TestTilesetViewScreenshot::light_and_dark() {
-  const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
-  QVERIFY(QDir().mkpath(folder));
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  const QString root = dir.path() + "/sample_quest";
-  FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
+  const QString root = TestSupport::copy_sample_quest(dir);
   Quest quest(root);
   TilesetModel model(quest, "overworld");
 
@@ -55,8 +50,8 @@ void TestTilesetViewScreenshot::light_and_dark() {
     QCoreApplication::processEvents();
     QTest::qWait(50);
     const QImage shot = window.grab().toImage();
-    const QString path =
-        folder + (mode == Mode::LIGHT ? "/tileset_view_light.png" : "/tileset_view_dark.png");
+    const QString path = TestSupport::screenshot_path(mode == Mode::LIGHT ? "tileset_view_light.png"
+                                                                          : "tileset_view_dark.png");
     QVERIFY2(shot.save(path), qPrintable(path));
 
     // A selected pattern's outline, blue, at the top-left corner of "water" (0, 16).

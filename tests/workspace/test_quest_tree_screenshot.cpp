@@ -1,6 +1,5 @@
 // The quest tree on the sample quest, light and dark, written as pictures to
 // be looked at by eye.
-#include "core/file_tools.h"
 #include "core/quest.h"
 #include "editor_kit/editor_style.h"
 #include "support/test_support.h"
@@ -9,7 +8,6 @@
 
 #include <velmora/enum_info.h>
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -23,14 +21,10 @@ private slots:
 };
 
 void TestQuestTreeScreenshot::light_and_dark() {
-  const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
-  QVERIFY(QDir().mkpath(folder));
-
   // The sample quest as the editor opens it: every resource folder there.
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  const QString root = dir.path() + "/sample_quest";
-  FileTools::copy_recursive(QString(VELMORA_TEST_SOURCE_DIR) + "/../../assets/initial_quest", root);
+  const QString root = TestSupport::copy_sample_quest(dir);
   Quest quest(root);
   QVERIFY(quest.exists());
   for (const auto& kvp : Velmora::EnumInfoTraits<ResourceType>::names()) {
@@ -76,7 +70,8 @@ void TestQuestTreeScreenshot::light_and_dark() {
     QCoreApplication::processEvents();
     QTest::qWait(50);
     const QImage shot = window.grab().toImage();
-    const QString path = folder + (mode == Mode::LIGHT ? "/quest_tree_light.png" : "/quest_tree_dark.png");
+    const QString path =
+        TestSupport::screenshot_path(mode == Mode::LIGHT ? "quest_tree_light.png" : "quest_tree_dark.png");
     QVERIFY2(shot.save(path), qPrintable(path));
     shots[mode] = shot;
   }
