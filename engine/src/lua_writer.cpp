@@ -62,6 +62,10 @@ void LuaWriter::write_string_list(const std::string& name, const std::vector<std
   write_raw_field(name, list);
 }
 
+void LuaWriter::write_text(const std::string& name, const std::string& value) {
+  write_raw_field(name, quote_text(value));
+}
+
 void LuaWriter::write_raw(const std::string& text) {
   output += text;
 }
@@ -92,6 +96,39 @@ std::string LuaWriter::quote(const std::string& text) {
   }
   result += '"';
   return result;
+}
+
+std::string LuaWriter::quote_text(const std::string& text) {
+  bool several_lines = false;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      several_lines = true;
+    } else if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+      // A long string turns "\r" into a line feed, and shows other control bytes raw.
+      return quote(text);
+    }
+  }
+  if (!several_lines) {
+    return quote(text);
+  }
+  // The first level whose brackets the text does not hold, not even where its
+  // end meets the closing one ("a]" followed by "]]" would close early). An
+  // opening bracket of the same level is avoided too: some Lua versions refuse
+  // it nested.
+  std::string equals;
+  while (true) {
+    const std::string closing = "]" + equals + "]";
+    const std::string closing_start = "]" + equals;
+    const bool ends_with_start = text.size() >= closing_start.size() &&
+        text.compare(text.size() - closing_start.size(), closing_start.size(), closing_start) == 0;
+    if (text.find(closing) == std::string::npos && !ends_with_start &&
+        text.find("[" + equals + "[") == std::string::npos) {
+      // Lua skips a line feed right after the opening bracket: the text keeps its first byte.
+      return "[" + equals + "[\n" + text + closing;
+    }
+    equals += '=';
+  }
 }
 
 std::string LuaWriter::number_to_string(double value) {

@@ -2,55 +2,13 @@
 #include "velmora/debug.h"
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
+#include "utf8.h"
 
 #include <stdexcept>
 
 namespace Velmora {
 
 namespace {
-
-/** Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF). */
-bool is_valid_utf8(const std::string& text) {
-  size_t i = 0;
-  const size_t size = text.size();
-  while (i < size) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    unsigned int code_point = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-      code_point = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      code_point = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      code_point = c & 0x07u;
-    } else {
-      return false;
-    }
-    if (i + static_cast<size_t>(length) > size) {
-      return false;
-    }
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0u) != 0x80u) {
-        return false;
-      }
-      code_point = (code_point << 6) | (next & 0x3Fu);
-    }
-    if ((length == 3 && (code_point < 0x800 || (code_point >= 0xD800 && code_point <= 0xDFFF))) ||
-        (length == 4 && (code_point < 0x10000 || code_point > 0x10FFFF))) {
-      return false;
-    }
-    i += static_cast<size_t>(length);
-  }
-  return true;
-}
 
 const std::string frame_limits_text =
     "x and y from " + std::to_string(-TilePatternData::max_frame_coordinate) + " to " +
@@ -63,7 +21,7 @@ std::string read_id(const LuaTable& table) {
   if (id.empty()) {
     table.error("Empty id in " + table.get_context());
   }
-  if (!is_valid_utf8(id)) {
+  if (!Utf8::is_valid(id)) {
     table.error("Invalid id in " + table.get_context() + " (UTF-8 text expected)");
   }
   return id;
@@ -116,7 +74,7 @@ void TilesetData::clear() {
 }
 
 bool TilesetData::is_valid_id(const std::string& id) {
-  return !id.empty() && is_valid_utf8(id);
+  return !id.empty() && Utf8::is_valid(id);
 }
 
 bool TilesetData::pattern_exists(const std::string& pattern_id) const {
@@ -299,7 +257,7 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
     border_set.set_inner(table.opt_bool("inner", false));
     for (const auto& kvp : EnumInfoTraits<BorderKind>::names()) {
       const std::string pattern_id = table.opt_string(kvp.second.c_str(), std::string());
-      if (!is_valid_utf8(pattern_id)) {
+      if (!Utf8::is_valid(pattern_id)) {
         table.error("Bad field '" + kvp.second + "' in border_set '" + id + "' (UTF-8 text expected)");
       }
       border_set.set_pattern(kvp.first, pattern_id);
@@ -332,7 +290,7 @@ void TilesetData::export_to_lua(LuaWriter& writer) const {
       throw std::invalid_argument("Invalid border set id '" + kvp.first + "'");
     }
     for (const std::string& pattern_id : kvp.second.get_patterns()) {
-      if (!is_valid_utf8(pattern_id)) {
+      if (!Utf8::is_valid(pattern_id)) {
         throw std::invalid_argument("Invalid tile pattern id in border set '" + kvp.first + "'");
       }
     }

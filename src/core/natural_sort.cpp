@@ -10,7 +10,7 @@ bool is_digit(QChar character) {
 }
 
 /** Position after the run of digits or of other characters that starts at begin. */
-qsizetype run_end(const QString& text, qsizetype begin) {
+qsizetype run_end(QStringView text, qsizetype begin) {
   const bool digits = is_digit(text.at(begin));
   qsizetype end = begin + 1;
   while (end < text.size() && is_digit(text.at(end)) == digits) {
@@ -44,14 +44,14 @@ int compare_texts(QStringView left, QStringView right) {
 
 }  // namespace
 
-int compare(const QString& left, const QString& right) {
+int compare(QStringView left, QStringView right) {
   qsizetype i = 0;
   qsizetype j = 0;
   while (i < left.size() && j < right.size()) {
     const qsizetype left_end = run_end(left, i);
     const qsizetype right_end = run_end(right, j);
-    const QStringView left_run = QStringView(left).mid(i, left_end - i);
-    const QStringView right_run = QStringView(right).mid(j, right_end - j);
+    const QStringView left_run = left.mid(i, left_end - i);
+    const QStringView right_run = right.mid(j, right_end - j);
     const bool left_digits = is_digit(left_run.front());
     const bool right_digits = is_digit(right_run.front());
 

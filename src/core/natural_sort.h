@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace VelmoraEditor {
 
@@ -15,10 +16,10 @@ namespace VelmoraEditor {
 namespace NaturalSort {
 
 /** Negative, zero or positive, like QString::compare; zero only for equal strings. */
-int compare(const QString& left, const QString& right);
+int compare(QStringView left, QStringView right);
 
 /** Strict weak ordering for sorting. */
-inline bool less_than(const QString& left, const QString& right) {
+inline bool less_than(QStringView left, QStringView right) {
   return compare(left, right) < 0;
 }
 

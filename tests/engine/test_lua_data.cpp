@@ -19,6 +19,7 @@ class ValueFile : public LuaData {
 public:
   std::vector<std::string> texts;
   std::vector<double> numbers;
+  bool texts_as_lines = false;  // Writes the texts with write_text() instead of write_string().
 
 protected:
   bool import_from_lua(LuaImporter& importer) override {
@@ -40,7 +41,11 @@ protected:
   void export_to_lua(LuaWriter& writer) const override {
     for (size_t i = 0; i < texts.size(); ++i) {
       writer.begin_entry("value");
-      writer.write_string("text", texts[i]);
+      if (texts_as_lines) {
+        writer.write_text("text", texts[i]);
+      } else {
+        writer.write_string("text", texts[i]);
+      }
       writer.write_number("number", numbers[i]);
       writer.end_entry();
     }
@@ -85,24 +90,38 @@ void TestLuaData::string_literals_read_back_identically_data() {
   QTest::newRow("invalid utf-8") << QByteArray("\xff\xfe\x80", 3);
   QTest::newRow("long bracket") << QByteArray("]] [[ ]==] --[[");
   QTest::newRow("lua code") << QByteArray("\") os.execute(\"rm -rf /\") --");
+  QTest::newRow("lines") << QByteArray("Welcome!  \n\tIndented, trailing spaces  \n\nÉlodie — 日本語\n");
+  QTest::newRow("first byte a line feed") << QByteArray("\n\nafter two line feeds");
+  QTest::newRow("only a line feed") << QByteArray("\n");
+  QTest::newRow("lines ending with a bracket") << QByteArray("a\nb]");
+  QTest::newRow("lines ending with a bracket and equals") << QByteArray("a\nb]=");
+  QTest::newRow("lines holding brackets") << QByteArray("a\n]]\n[[\n]=]\n[=[\n");
+  QTest::newRow("lines with a carriage return") << QByteArray("a\r\nb\rc\n");
+  QTest::newRow("lines with a quote and backslash") << QByteArray("\"quoted\"\nC:\\path\\\n");
+  QTest::newRow("lines with lua code") << QByteArray("]]) os.execute('rm -rf /') --[[\n");
 }
 
 void TestLuaData::string_literals_read_back_identically() {
   QFETCH(QByteArray, text);
-  ValueFile file;
-  file.texts = { bytes(text.constData(), static_cast<size_t>(text.size())) };
-  file.numbers = { 1 };
-  std::string exported;
-  QVERIFY(file.export_to_buffer(exported));
+  // Both as a quoted string and as a text that may become a long string.
+  for (const bool as_lines : { false, true }) {
+    ValueFile file;
+    file.texts_as_lines = as_lines;
+    file.texts = { bytes(text.constData(), static_cast<size_t>(text.size())) };
+    file.numbers = { 1 };
+    std::string exported;
+    QVERIFY(file.export_to_buffer(exported));
 
-  ValueFile reread;
-  QVERIFY2(reread.import_from_buffer(exported, "test.dat"), reread.get_last_error().to_string().c_str());
-  QCOMPARE(reread.texts.size(), size_t(1));
-  QCOMPARE(reread.texts[0], file.texts[0]);
+    ValueFile reread;
+    reread.texts_as_lines = as_lines;
+    QVERIFY2(reread.import_from_buffer(exported, "test.dat"), reread.get_last_error().to_string().c_str());
+    QCOMPARE(reread.texts.size(), size_t(1));
+    QCOMPARE(reread.texts[0], file.texts[0]);
 
-  std::string exported_again;
-  QVERIFY(reread.export_to_buffer(exported_again));
-  QCOMPARE(exported_again, exported);
+    std::string exported_again;
+    QVERIFY(reread.export_to_buffer(exported_again));
+    QCOMPARE(exported_again, exported);
+  }
 }
 
 void TestLuaData::numbers_read_back_exactly_data() {
