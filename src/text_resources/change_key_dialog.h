@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace VelmoraEditor {
+
+/**
+ * \brief What the dialogs that ask for a new dialog id or string key share.
+ *
+ * Asks the new key of one key, or the new prefix of every key covered by it;
+ * refuses to close on an invalid key or on a key that is taken. It changes
+ * nothing itself: the editor reads the results once it is accepted.
+ */
+class ChangeKeyDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  bool get_prefix() const;
+  void set_prefix(bool prefix);
+
+public slots:
+  void done(int result) override;
+
+protected:
+  /** The words of a kind of key; the object names are those of the form's fields. */
+  struct Form {
+    QString title;
+    QString label_name;
+    QString field_name;
+    QString label;               ///< The question for one key, with %1 for the key.
+    QString prefix_label;        ///< The question for the keys covered by a prefix.
+    QString prefix_check_box;    ///< The text of the check box.
+  };
+
+  ChangeKeyDialog(const QString& key, bool prefix, bool prefix_changeable, const Form& form,
+                  QWidget* parent);
+
+  QString get_key() const;
+  void set_key(const QString& key);
+
+  virtual bool is_valid_key(const QString& key) const = 0;
+  virtual bool key_exists(const QString& key) const = 0;
+  /** Whether no new key of a prefix change exists yet; otherwise gives the first that does. */
+  virtual bool can_change_prefix(const QString& prefix, const QString& new_prefix,
+                                 QString& clashing_key) const = 0;
+  virtual QString get_invalid_key_message(const QString& key) const = 0;
+  virtual QString get_key_exists_message(const QString& key) const = 0;
+
+private:
+  QString key;
+  QLabel* label;
+  QLineEdit* key_field;
+  QCheckBox* prefix_field;
+};
+
+}  // namespace VelmoraEditor

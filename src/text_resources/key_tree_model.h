@@ -1,0 +1,306 @@
+#pragma once
+
+#include "text_resources/indexed_string_tree.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+namespace Velmora {
+class LuaData;
+}
+
+namespace VelmoraEditor {
+
+class Quest;
+
+/**
+ * \brief What the dialogs and strings models share: a language's dotted keys as a Qt tree.
+ *
+ * Holds the quest, the edited language, the key tree (own keys, and the keys
+ * of a compared language as references), the compared language's id and the
+ * selection. It announces every change of the tree to the views as row
+ * insertions and removals (the rows are announced before the tree changes, so
+ * that Qt's model checks hold) or as a change of a row that stays.
+ *
+ * Operations by prefix act on whole key segments: the prefix "a" covers "a"
+ * and "a.x", never "ab". They are all-or-nothing: a step that fails undoes the
+ * steps before it.
+ *
+ * Derived models own the engine's data of both languages and give the names,
+ * messages, pictures and signals of their kind of text.
+ */
+class KeyTreeModel : public QAbstractItemModel {
+  Q_OBJECT
+
+public:
+  /** Pictures of a key's row, by the first rule that applies (see data_of_key_column()). */
+  struct Pictures {
+    const char* missing_below;        ///< An own key with a key missing below it.
+    const char* own_with_children;    ///< An own key with children.
+    const char* own;                  ///< An own key.
+    const char* folder;               ///< A prefix with nothing missing below it.
+    const char* missing;              ///< A key that only the compared language has.
+    const char* missing_with_children;  ///< The same, with children.
+    const char* folder_missing;       ///< A prefix with something missing below it.
+  };
+
+  ~KeyTreeModel() override;
+
+  const Quest& get_quest() const;
+  QString get_language_id() const;
+
+  // Qt's item model.
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& model_index) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+
+  /** Whether a key can be stored: not empty, not starting or ending with ".". */
+  static bool is_valid_key(const QString& key);
+  /** Whether some key of this language is covered by the prefix (is it or lies below it). */
+  virtual bool prefix_exists(const QString& prefix) const = 0;
+
+  // Selection.
+  QItemSelectionModel& get_selection_model();
+  bool is_selection_empty() const;
+  void clear_selection();
+
+  // Comparison with another language.
+  QString get_translation_id() const;
+  /** Compares with another language; nothing happens when it is already the compared one. */
+  void set_translation_id(const QString& language_id);
+  /**
+   * \brief Reads the compared language's file again.
+   *
+   * \throws EditorException when it cannot be read; the comparison is then off.
+   */
+  void reload_translation();
+  /** Stops comparing. */
+  void clear_translation();
+  /**
+   * \brief Whether the compared language has this key or a key below it that this language lacks.
+   *
+   * Always false without a compared language.
+   */
+  bool has_missing_translation(const QString& key) const;
+
+protected:
+  /** A change of a key by a prefix operation: the key and its new key. */
+  using KeyChange = QPair<QString, QString>;
+
+  /** The refusals of the operations on keys, each with the message of a kind of text. */
+  enum class Refusal {
+    INVALID_KEY,      ///< Creating: the key is not valid.
+    INVALID_NEW_KEY,  ///< Renaming: the new key is not valid.
+    MISSING_KEY,      ///< Renaming: the key does not exist.
+    KEY_TO_DELETE_MISSING,  ///< Deleting: the key does not exist.
+    KEY_EXISTS,       ///< Creating or renaming: the (new) key exists.
+  };
+
+  KeyTreeModel(const Quest& quest, const QString& language_id, int column_count, QObject* parent);
+
+  // What a derived model tells of its data.
+  virtual bool own_key_exists(const QString& key) const = 0;
+  virtual bool translated_key_exists(const QString& key) const = 0;
+  /** The own keys covered by a prefix, in byte order of their UTF-8 text. */
+  virtual QStringList get_own_keys(const QString& prefix) const = 0;
+  /** The compared keys covered by a prefix, in byte order of their UTF-8 text. */
+  virtual QStringList get_translated_keys_of(const QString& prefix) const = 0;
+  /** Whether one of the compared keys strictly below a key is missing from this language. */
+  virtual bool is_translation_missing_below(const QString& key) const = 0;
+  /** The data of the compared language. */
+  virtual Velmora::LuaData& get_translation_data() = 0;
+  virtual void clear_translation_data() = 0;
+  /** The path of a language's file of this kind of text. */
+  virtual QString get_file_path(const QString& language_id) const = 0;
+  /** The message of a file of this kind that cannot be read ("Cannot open ... '%1'"). */
+  virtual QString get_open_error_message(const QString& path) const = 0;
+  virtual QString get_refusal_message(Refusal refusal, const QString& key) const = 0;
+  /** Emits the signal of a created key. */
+  virtual void key_created(const QString& key) = 0;
+  /** Emits the signal of a renamed key. */
+  virtual void key_renamed(const QString& key, const QString& new_key) = 0;
+  /** Emits the signal of a deleted key. */
+  virtual void key_deleted(const QString& key) = 0;
+  /** Creates a copy of a key's entry under a new key, with the checks and signals of a creation. */
+  virtual void copy_entry(const QString& key, const QString& new_key) = 0;
+  /** Renames a key, with the checks and signals of a rename. */
+  virtual void rename_entry(const QString& key, const QString& new_key) = 0;
+  /** Deletes a key's entry, with the checks and signals of a deletion. */
+  virtual void delete_entry(const QString& key) = 0;
+  /** Called after the compared value of a key that has a row changed. */
+  virtual void translation_changed(const QString& key);
+  /** Called after the compared language was loaded, cleared or failed to load. */
+  virtual void translation_id_changed();
+
+  /** Reads a data file of this language into the data; throws the open error message with the reason. */
+  void load_file(Velmora::LuaData& data, const QString& path) const;
+  /** Writes a data file; throws the message with the engine's reason. */
+  static void save_file(const Velmora::LuaData& data, const QString& path, const QString& message);
+
+  // Tree and indexes.
+  const IndexedStringTree& get_tree() const;
+  /** Fills the tree with the own keys, without announcing (before any view). */
+  void build_tree(const QStringList& keys);
+  QString key_of(const QModelIndex& model_index) const;
+  QModelIndex index_of(const QString& key, int column) const;
+  /** Adds an own key to the tree and announces the new rows, or the change of a row that stays. */
+  void add_key_to_tree(const QString& key);
+  /** Removes an own key from the tree and announces the rows that go, or the change of a row that stays. */
+  void remove_key_from_tree(const QString& key);
+  /** Announces a change of every column of a key's row. */
+  void announce_row_changed(const QString& key);
+  /** The display of column 0: the key's last component, and its picture. */
+  QVariant data_of_key_column(const QModelIndex& model_index, int role, const Pictures& pictures) const;
+
+  // Selection.
+  QString get_selected_key() const;
+  /** Selects the whole row of a key, or clears the selection when the key has no row. */
+  void select_key(const QString& key);
+
+  /** Forgets the selection while a structural change runs, and selects the key again afterwards if it still has a row. */
+  class SelectionKeeper {
+  public:
+    explicit SelectionKeeper(KeyTreeModel& model);
+    ~SelectionKeeper();
+    SelectionKeeper(const SelectionKeeper&) = delete;
+    SelectionKeeper& operator=(const SelectionKeeper&) = delete;
+
+  private:
+    KeyTreeModel& model;
+    QString key;
+  };
+
+  // Operations on keys, with their checks, the selection kept, the tree announced and the signal.
+  /** Creates a key that the function adds to the data (false: the data refused it). */
+  void create_key(const QString& key, const std::function<bool(const std::string&)>& add);
+  /** Renames a key in the data through the function; returns the new key. */
+  QString change_key(const QString& key, const QString& new_key,
+                     const std::function<bool(const std::string&, const std::string&)>& rename);
+  /** Deletes a key that the function removes from the data. */
+  void delete_key(const QString& key, const std::function<void(const std::string&)>& remove);
+
+  // Prefix operations.
+  /** The own keys that a prefix operation changes: none for the empty prefix, which is no segment. */
+  QStringList get_keys_of_prefix(const QString& prefix) const;
+  /** Copies every key covered by a prefix to the new prefix, or none. */
+  void copy_keys(const QString& prefix, const QString& new_prefix);
+  /** Renames every key covered by a prefix to the new prefix, or none; returns the (key, new key) pairs. */
+  QList<KeyChange> change_key_prefix(const QString& prefix, const QString& new_prefix);
+  /**
+   * \brief Deletes every key covered by a prefix, or none, and returns each with its value.
+   *
+   * \param get_value The value of a key before its deletion.
+   * \param create Creates a key again with its value (to undo a deletion after a failure).
+   */
+  template <typename Value, typename GetValue, typename Create>
+  QList<QPair<QString, Value>> delete_keys(const QString& prefix, GetValue get_value, Create create) {
+    QList<QPair<QString, Value>> removed;
+    for (const QString& key : get_keys_of_prefix(prefix)) {
+      removed.append({ key, get_value(key) });
+    }
+    run_all_or_nothing(
+        removed, [this](const QPair<QString, Value>& entry) { delete_entry(entry.first); },
+        [&create](const QPair<QString, Value>& entry) { create(entry.first, entry.second); });
+    return removed;
+  }
+  /** The own keys covered by a prefix with the new prefix in place of the old one, in key order. */
+  QList<KeyChange> get_prefix_changes(const QString& prefix, const QString& new_prefix) const;
+  /** Whether no new key of a prefix change exists yet; otherwise gives the first that does. */
+  bool check_prefix_changes(const QString& prefix, const QString& new_prefix, QString& clashing_key) const;
+  /** Whether every new key of the changes is valid; otherwise gives the first that is not. */
+  static bool check_new_keys(const QList<KeyChange>& changes, QString& invalid_key);
+  /**
+   * \brief Runs one step per item in order; when a step throws, undoes the steps done, last first, and rethrows.
+   */
+  template <typename Item, typename Step, typename UndoStep>
+  static void run_all_or_nothing(const QList<Item>& items, Step step, UndoStep undo_step) {
+    qsizetype done = 0;
+    try {
+      for (; done < items.size(); ++done) {
+        step(items[done]);
+      }
+    } catch (...) {
+      while (done > 0) {
+        --done;
+        undo_step(items[done]);
+      }
+      throw;
+    }
+  }
+
+  /** A file path as the engine takes it: in the local 8-bit encoding. */
+  static std::string to_engine_path(const QString& path);
+
+private:
+  void clear_translation_from_tree();
+  void add_translation_to_tree();
+
+  const Quest& quest;
+  const QString language_id;
+  const int column_count;
+  IndexedStringTree tree;
+  QString translation_id;
+  QItemSelectionModel selection_model;
+};
+
+/** The keys of an engine map (UTF-8 keys) covered by a prefix: the prefix itself and the keys below it. */
+template <typename Map>
+QStringList get_covered_keys(const Map& map, const QString& prefix) {
+  QStringList keys;
+  if (prefix.isEmpty()) {
+    keys.reserve(static_cast<qsizetype>(map.size()));
+    for (const auto& kvp : map) {
+      keys << QString::fromStdString(kvp.first);
+    }
+    return keys;
+  }
+  const std::string key = prefix.toStdString();
+  if (map.find(key) != map.end()) {
+    keys << prefix;
+  }
+  const std::string below = key + ".";
+  for (auto it = map.lower_bound(below); it != map.end() && it->first.compare(0, below.size(), below) == 0;
+       ++it) {
+    keys << QString::fromStdString(it->first);
+  }
+  return keys;
+}
+
+/** Whether some key of an engine map is covered by a prefix. */
+template <typename Map>
+bool has_covered_key(const Map& map, const QString& prefix) {
+  if (prefix.isEmpty()) {
+    return !map.empty();
+  }
+  const std::string key = prefix.toStdString();
+  if (map.find(key) != map.end()) {
+    return true;
+  }
+  const std::string below = key + ".";
+  const auto it = map.lower_bound(below);
+  return it != map.end() && it->first.compare(0, below.size(), below) == 0;
+}
+
+/** Whether a key strictly below a key in one engine map is missing from another. */
+template <typename Map, typename OtherMap>
+bool has_key_below_missing_from(const Map& map, const QString& key, const OtherMap& other) {
+  const std::string below = key.toStdString() + ".";
+  for (auto it = map.lower_bound(below); it != map.end() && it->first.compare(0, below.size(), below) == 0;
+       ++it) {
+    if (other.find(it->first) == other.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace VelmoraEditor

@@ -1,0 +1,298 @@
+#include "text_resources/strings_model.h"
+#include "core/editor_exception.h"
+#include "core/quest.h"
+
+namespace VelmoraEditor {
+
+namespace {
+
+const KeyTreeModel::Pictures string_pictures = {
+  ":/images/icon_strings_missing.svg", ":/images/icon_strings.svg",
+  ":/images/icon_string.svg",          ":/images/icon_folder_open.svg",
+  ":/images/icon_string_missing.svg",  ":/images/icon_strings_missing.svg",
+  ":/images/icon_folder_open_missing.svg",
+};
+
+constexpr int value_column = 1;
+constexpr int translation_column = 2;
+
+}  // namespace
+
+StringsModel::StringsModel(const Quest& quest, const QString& language_id, QObject* parent) :
+  KeyTreeModel(quest, language_id, 3, parent) {
+  load_file(resources, get_file_path(language_id));
+  build_string_tree();
+}
+
+void StringsModel::save() const {
+  const QString path = get_file_path(get_language_id());
+  save_file(resources, path, tr("Cannot save strings data file '%1'").arg(path));
+}
+
+QString StringsModel::get_file_path(const QString& language_id) const {
+  return get_quest().get_strings_path(language_id);
+}
+
+QString StringsModel::get_open_error_message(const QString& path) const {
+  return tr("Cannot open strings data file '%1'").arg(path);
+}
+
+void StringsModel::build_string_tree() {
+  build_tree(get_keys(QString()));
+}
+
+// ---------------------------------------------------------------- Item model
+
+QVariant StringsModel::data(const QModelIndex& model_index, int role) const {
+  if (!model_index.isValid()) {
+    return QVariant();
+  }
+  switch (model_index.column()) {
+    case value_column:
+      if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QString key = index_to_key(model_index);
+        if (string_exists(key)) {
+          return get_string(key);
+        }
+      }
+      return QVariant();
+    case translation_column:
+      if (role == Qt::DisplayRole) {
+        const QString key = index_to_key(model_index);
+        if (translated_string_exists(key)) {
+          return get_translated_string(key);
+        }
+      }
+      return QVariant();
+    default:
+      return data_of_key_column(model_index, role, string_pictures);
+  }
+}
+
+QVariant StringsModel::headerData(int section, Qt::Orientation, int role) const {
+  if (role != Qt::DisplayRole) {
+    return QVariant();
+  }
+  switch (section) {
+    case 0:
+      return tr("Key");
+    case value_column:
+      return tr("Value");
+    case translation_column:
+      return get_translation_id().isEmpty() ? tr("Translation")
+                                            : tr("Translation (%1)").arg(get_translation_id());
+    default:
+      return QVariant();
+  }
+}
+
+Qt::ItemFlags StringsModel::flags(const QModelIndex& model_index) const {
+  if (!model_index.isValid()) {
+    return Qt::NoItemFlags;  // The root is no item.
+  }
+  Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (model_index.column() == value_column) {
+    flags |= Qt::ItemIsEditable;
+  }
+  return flags;
+}
+
+bool StringsModel::setData(const QModelIndex& model_index, const QVariant& value, int role) {
+  if (!model_index.isValid() || model_index.column() != value_column || role != Qt::EditRole) {
+    return false;
+  }
+  // The editor decides what an edit means (changing, creating a string) and makes it undoable.
+  emit set_value_requested(index_to_key(model_index), value.toString());
+  return true;
+}
+
+QString StringsModel::index_to_key(const QModelIndex& model_index) const {
+  return key_of(model_index);
+}
+
+QModelIndex StringsModel::key_to_index(const QString& key, int column) const {
+  return index_of(key, column);
+}
+
+// ---------------------------------------------------------------- Keys and values
+
+bool StringsModel::string_exists(const QString& key) const {
+  return resources.has_string(key.toStdString());
+}
+
+bool StringsModel::prefix_exists(const QString& prefix) const {
+  return has_covered_key(resources.get_strings(), prefix);
+}
+
+QStringList StringsModel::get_keys(const QString& prefix) const {
+  return get_covered_keys(resources.get_strings(), prefix);
+}
+
+bool StringsModel::own_key_exists(const QString& key) const {
+  return string_exists(key);
+}
+
+QStringList StringsModel::get_own_keys(const QString& prefix) const {
+  return get_keys(prefix);
+}
+
+QString StringsModel::get_string(const QString& key) const {
+  const std::string string_key = key.toStdString();
+  if (!resources.has_string(string_key)) {
+    return QString();
+  }
+  return QString::fromStdString(resources.get_string(string_key));
+}
+
+void StringsModel::set_string(const QString& key, const QString& value) {
+  if (!string_exists(key)) {
+    throw EditorException(get_refusal_message(Refusal::MISSING_KEY, key));
+  }
+  if (get_string(key) == value || !resources.set_string(key.toStdString(), value.toStdString())) {
+    return;
+  }
+  const QModelIndex cell = key_to_index(key, value_column);
+  emit dataChanged(cell, cell);
+  emit string_value_changed(key, value);
+}
+
+// ---------------------------------------------------------------- Strings
+
+void StringsModel::create_string(const QString& key, const QString& value) {
+  create_key(key, [this, &value](const std::string& string_key) {
+    return resources.add_string(string_key, value.toStdString());
+  });
+}
+
+bool StringsModel::can_duplicate_strings(const QString& prefix, const QString& new_prefix, QString& key) const {
+  return check_prefix_changes(prefix, new_prefix, key);
+}
+
+void StringsModel::duplicate_strings(const QString& prefix, const QString& new_prefix) {
+  copy_keys(prefix, new_prefix);
+}
+
+QString StringsModel::set_string_key(const QString& key, const QString& new_key) {
+  return change_key(key, new_key, [this](const std::string& string_key, const std::string& new_string_key) {
+    return resources.set_string_key(string_key, new_string_key);
+  });
+}
+
+bool StringsModel::can_set_string_key_prefix(const QString& prefix, const QString& new_prefix,
+                                             QString& key) const {
+  return check_prefix_changes(prefix, new_prefix, key);
+}
+
+QList<QPair<QString, QString>> StringsModel::set_string_key_prefix(const QString& prefix,
+                                                                   const QString& new_prefix) {
+  return change_key_prefix(prefix, new_prefix);
+}
+
+void StringsModel::delete_string(const QString& key) {
+  delete_key(key, [this](const std::string& string_key) { resources.remove_string(string_key); });
+}
+
+QList<StringsModel::RemovedString> StringsModel::delete_prefix(const QString& prefix) {
+  return delete_keys<QString>(
+      prefix, [this](const QString& key) { return get_string(key); },
+      [this](const QString& key, const QString& value) { create_string(key, value); });
+}
+
+QString StringsModel::get_refusal_message(Refusal refusal, const QString& key) const {
+  switch (refusal) {
+    case Refusal::INVALID_KEY:
+    case Refusal::INVALID_NEW_KEY:
+    case Refusal::KEY_TO_DELETE_MISSING:
+      return tr("Invalid string id: '%1'").arg(key);
+    case Refusal::MISSING_KEY:
+      return tr("String '%1' does not exist").arg(key);
+    case Refusal::KEY_EXISTS:
+      break;
+  }
+  return tr("String '%1' already exists").arg(key);
+}
+
+void StringsModel::key_created(const QString& key) {
+  emit string_created(key);
+}
+
+void StringsModel::key_renamed(const QString& key, const QString& new_key) {
+  emit string_key_changed(key, new_key);
+}
+
+void StringsModel::key_deleted(const QString& key) {
+  emit string_deleted(key);
+}
+
+void StringsModel::copy_entry(const QString& key, const QString& new_key) {
+  create_string(new_key, get_string(key));
+}
+
+void StringsModel::rename_entry(const QString& key, const QString& new_key) {
+  set_string_key(key, new_key);
+}
+
+void StringsModel::delete_entry(const QString& key) {
+  delete_string(key);
+}
+
+// ---------------------------------------------------------------- Selection
+
+QString StringsModel::get_selected_key() const {
+  return KeyTreeModel::get_selected_key();
+}
+
+void StringsModel::set_selected_key(const QString& key) {
+  select_key(key);
+}
+
+// ---------------------------------------------------------------- Comparison
+
+bool StringsModel::translated_string_exists(const QString& key) const {
+  return translation_resources.has_string(key.toStdString());
+}
+
+bool StringsModel::translated_key_exists(const QString& key) const {
+  return translated_string_exists(key);
+}
+
+QString StringsModel::get_translated_string(const QString& key) const {
+  const std::string string_key = key.toStdString();
+  if (!translation_resources.has_string(string_key)) {
+    return QString();
+  }
+  return QString::fromStdString(translation_resources.get_string(string_key));
+}
+
+QStringList StringsModel::get_translated_keys(const QString& prefix) const {
+  return get_covered_keys(translation_resources.get_strings(), prefix);
+}
+
+QStringList StringsModel::get_translated_keys_of(const QString& prefix) const {
+  return get_translated_keys(prefix);
+}
+
+bool StringsModel::is_translation_missing_below(const QString& key) const {
+  return has_key_below_missing_from(translation_resources.get_strings(), key, resources.get_strings());
+}
+
+Velmora::LuaData& StringsModel::get_translation_data() {
+  return translation_resources;
+}
+
+void StringsModel::clear_translation_data() {
+  translation_resources.clear();
+}
+
+void StringsModel::translation_changed(const QString& key) {
+  const QModelIndex cell = key_to_index(key, translation_column);
+  if (cell.isValid()) {
+    emit dataChanged(cell, cell);
+  }
+}
+
+void StringsModel::translation_id_changed() {
+  emit headerDataChanged(Qt::Horizontal, translation_column, translation_column);
+}
+
+}  // namespace VelmoraEditor
