@@ -328,6 +328,8 @@ void KeyTreeModel::copy_keys(const QString& prefix, const QString& new_prefix) {
   if (!check_new_keys(changes, key)) {
     throw EditorException(get_refusal_message(Refusal::INVALID_KEY, key));
   }
+  // The selection is put back once, not after each step, so that views follow it once.
+  SelectionKeeper selection(*this);
   run_all_or_nothing(
       changes, [this](const KeyChange& change) { copy_entry(change.first, change.second); },
       [this](const KeyChange& change) { delete_entry(change.second); });
@@ -342,6 +344,7 @@ QList<KeyTreeModel::KeyChange> KeyTreeModel::change_key_prefix(const QString& pr
   if (!check_new_keys(changes, key)) {
     throw EditorException(get_refusal_message(Refusal::INVALID_NEW_KEY, key));
   }
+  SelectionKeeper selection(*this);
   run_all_or_nothing(
       changes, [this](const KeyChange& change) { rename_entry(change.first, change.second); },
       [this](const KeyChange& change) { rename_entry(change.second, change.first); });

@@ -207,6 +207,7 @@ protected:
     for (const QString& key : get_keys_of_prefix(prefix)) {
       removed.append({ key, get_value(key) });
     }
+    SelectionKeeper selection(*this);
     run_all_or_nothing(
         removed, [this](const QPair<QString, Value>& entry) { delete_entry(entry.first); },
         [&create](const QPair<QString, Value>& entry) { create(entry.first, entry.second); });
