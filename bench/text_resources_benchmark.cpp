@@ -36,8 +36,8 @@ namespace {
 bool write(const QString& path, const std::string& content) {
   QDir().mkpath(QFileInfo(path).path());
   QFile file(path);
-  return file.open(QIODevice::WriteOnly) &&
-         file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
+  return file.open(QIODevice::WriteOnly) && file.write(content.data(), static_cast<qint64>(content.size())) ==
+                                                static_cast<qint64>(content.size());
 }
 
 /** Groups of keys: "g10000" covers 10,000 keys, "g5000" 5,000 and so on; each in 50 sub-prefixes. */
@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dir;
   write(dir.filePath("data/quest.dat"), "quest{\n  velmora_version = \"2.0\",\n}\n\n");
-  write(dir.filePath("data/project_db.dat"), "language{\n  id = \"en\",\n  description = \"English\",\n}\n\n");
+  write(dir.filePath("data/project_db.dat"),
+        "language{\n  id = \"en\",\n  description = \"English\",\n}\n\n");
   Quest quest(dir.path());
   const std::string strings_file = make_strings_file();
   const std::string dialogs_file = make_dialogs_file();
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
         const QString prefix = "g" + QString::number(size);
         times.push_back(time_ms([&] { strings.set_string_key_prefix(prefix, "renamed"); }));
       }
-      std::printf("  %5d keys: %9.2f ms, %6.2f us per key\n", size, median(times), median(times) * 1000 / size);
+      std::printf("  %5d keys: %9.2f ms, %6.2f us per key\n", size, median(times),
+                  median(times) * 1000 / size);
     }
   }
 

@@ -1,6 +1,6 @@
 #include "velmora/dialog_data.h"
-#include "velmora/lua_writer.h"
 #include "language_text.h"
+#include "velmora/lua_writer.h"
 
 namespace Velmora {
 

@@ -1,8 +1,8 @@
 #include "velmora/string_resources.h"
+#include "language_text.h"
 #include "velmora/debug.h"
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
-#include "language_text.h"
 
 namespace Velmora {
 

@@ -24,17 +24,6 @@ public:
 
   QString get_dialog_id() const;
   void set_dialog_id(const QString& id);
-
-protected:
-  bool is_valid_key(const QString& key) const override;
-  bool key_exists(const QString& key) const override;
-  bool can_change_prefix(const QString& prefix, const QString& new_prefix,
-                         QString& clashing_key) const override;
-  QString get_invalid_key_message(const QString& key) const override;
-  QString get_key_exists_message(const QString& key) const override;
-
-private:
-  const DialogsModel& model;
 };
 
 }  // namespace VelmoraEditor

@@ -1,5 +1,6 @@
 #include "text_resources/change_key_dialog.h"
 #include "editor_kit/gui_tools.h"
+#include "text_resources/key_tree_model.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -9,10 +10,13 @@
 
 namespace VelmoraEditor {
 
-ChangeKeyDialog::ChangeKeyDialog(const QString& key, bool prefix, bool prefix_changeable, const Form& form,
-                                 QWidget* parent) :
+ChangeKeyDialog::ChangeKeyDialog(const KeyTreeModel& model, const QString& key, bool prefix,
+                                 bool prefix_changeable, const Form& form, QWidget* parent) :
   QDialog(parent),
-  key(key) {
+  model(model),
+  key(key),
+  invalid_key_message(form.invalid_key),
+  key_exists_message(form.key_exists) {
   setWindowTitle(form.title);
   resize(400, 142);
 
@@ -63,15 +67,16 @@ void ChangeKeyDialog::done(int result) {
     return;
   }
   const QString new_key = get_key();
-  if (!is_valid_key(new_key)) {
-    GuiTools::error_dialog(get_invalid_key_message(new_key));
+  if (!KeyTreeModel::is_valid_key(new_key)) {
+    GuiTools::error_dialog(invalid_key_message.arg(new_key));
     return;
   }
   if (new_key != key) {
     QString clashing_key = new_key;
-    const bool free = get_prefix() ? can_change_prefix(key, new_key, clashing_key) : !key_exists(new_key);
+    const bool free =
+        get_prefix() ? model.can_change_prefix(key, new_key, clashing_key) : !model.key_exists(new_key);
     if (!free) {
-      GuiTools::error_dialog(get_key_exists_message(clashing_key));
+      GuiTools::error_dialog(key_exists_message.arg(clashing_key));
       return;
     }
   }

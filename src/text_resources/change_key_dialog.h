@@ -9,6 +9,8 @@ class QLineEdit;
 
 namespace VelmoraEditor {
 
+class KeyTreeModel;
+
 /**
  * \brief What the dialogs that ask for a new dialog id or string key share.
  *
@@ -32,27 +34,24 @@ protected:
     QString title;
     QString label_name;
     QString field_name;
-    QString label;               ///< The question for one key, with %1 for the key.
-    QString prefix_label;        ///< The question for the keys covered by a prefix.
-    QString prefix_check_box;    ///< The text of the check box.
+    QString label;             ///< The question for one key, with %1 for the key.
+    QString prefix_label;      ///< The question for the keys covered by a prefix.
+    QString prefix_check_box;  ///< The text of the check box.
+    QString invalid_key;       ///< The refusal of an invalid key, with %1 for it.
+    QString key_exists;        ///< The refusal of a key that exists, with %1 for it.
   };
 
-  ChangeKeyDialog(const QString& key, bool prefix, bool prefix_changeable, const Form& form,
-                  QWidget* parent);
+  ChangeKeyDialog(const KeyTreeModel& model, const QString& key, bool prefix, bool prefix_changeable,
+                  const Form& form, QWidget* parent);
 
   QString get_key() const;
   void set_key(const QString& key);
 
-  virtual bool is_valid_key(const QString& key) const = 0;
-  virtual bool key_exists(const QString& key) const = 0;
-  /** Whether no new key of a prefix change exists yet; otherwise gives the first that does. */
-  virtual bool can_change_prefix(const QString& prefix, const QString& new_prefix,
-                                 QString& clashing_key) const = 0;
-  virtual QString get_invalid_key_message(const QString& key) const = 0;
-  virtual QString get_key_exists_message(const QString& key) const = 0;
-
 private:
-  QString key;
+  const KeyTreeModel& model;
+  const QString key;
+  const QString invalid_key_message;
+  const QString key_exists_message;
   QLabel* label;
   QLineEdit* key_field;
   QCheckBox* prefix_field;

@@ -20,21 +20,10 @@ public:
    * \param prefix_changeable Whether the user may tick or clear it.
    */
   ChangeStringKeyDialog(const StringsModel& model, const QString& key, bool prefix, bool prefix_changeable,
-                       QWidget* parent = nullptr);
+                        QWidget* parent = nullptr);
 
   QString get_string_key() const;
   void set_string_key(const QString& key);
-
-protected:
-  bool is_valid_key(const QString& key) const override;
-  bool key_exists(const QString& key) const override;
-  bool can_change_prefix(const QString& prefix, const QString& new_prefix,
-                         QString& clashing_key) const override;
-  QString get_invalid_key_message(const QString& key) const override;
-  QString get_key_exists_message(const QString& key) const override;
-
-private:
-  const StringsModel& model;
 };
 
 }  // namespace VelmoraEditor

@@ -7,9 +7,12 @@ namespace VelmoraEditor {
 namespace {
 
 const KeyTreeModel::Pictures dialog_pictures = {
-  ":/images/icon_dialogs_missing.svg", ":/images/icon_dialogs.svg",
-  ":/images/icon_dialog.svg",          ":/images/icon_folder_open.svg",
-  ":/images/icon_dialog_missing.svg",  ":/images/icon_dialogs_missing.svg",
+  ":/images/icon_dialogs_missing.svg",
+  ":/images/icon_dialogs.svg",
+  ":/images/icon_dialog.svg",
+  ":/images/icon_folder_open.svg",
+  ":/images/icon_dialog_missing.svg",
+  ":/images/icon_dialogs_missing.svg",
   ":/images/icon_folder_open_missing.svg",
 };
 
@@ -24,14 +27,15 @@ QMap<QString, QString> to_qmap(const Velmora::DialogData::PropertyMap& propertie
 }  // namespace
 
 DialogsModel::DialogsModel(const Quest& quest, const QString& language_id, QObject* parent) :
-  KeyTreeModel(quest, language_id, 1, parent) {
-  load_file(resources, get_file_path(language_id));
-  build_dialog_tree();
+  KeyTreeModelOf(quest, language_id, 1, parent) {
+  connect(this, &KeyTreeModel::key_created, this, &DialogsModel::dialog_created);
+  connect(this, &KeyTreeModel::key_renamed, this, &DialogsModel::dialog_id_changed);
+  connect(this, &KeyTreeModel::key_deleted, this, &DialogsModel::dialog_deleted);
+  load();
 }
 
 void DialogsModel::save() const {
-  const QString path = get_file_path(get_language_id());
-  save_file(resources, path, tr("Cannot save dialogs data file '%1'").arg(path));
+  save_with_message(tr("Cannot save dialogs data file '%1'"));
 }
 
 QString DialogsModel::get_file_path(const QString& language_id) const {
@@ -42,8 +46,19 @@ QString DialogsModel::get_open_error_message(const QString& path) const {
   return tr("Cannot open dialogs data file '%1'").arg(path);
 }
 
-void DialogsModel::build_dialog_tree() {
-  build_tree(get_ids(QString()));
+QString DialogsModel::get_refusal_message(Refusal refusal, const QString& key) const {
+  switch (refusal) {
+    case Refusal::INVALID_KEY:
+    case Refusal::KEY_TO_DELETE_MISSING:
+      return tr("Invalid dialog id: %1").arg(key);
+    case Refusal::INVALID_NEW_KEY:
+      return tr("Invalid dialog id: '%1'").arg(key);
+    case Refusal::MISSING_KEY:
+      return tr("Dialog '%1' does not exist").arg(key);
+    case Refusal::KEY_EXISTS:
+      break;
+  }
+  return tr("Dialog '%1' already exists").arg(key);
 }
 
 QVariant DialogsModel::data(const QModelIndex& model_index, int role) const {
@@ -65,61 +80,38 @@ bool DialogsModel::is_valid_id(const QString& id) {
 }
 
 bool DialogsModel::dialog_exists(const QString& id) const {
-  return resources.has_dialog(id.toStdString());
-}
-
-bool DialogsModel::prefix_exists(const QString& prefix) const {
-  return has_covered_key(resources.get_dialogs(), prefix);
+  return key_exists(id);
 }
 
 QStringList DialogsModel::get_ids(const QString& prefix) const {
-  return get_covered_keys(resources.get_dialogs(), prefix);
-}
-
-bool DialogsModel::own_key_exists(const QString& key) const {
-  return dialog_exists(key);
-}
-
-QStringList DialogsModel::get_own_keys(const QString& prefix) const {
-  return get_ids(prefix);
+  return get_own_keys(prefix);
 }
 
 // ---------------------------------------------------------------- Contents
 
 Velmora::DialogData DialogsModel::get_dialog_data(const QString& id) const {
-  const std::string key = id.toStdString();
-  return resources.has_dialog(key) ? resources.get_dialog(key) : Velmora::DialogData();
+  return get_value(id);
 }
 
 QString DialogsModel::get_dialog_text(const QString& id) const {
-  return QString::fromStdString(get_dialog_data(id).get_text());
+  return QString::fromStdString(get_value(id).get_text());
 }
 
 QMap<QString, QString> DialogsModel::get_dialog_properties(const QString& id) const {
-  return to_qmap(get_dialog_data(id).get_properties());
+  return to_qmap(get_value(id).get_properties());
 }
 
 bool DialogsModel::dialog_property_exists(const QString& id, const QString& key) const {
-  const std::string dialog_id = id.toStdString();
-  return resources.has_dialog(dialog_id) && resources.get_dialog(dialog_id).has_property(key.toStdString());
+  return dialog_exists(id) && resources.get_dialog(id.toStdString()).has_property(key.toStdString());
 }
 
 QString DialogsModel::get_dialog_property(const QString& id, const QString& key) const {
-  if (!dialog_property_exists(id, key)) {
-    return QString();
-  }
-  return QString::fromStdString(resources.get_dialog(id.toStdString()).get_property(key.toStdString()));
-}
-
-Velmora::DialogData& DialogsModel::get_existing_dialog(const QString& id) {
-  if (!dialog_exists(id)) {
-    throw EditorException(get_refusal_message(Refusal::MISSING_KEY, id));
-  }
-  return resources.get_dialog(id.toStdString());
+  return QString::fromStdString(get_value(id).get_property(key.toStdString()));
 }
 
 void DialogsModel::set_dialog_text(const QString& id, const QString& text) {
-  Velmora::DialogData& dialog = get_existing_dialog(id);
+  check_key_exists(id);
+  Velmora::DialogData& dialog = resources.get_dialog(id.toStdString());
   const std::string new_text = text.toStdString();
   if (dialog.get_text() == new_text || !dialog.set_text(new_text)) {
     return;
@@ -128,7 +120,8 @@ void DialogsModel::set_dialog_text(const QString& id, const QString& text) {
 }
 
 void DialogsModel::set_dialog_property(const QString& id, const QString& key, const QString& value) {
-  Velmora::DialogData& dialog = get_existing_dialog(id);
+  check_key_exists(id);
+  Velmora::DialogData& dialog = resources.get_dialog(id.toStdString());
   const std::string property_key = key.toStdString();
   const std::string new_value = value.toStdString();
   const bool existed = dialog.has_property(property_key);
@@ -156,7 +149,7 @@ void DialogsModel::delete_dialog_property(const QString& id, const QString& key)
 // ---------------------------------------------------------------- Dialogs
 
 void DialogsModel::create_dialog(const QString& id, const Velmora::DialogData& data) {
-  create_key(id, [this, &data](const std::string& key) { return resources.add_dialog(key, data); });
+  create_entry(id, data);
 }
 
 void DialogsModel::create_dialog(const QString& id, const QString& text,
@@ -171,8 +164,9 @@ void DialogsModel::create_dialog(const QString& id, const QString& text,
   create_dialog(id, data);
 }
 
-bool DialogsModel::can_duplicate_dialogs(const QString& prefix, const QString& new_prefix, QString& id) const {
-  return check_prefix_changes(prefix, new_prefix, id);
+bool DialogsModel::can_duplicate_dialogs(const QString& prefix, const QString& new_prefix,
+                                         QString& id) const {
+  return can_change_prefix(prefix, new_prefix, id);
 }
 
 void DialogsModel::duplicate_dialogs(const QString& prefix, const QString& new_prefix) {
@@ -180,14 +174,12 @@ void DialogsModel::duplicate_dialogs(const QString& prefix, const QString& new_p
 }
 
 QString DialogsModel::set_dialog_id(const QString& id, const QString& new_id) {
-  return change_key(id, new_id, [this](const std::string& key, const std::string& new_key) {
-    return resources.set_dialog_id(key, new_key);
-  });
+  return set_entry_key(id, new_id);
 }
 
 bool DialogsModel::can_set_dialog_id_prefix(const QString& prefix, const QString& new_prefix,
                                             QString& id) const {
-  return check_prefix_changes(prefix, new_prefix, id);
+  return can_change_prefix(prefix, new_prefix, id);
 }
 
 QList<QPair<QString, QString>> DialogsModel::set_dialog_id_prefix(const QString& prefix,
@@ -196,52 +188,11 @@ QList<QPair<QString, QString>> DialogsModel::set_dialog_id_prefix(const QString&
 }
 
 void DialogsModel::delete_dialog(const QString& id) {
-  delete_key(id, [this](const std::string& key) { resources.remove_dialog(key); });
+  remove_entry(id);
 }
 
 QList<DialogsModel::RemovedDialog> DialogsModel::delete_prefix(const QString& prefix) {
-  return delete_keys<Velmora::DialogData>(
-      prefix, [this](const QString& id) { return get_dialog_data(id); },
-      [this](const QString& id, const Velmora::DialogData& data) { create_dialog(id, data); });
-}
-
-QString DialogsModel::get_refusal_message(Refusal refusal, const QString& key) const {
-  switch (refusal) {
-    case Refusal::INVALID_KEY:
-    case Refusal::KEY_TO_DELETE_MISSING:
-      return tr("Invalid dialog id: %1").arg(key);
-    case Refusal::INVALID_NEW_KEY:
-      return tr("Invalid dialog id: '%1'").arg(key);
-    case Refusal::MISSING_KEY:
-      return tr("Dialog '%1' does not exist").arg(key);
-    case Refusal::KEY_EXISTS:
-      break;
-  }
-  return tr("Dialog '%1' already exists").arg(key);
-}
-
-void DialogsModel::key_created(const QString& key) {
-  emit dialog_created(key);
-}
-
-void DialogsModel::key_renamed(const QString& key, const QString& new_key) {
-  emit dialog_id_changed(key, new_key);
-}
-
-void DialogsModel::key_deleted(const QString& key) {
-  emit dialog_deleted(key);
-}
-
-void DialogsModel::copy_entry(const QString& key, const QString& new_key) {
-  create_dialog(new_key, get_dialog_data(key));
-}
-
-void DialogsModel::rename_entry(const QString& key, const QString& new_key) {
-  set_dialog_id(key, new_key);
-}
-
-void DialogsModel::delete_entry(const QString& key) {
-  delete_dialog(key);
+  return remove_entries(prefix);
 }
 
 // ---------------------------------------------------------------- Selection
@@ -257,55 +208,23 @@ void DialogsModel::set_selected_id(const QString& id) {
 // ---------------------------------------------------------------- Comparison
 
 bool DialogsModel::translated_dialog_exists(const QString& id) const {
-  return translation_resources.has_dialog(id.toStdString());
-}
-
-bool DialogsModel::translated_key_exists(const QString& key) const {
-  return translated_dialog_exists(key);
+  return translated_key_exists(id);
 }
 
 QString DialogsModel::get_translated_dialog_text(const QString& id) const {
-  const std::string key = id.toStdString();
-  if (!translation_resources.has_dialog(key)) {
-    return QString();
-  }
-  return QString::fromStdString(translation_resources.get_dialog(key).get_text());
+  return QString::fromStdString(get_translated_value(id).get_text());
 }
 
 QMap<QString, QString> DialogsModel::get_translated_dialog_properties(const QString& id) const {
-  const std::string key = id.toStdString();
-  if (!translation_resources.has_dialog(key)) {
-    return QMap<QString, QString>();
-  }
-  return to_qmap(translation_resources.get_dialog(key).get_properties());
+  return to_qmap(get_translated_value(id).get_properties());
 }
 
 QString DialogsModel::get_translated_dialog_property(const QString& id, const QString& key) const {
-  const std::string dialog_id = id.toStdString();
-  if (!translation_resources.has_dialog(dialog_id)) {
-    return QString();
-  }
-  return QString::fromStdString(translation_resources.get_dialog(dialog_id).get_property(key.toStdString()));
+  return QString::fromStdString(get_translated_value(id).get_property(key.toStdString()));
 }
 
 QStringList DialogsModel::get_translated_ids(const QString& prefix) const {
-  return get_covered_keys(translation_resources.get_dialogs(), prefix);
-}
-
-QStringList DialogsModel::get_translated_keys_of(const QString& prefix) const {
-  return get_translated_ids(prefix);
-}
-
-bool DialogsModel::is_translation_missing_below(const QString& key) const {
-  return has_key_below_missing_from(translation_resources.get_dialogs(), key, resources.get_dialogs());
-}
-
-Velmora::LuaData& DialogsModel::get_translation_data() {
-  return translation_resources;
-}
-
-void DialogsModel::clear_translation_data() {
-  translation_resources.clear();
+  return get_translated_keys_of(prefix);
 }
 
 }  // namespace VelmoraEditor

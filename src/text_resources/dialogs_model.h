@@ -8,6 +8,21 @@
 
 namespace VelmoraEditor {
 
+template <>
+struct TextEntries<Velmora::DialogResources> {
+  using Value = Velmora::DialogData;
+  static const Velmora::DialogResources::DialogMap& get(const Velmora::DialogResources& dialogs) {
+    return dialogs.get_dialogs();
+  }
+  static bool add(Velmora::DialogResources& dialogs, const std::string& id, const Value& dialog) {
+    return dialogs.add_dialog(id, dialog);
+  }
+  static bool set_key(Velmora::DialogResources& dialogs, const std::string& id, const std::string& new_id) {
+    return dialogs.set_dialog_id(id, new_id);
+  }
+  static void remove(Velmora::DialogResources& dialogs, const std::string& id) { dialogs.remove_dialog(id); }
+};
+
 /**
  * \brief The model of one language's dialogs file.
  *
@@ -18,12 +33,12 @@ namespace VelmoraEditor {
  * Another language can be compared: its ids join the tree, and the pictures
  * mark what this language lacks.
  */
-class DialogsModel : public KeyTreeModel {
+class DialogsModel : public KeyTreeModelOf<Velmora::DialogResources> {
   Q_OBJECT
 
 public:
   /** A dialog removed by delete_prefix(): its id and its contents. */
-  using RemovedDialog = QPair<QString, Velmora::DialogData>;
+  using RemovedDialog = RemovedEntry;
 
   /** \throws EditorException when the dialogs file cannot be read. */
   DialogsModel(const Quest& quest, const QString& language_id, QObject* parent = nullptr);
@@ -36,7 +51,6 @@ public:
   // Ids.
   static bool is_valid_id(const QString& id);
   bool dialog_exists(const QString& id) const;
-  bool prefix_exists(const QString& prefix) const override;
   /** The ids covered by a prefix (itself and the ids below it), in byte order of their UTF-8 text. */
   QStringList get_ids(const QString& prefix) const;
 
@@ -91,29 +105,9 @@ public slots:
   void save() const;
 
 protected:
-  bool own_key_exists(const QString& key) const override;
-  bool translated_key_exists(const QString& key) const override;
-  QStringList get_own_keys(const QString& prefix) const override;
-  QStringList get_translated_keys_of(const QString& prefix) const override;
-  bool is_translation_missing_below(const QString& key) const override;
-  Velmora::LuaData& get_translation_data() override;
-  void clear_translation_data() override;
   QString get_file_path(const QString& language_id) const override;
   QString get_open_error_message(const QString& path) const override;
   QString get_refusal_message(Refusal refusal, const QString& key) const override;
-  void key_created(const QString& key) override;
-  void key_renamed(const QString& key, const QString& new_key) override;
-  void key_deleted(const QString& key) override;
-  void copy_entry(const QString& key, const QString& new_key) override;
-  void rename_entry(const QString& key, const QString& new_key) override;
-  void delete_entry(const QString& key) override;
-
-private:
-  void build_dialog_tree();
-  Velmora::DialogData& get_existing_dialog(const QString& id);
-
-  Velmora::DialogResources resources;
-  Velmora::DialogResources translation_resources;
 };
 
 }  // namespace VelmoraEditor

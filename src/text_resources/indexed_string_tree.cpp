@@ -24,8 +24,7 @@ void for_each_component(const QString& key, const QString& separator, Function f
   qsizetype start = 0;
   while (true) {
     const qsizetype end = key.indexOf(separator, start);
-    const QStringView component =
-        QStringView(key).mid(start, end == -1 ? key.size() - start : end - start);
+    const QStringView component = QStringView(key).mid(start, end == -1 ? key.size() - start : end - start);
     if (!function(component, end == -1)) {
       return;
     }
@@ -39,10 +38,7 @@ void for_each_component(const QString& key, const QString& separator, Function f
 }  // namespace
 
 IndexedStringTree::Node::Node(Node* parent, const QString& component, const QString& separator) :
-  parent(parent),
-  component(component),
-  separator(separator) {
-}
+  parent(parent), component(component), separator(separator) {}
 
 QString IndexedStringTree::Node::get_key() const {
   if (parent == nullptr) {
@@ -81,9 +77,7 @@ const IndexedStringTree::Node* IndexedStringTree::Node::get_child(int row) const
 }
 
 IndexedStringTree::IndexedStringTree(const QString& separator) :
-  separator(separator),
-  root(new Node(nullptr, QString(), this->separator)) {
-}
+  separator(separator), root(new Node(nullptr, QString(), this->separator)) {}
 
 IndexedStringTree::~IndexedStringTree() {
   clear();
@@ -211,8 +205,8 @@ bool IndexedStringTree::add_child(const QString& key, Kind kind, QString& parent
       return true;
     }
     // The components from here on are all new: each goes first among its empty siblings.
-    auto inserted = node->children.insert(
-        it, std::unique_ptr<Node>(new Node(node, component.toString(), separator)));
+    auto inserted =
+        node->children.insert(it, std::unique_ptr<Node>(new Node(node, component.toString(), separator)));
     if (!created) {
       created = true;
       first_parent = node;

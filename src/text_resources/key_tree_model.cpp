@@ -19,8 +19,7 @@ KeyTreeModel::KeyTreeModel(const Quest& quest, const QString& language_id, int c
   language_id(language_id),
   column_count(column_count),
   tree("."),
-  selection_model(this) {
-}
+  selection_model(this) {}
 
 KeyTreeModel::~KeyTreeModel() = default;
 
@@ -172,7 +171,7 @@ QVariant KeyTreeModel::data_of_key_column(const QModelIndex& model_index, int ro
   const bool has_children = node->get_row_count() > 0;
   const bool missing = has_missing_translation(key);
   const char* picture = nullptr;
-  if (own_key_exists(key)) {
+  if (key_exists(key)) {
     picture = missing ? pictures.missing_below : (has_children ? pictures.own_with_children : pictures.own);
   } else if (!missing) {
     picture = pictures.folder;
@@ -216,8 +215,7 @@ void KeyTreeModel::select_key(const QString& key) {
 }
 
 KeyTreeModel::SelectionKeeper::SelectionKeeper(KeyTreeModel& model) :
-  model(model),
-  key(model.get_selected_key()) {
+  model(model), key(model.get_selected_key()) {
   model.clear_selection();
 }
 
@@ -229,19 +227,29 @@ KeyTreeModel::SelectionKeeper::~SelectionKeeper() {
 
 // ---------------------------------------------------------------- Operations on keys
 
+void KeyTreeModel::throw_refusal(Refusal refusal, const QString& key) const {
+  throw EditorException(get_refusal_message(refusal, key));
+}
+
+void KeyTreeModel::check_key_exists(const QString& key) const {
+  if (!key_exists(key)) {
+    throw_refusal(Refusal::MISSING_KEY, key);
+  }
+}
+
 void KeyTreeModel::create_key(const QString& key, const std::function<bool(const std::string&)>& add) {
   if (!is_valid_key(key)) {
-    throw EditorException(get_refusal_message(Refusal::INVALID_KEY, key));
+    throw_refusal(Refusal::INVALID_KEY, key);
   }
-  if (own_key_exists(key)) {
-    throw EditorException(get_refusal_message(Refusal::KEY_EXISTS, key));
+  if (key_exists(key)) {
+    throw_refusal(Refusal::KEY_EXISTS, key);
   }
   SelectionKeeper selection(*this);
   if (!add(key.toStdString())) {
-    throw EditorException(get_refusal_message(Refusal::INVALID_KEY, key));
+    throw_refusal(Refusal::INVALID_KEY, key);
   }
   add_key_to_tree(key);
-  key_created(key);
+  emit key_created(key);
 }
 
 QString KeyTreeModel::change_key(const QString& key, const QString& new_key,
@@ -249,33 +257,33 @@ QString KeyTreeModel::change_key(const QString& key, const QString& new_key,
   if (new_key == key) {
     return key;
   }
-  if (!own_key_exists(key)) {
-    throw EditorException(get_refusal_message(Refusal::MISSING_KEY, key));
+  if (!key_exists(key)) {
+    throw_refusal(Refusal::MISSING_KEY, key);
   }
-  if (own_key_exists(new_key)) {
-    throw EditorException(get_refusal_message(Refusal::KEY_EXISTS, new_key));
+  if (key_exists(new_key)) {
+    throw_refusal(Refusal::KEY_EXISTS, new_key);
   }
   if (!is_valid_key(new_key)) {
-    throw EditorException(get_refusal_message(Refusal::INVALID_NEW_KEY, new_key));
+    throw_refusal(Refusal::INVALID_NEW_KEY, new_key);
   }
   SelectionKeeper selection(*this);
   if (!rename(key.toStdString(), new_key.toStdString())) {
-    throw EditorException(get_refusal_message(Refusal::INVALID_NEW_KEY, new_key));
+    throw_refusal(Refusal::INVALID_NEW_KEY, new_key);
   }
   remove_key_from_tree(key);
   add_key_to_tree(new_key);
-  key_renamed(key, new_key);
+  emit key_renamed(key, new_key);
   return new_key;
 }
 
 void KeyTreeModel::delete_key(const QString& key, const std::function<void(const std::string&)>& remove) {
-  if (!own_key_exists(key)) {
-    throw EditorException(get_refusal_message(Refusal::KEY_TO_DELETE_MISSING, key));
+  if (!key_exists(key)) {
+    throw_refusal(Refusal::KEY_TO_DELETE_MISSING, key);
   }
   SelectionKeeper selection(*this);
   remove(key.toStdString());
   remove_key_from_tree(key);
-  key_deleted(key);
+  emit key_deleted(key);
 }
 
 // ---------------------------------------------------------------- Prefix operations
@@ -298,10 +306,10 @@ QList<KeyTreeModel::KeyChange> KeyTreeModel::get_prefix_changes(const QString& p
   return changes;
 }
 
-bool KeyTreeModel::check_prefix_changes(const QString& prefix, const QString& new_prefix,
-                                        QString& clashing_key) const {
+bool KeyTreeModel::can_change_prefix(const QString& prefix, const QString& new_prefix,
+                                     QString& clashing_key) const {
   for (const KeyChange& change : get_prefix_changes(prefix, new_prefix)) {
-    if (own_key_exists(change.second)) {
+    if (key_exists(change.second)) {
       clashing_key = change.second;
       return false;
     }
@@ -321,12 +329,12 @@ bool KeyTreeModel::check_new_keys(const QList<KeyChange>& changes, QString& inva
 
 void KeyTreeModel::copy_keys(const QString& prefix, const QString& new_prefix) {
   QString key;
-  if (!check_prefix_changes(prefix, new_prefix, key)) {
-    throw EditorException(get_refusal_message(Refusal::KEY_EXISTS, key));
+  if (!can_change_prefix(prefix, new_prefix, key)) {
+    throw_refusal(Refusal::KEY_EXISTS, key);
   }
   const QList<KeyChange> changes = get_prefix_changes(prefix, new_prefix);
   if (!check_new_keys(changes, key)) {
-    throw EditorException(get_refusal_message(Refusal::INVALID_KEY, key));
+    throw_refusal(Refusal::INVALID_KEY, key);
   }
   // The selection is put back once, not after each step, so that views follow it once.
   SelectionKeeper selection(*this);
@@ -335,14 +343,15 @@ void KeyTreeModel::copy_keys(const QString& prefix, const QString& new_prefix) {
       [this](const KeyChange& change) { delete_entry(change.second); });
 }
 
-QList<KeyTreeModel::KeyChange> KeyTreeModel::change_key_prefix(const QString& prefix, const QString& new_prefix) {
+QList<KeyTreeModel::KeyChange> KeyTreeModel::change_key_prefix(const QString& prefix,
+                                                               const QString& new_prefix) {
   QString key;
-  if (!check_prefix_changes(prefix, new_prefix, key)) {
-    throw EditorException(get_refusal_message(Refusal::KEY_EXISTS, key));
+  if (!can_change_prefix(prefix, new_prefix, key)) {
+    throw_refusal(Refusal::KEY_EXISTS, key);
   }
   const QList<KeyChange> changes = get_prefix_changes(prefix, new_prefix);
   if (!check_new_keys(changes, key)) {
-    throw EditorException(get_refusal_message(Refusal::INVALID_NEW_KEY, key));
+    throw_refusal(Refusal::INVALID_NEW_KEY, key);
   }
   SelectionKeeper selection(*this);
   run_all_or_nothing(
@@ -399,7 +408,7 @@ bool KeyTreeModel::has_missing_translation(const QString& key) const {
   if (translation_id.isEmpty()) {
     return false;
   }
-  if (!own_key_exists(key) && translated_key_exists(key)) {
+  if (!key_exists(key) && translated_key_exists(key)) {
     return true;
   }
   return is_translation_missing_below(key);
@@ -422,7 +431,7 @@ void KeyTreeModel::add_translation_to_tree() {
 
 void KeyTreeModel::clear_translation_from_tree() {
   for (const QString& key : get_translated_keys_of(QString())) {
-    const bool own = own_key_exists(key);
+    const bool own = key_exists(key);
     QString parent_key;
     int row = -1;
     if (tree.can_remove_ref(key, parent_key, row) && !own) {
@@ -436,10 +445,8 @@ void KeyTreeModel::clear_translation_from_tree() {
   }
 }
 
-void KeyTreeModel::translation_changed(const QString&) {
-}
+void KeyTreeModel::translation_changed(const QString&) {}
 
-void KeyTreeModel::translation_id_changed() {
-}
+void KeyTreeModel::translation_id_changed() {}
 
 }  // namespace VelmoraEditor

@@ -42,13 +42,13 @@ class KeyTreeModel : public QAbstractItemModel {
 public:
   /** Pictures of a key's row, by the first rule that applies (see data_of_key_column()). */
   struct Pictures {
-    const char* missing_below;        ///< An own key with a key missing below it.
-    const char* own_with_children;    ///< An own key with children.
-    const char* own;                  ///< An own key.
-    const char* folder;               ///< A prefix with nothing missing below it.
-    const char* missing;              ///< A key that only the compared language has.
+    const char* missing_below;          ///< An own key with a key missing below it.
+    const char* own_with_children;      ///< An own key with children.
+    const char* own;                    ///< An own key.
+    const char* folder;                 ///< A prefix with nothing missing below it.
+    const char* missing;                ///< A key that only the compared language has.
     const char* missing_with_children;  ///< The same, with children.
-    const char* folder_missing;       ///< A prefix with something missing below it.
+    const char* folder_missing;         ///< A prefix with something missing below it.
   };
 
   ~KeyTreeModel() override;
@@ -65,8 +65,17 @@ public:
 
   /** Whether a key can be stored: not empty, not starting or ending with ".". */
   static bool is_valid_key(const QString& key);
+  /** Whether this language has the key. */
+  virtual bool key_exists(const QString& key) const = 0;
   /** Whether some key of this language is covered by the prefix (is it or lies below it). */
   virtual bool prefix_exists(const QString& prefix) const = 0;
+  /**
+   * \brief Whether the keys covered by a prefix can take a new prefix: none of the new keys exists yet.
+   *
+   * Otherwise gives the first new key, in key order, that exists. The keys are
+   * taken as they are before the change.
+   */
+  bool can_change_prefix(const QString& prefix, const QString& new_prefix, QString& clashing_key) const;
 
   // Selection.
   QItemSelectionModel& get_selection_model();
@@ -92,23 +101,27 @@ public:
    */
   bool has_missing_translation(const QString& key) const;
 
+signals:
+  void key_created(const QString& key);
+  void key_renamed(const QString& key, const QString& new_key);
+  void key_deleted(const QString& key);
+
 protected:
   /** A change of a key by a prefix operation: the key and its new key. */
   using KeyChange = QPair<QString, QString>;
 
   /** The refusals of the operations on keys, each with the message of a kind of text. */
   enum class Refusal {
-    INVALID_KEY,      ///< Creating: the key is not valid.
-    INVALID_NEW_KEY,  ///< Renaming: the new key is not valid.
-    MISSING_KEY,      ///< Renaming: the key does not exist.
+    INVALID_KEY,            ///< Creating: the key is not valid.
+    INVALID_NEW_KEY,        ///< Renaming: the new key is not valid.
+    MISSING_KEY,            ///< Renaming: the key does not exist.
     KEY_TO_DELETE_MISSING,  ///< Deleting: the key does not exist.
-    KEY_EXISTS,       ///< Creating or renaming: the (new) key exists.
+    KEY_EXISTS,             ///< Creating or renaming: the (new) key exists.
   };
 
   KeyTreeModel(const Quest& quest, const QString& language_id, int column_count, QObject* parent);
 
   // What a derived model tells of its data.
-  virtual bool own_key_exists(const QString& key) const = 0;
   virtual bool translated_key_exists(const QString& key) const = 0;
   /** The own keys covered by a prefix, in byte order of their UTF-8 text. */
   virtual QStringList get_own_keys(const QString& prefix) const = 0;
@@ -124,12 +137,10 @@ protected:
   /** The message of a file of this kind that cannot be read ("Cannot open ... '%1'"). */
   virtual QString get_open_error_message(const QString& path) const = 0;
   virtual QString get_refusal_message(Refusal refusal, const QString& key) const = 0;
-  /** Emits the signal of a created key. */
-  virtual void key_created(const QString& key) = 0;
-  /** Emits the signal of a renamed key. */
-  virtual void key_renamed(const QString& key, const QString& new_key) = 0;
-  /** Emits the signal of a deleted key. */
-  virtual void key_deleted(const QString& key) = 0;
+  /** \throws EditorException with the message of a refusal. */
+  [[noreturn]] void throw_refusal(Refusal refusal, const QString& key) const;
+  /** \throws EditorException when this language does not have the key. */
+  void check_key_exists(const QString& key) const;
   /** Creates a copy of a key's entry under a new key, with the checks and signals of a creation. */
   virtual void copy_entry(const QString& key, const QString& new_key) = 0;
   /** Renames a key, with the checks and signals of a rename. */
@@ -166,7 +177,8 @@ protected:
   /** Selects the whole row of a key, or clears the selection when the key has no row. */
   void select_key(const QString& key);
 
-  /** Forgets the selection while a structural change runs, and selects the key again afterwards if it still has a row. */
+  /** Forgets the selection while a structural change runs, and selects the key again afterwards if it still
+   * has a row. */
   class SelectionKeeper {
   public:
     explicit SelectionKeeper(KeyTreeModel& model);
@@ -215,12 +227,11 @@ protected:
   }
   /** The own keys covered by a prefix with the new prefix in place of the old one, in key order. */
   QList<KeyChange> get_prefix_changes(const QString& prefix, const QString& new_prefix) const;
-  /** Whether no new key of a prefix change exists yet; otherwise gives the first that does. */
-  bool check_prefix_changes(const QString& prefix, const QString& new_prefix, QString& clashing_key) const;
   /** Whether every new key of the changes is valid; otherwise gives the first that is not. */
   static bool check_new_keys(const QList<KeyChange>& changes, QString& invalid_key);
   /**
-   * \brief Runs one step per item in order; when a step throws, undoes the steps done, last first, and rethrows.
+   * \brief Runs one step per item in order; when a step throws, undoes the steps done, last first, and
+   * rethrows.
    */
   template <typename Item, typename Step, typename UndoStep>
   static void run_all_or_nothing(const QList<Item>& items, Step step, UndoStep undo_step) {
@@ -303,5 +314,110 @@ bool has_key_below_missing_from(const Map& map, const QString& key, const OtherM
   }
   return false;
 }
+
+/**
+ * \brief What a model needs of the engine's data of one kind of text.
+ *
+ * Each kind specializes it with: Value, the contents of one key; get(), the
+ * ordered map from UTF-8 key to value; add(), set_key() and remove().
+ */
+template <typename Resources>
+struct TextEntries;
+
+/**
+ * \brief A key tree model over the engine's data of one kind of text, for this
+ * language and the compared one.
+ *
+ * Answers for the data everything the key tree model asks, and gives the
+ * derived model the operations by key on its values.
+ */
+template <typename Resources>
+class KeyTreeModelOf : public KeyTreeModel {
+public:
+  using Entries = TextEntries<Resources>;
+  using Value = typename Entries::Value;
+  /** A key removed by a prefix operation, with its value. */
+  using RemovedEntry = QPair<QString, Value>;
+
+  bool key_exists(const QString& key) const override {
+    return Entries::get(resources).count(key.toStdString()) != 0;
+  }
+
+  bool prefix_exists(const QString& prefix) const override {
+    return has_covered_key(Entries::get(resources), prefix);
+  }
+
+protected:
+  KeyTreeModelOf(const Quest& quest, const QString& language_id, int column_count, QObject* parent) :
+    KeyTreeModel(quest, language_id, column_count, parent) {}
+
+  /** Reads the language's file and fills the tree; \throws EditorException. */
+  void load() {
+    load_file(resources, get_file_path(get_language_id()));
+    build_tree(get_own_keys(QString()));
+  }
+
+  /** Writes the language's file; \throws EditorException with the message. */
+  void save_with_message(const QString& message) const {
+    save_file(resources, get_file_path(get_language_id()), message.arg(get_file_path(get_language_id())));
+  }
+
+  /** The value of a key of this language, or an empty value. */
+  Value get_value(const QString& key) const { return value_in(resources, key); }
+  /** The value of a key of the compared language, or an empty value. */
+  Value get_translated_value(const QString& key) const { return value_in(translation_resources, key); }
+
+  void create_entry(const QString& key, const Value& value) {
+    create_key(key, [this, &value](const std::string& entry_key) {
+      return Entries::add(resources, entry_key, value);
+    });
+  }
+
+  QString set_entry_key(const QString& key, const QString& new_key) {
+    return change_key(key, new_key, [this](const std::string& entry_key, const std::string& new_entry_key) {
+      return Entries::set_key(resources, entry_key, new_entry_key);
+    });
+  }
+
+  void remove_entry(const QString& key) {
+    delete_key(key, [this](const std::string& entry_key) { Entries::remove(resources, entry_key); });
+  }
+
+  QList<RemovedEntry> remove_entries(const QString& prefix) {
+    return delete_keys<Value>(
+        prefix, [this](const QString& key) { return get_value(key); },
+        [this](const QString& key, const Value& value) { create_entry(key, value); });
+  }
+
+  bool translated_key_exists(const QString& key) const override {
+    return Entries::get(translation_resources).count(key.toStdString()) != 0;
+  }
+  QStringList get_own_keys(const QString& prefix) const override {
+    return get_covered_keys(Entries::get(resources), prefix);
+  }
+  QStringList get_translated_keys_of(const QString& prefix) const override {
+    return get_covered_keys(Entries::get(translation_resources), prefix);
+  }
+  bool is_translation_missing_below(const QString& key) const override {
+    return has_key_below_missing_from(Entries::get(translation_resources), key, Entries::get(resources));
+  }
+  Velmora::LuaData& get_translation_data() override { return translation_resources; }
+  void clear_translation_data() override { translation_resources.clear(); }
+  void copy_entry(const QString& key, const QString& new_key) override {
+    create_entry(new_key, get_value(key));
+  }
+  void rename_entry(const QString& key, const QString& new_key) override { set_entry_key(key, new_key); }
+  void delete_entry(const QString& key) override { remove_entry(key); }
+
+  Resources resources;              ///< This language's data.
+  Resources translation_resources;  ///< The compared language's data, never saved.
+
+private:
+  static Value value_in(const Resources& data, const QString& key) {
+    const auto& entries = Entries::get(data);
+    const auto it = entries.find(key.toStdString());
+    return it != entries.end() ? it->second : Value();
+  }
+};
 
 }  // namespace VelmoraEditor

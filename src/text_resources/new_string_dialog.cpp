@@ -12,8 +12,7 @@ namespace VelmoraEditor {
 
 NewStringDialog::NewStringDialog(const StringsModel& model, const QString& key, const QString& value,
                                  QWidget* parent) :
-  QDialog(parent),
-  model(model) {
+  QDialog(parent), model(model) {
   setWindowTitle(tr("New string"));
   resize(400, 131);
 

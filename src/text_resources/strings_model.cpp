@@ -7,9 +7,12 @@ namespace VelmoraEditor {
 namespace {
 
 const KeyTreeModel::Pictures string_pictures = {
-  ":/images/icon_strings_missing.svg", ":/images/icon_strings.svg",
-  ":/images/icon_string.svg",          ":/images/icon_folder_open.svg",
-  ":/images/icon_string_missing.svg",  ":/images/icon_strings_missing.svg",
+  ":/images/icon_strings_missing.svg",
+  ":/images/icon_strings.svg",
+  ":/images/icon_string.svg",
+  ":/images/icon_folder_open.svg",
+  ":/images/icon_string_missing.svg",
+  ":/images/icon_strings_missing.svg",
   ":/images/icon_folder_open_missing.svg",
 };
 
@@ -19,14 +22,15 @@ constexpr int translation_column = 2;
 }  // namespace
 
 StringsModel::StringsModel(const Quest& quest, const QString& language_id, QObject* parent) :
-  KeyTreeModel(quest, language_id, 3, parent) {
-  load_file(resources, get_file_path(language_id));
-  build_string_tree();
+  KeyTreeModelOf(quest, language_id, 3, parent) {
+  connect(this, &KeyTreeModel::key_created, this, &StringsModel::string_created);
+  connect(this, &KeyTreeModel::key_renamed, this, &StringsModel::string_key_changed);
+  connect(this, &KeyTreeModel::key_deleted, this, &StringsModel::string_deleted);
+  load();
 }
 
 void StringsModel::save() const {
-  const QString path = get_file_path(get_language_id());
-  save_file(resources, path, tr("Cannot save strings data file '%1'").arg(path));
+  save_with_message(tr("Cannot save strings data file '%1'"));
 }
 
 QString StringsModel::get_file_path(const QString& language_id) const {
@@ -35,10 +39,6 @@ QString StringsModel::get_file_path(const QString& language_id) const {
 
 QString StringsModel::get_open_error_message(const QString& path) const {
   return tr("Cannot open strings data file '%1'").arg(path);
-}
-
-void StringsModel::build_string_tree() {
-  build_tree(get_keys(QString()));
 }
 
 // ---------------------------------------------------------------- Item model
@@ -117,37 +117,19 @@ QModelIndex StringsModel::key_to_index(const QString& key, int column) const {
 // ---------------------------------------------------------------- Keys and values
 
 bool StringsModel::string_exists(const QString& key) const {
-  return resources.has_string(key.toStdString());
-}
-
-bool StringsModel::prefix_exists(const QString& prefix) const {
-  return has_covered_key(resources.get_strings(), prefix);
+  return key_exists(key);
 }
 
 QStringList StringsModel::get_keys(const QString& prefix) const {
-  return get_covered_keys(resources.get_strings(), prefix);
-}
-
-bool StringsModel::own_key_exists(const QString& key) const {
-  return string_exists(key);
-}
-
-QStringList StringsModel::get_own_keys(const QString& prefix) const {
-  return get_keys(prefix);
+  return get_own_keys(prefix);
 }
 
 QString StringsModel::get_string(const QString& key) const {
-  const std::string string_key = key.toStdString();
-  if (!resources.has_string(string_key)) {
-    return QString();
-  }
-  return QString::fromStdString(resources.get_string(string_key));
+  return QString::fromStdString(get_value(key));
 }
 
 void StringsModel::set_string(const QString& key, const QString& value) {
-  if (!string_exists(key)) {
-    throw EditorException(get_refusal_message(Refusal::MISSING_KEY, key));
-  }
+  check_key_exists(key);
   if (get_string(key) == value || !resources.set_string(key.toStdString(), value.toStdString())) {
     return;
   }
@@ -159,13 +141,12 @@ void StringsModel::set_string(const QString& key, const QString& value) {
 // ---------------------------------------------------------------- Strings
 
 void StringsModel::create_string(const QString& key, const QString& value) {
-  create_key(key, [this, &value](const std::string& string_key) {
-    return resources.add_string(string_key, value.toStdString());
-  });
+  create_entry(key, value.toStdString());
 }
 
-bool StringsModel::can_duplicate_strings(const QString& prefix, const QString& new_prefix, QString& key) const {
-  return check_prefix_changes(prefix, new_prefix, key);
+bool StringsModel::can_duplicate_strings(const QString& prefix, const QString& new_prefix,
+                                         QString& key) const {
+  return can_change_prefix(prefix, new_prefix, key);
 }
 
 void StringsModel::duplicate_strings(const QString& prefix, const QString& new_prefix) {
@@ -173,14 +154,12 @@ void StringsModel::duplicate_strings(const QString& prefix, const QString& new_p
 }
 
 QString StringsModel::set_string_key(const QString& key, const QString& new_key) {
-  return change_key(key, new_key, [this](const std::string& string_key, const std::string& new_string_key) {
-    return resources.set_string_key(string_key, new_string_key);
-  });
+  return set_entry_key(key, new_key);
 }
 
 bool StringsModel::can_set_string_key_prefix(const QString& prefix, const QString& new_prefix,
                                              QString& key) const {
-  return check_prefix_changes(prefix, new_prefix, key);
+  return can_change_prefix(prefix, new_prefix, key);
 }
 
 QList<QPair<QString, QString>> StringsModel::set_string_key_prefix(const QString& prefix,
@@ -189,13 +168,15 @@ QList<QPair<QString, QString>> StringsModel::set_string_key_prefix(const QString
 }
 
 void StringsModel::delete_string(const QString& key) {
-  delete_key(key, [this](const std::string& string_key) { resources.remove_string(string_key); });
+  remove_entry(key);
 }
 
 QList<StringsModel::RemovedString> StringsModel::delete_prefix(const QString& prefix) {
-  return delete_keys<QString>(
-      prefix, [this](const QString& key) { return get_string(key); },
-      [this](const QString& key, const QString& value) { create_string(key, value); });
+  QList<RemovedString> removed;
+  for (const RemovedEntry& entry : remove_entries(prefix)) {
+    removed.append({ entry.first, QString::fromStdString(entry.second) });
+  }
+  return removed;
 }
 
 QString StringsModel::get_refusal_message(Refusal refusal, const QString& key) const {
@@ -212,30 +193,6 @@ QString StringsModel::get_refusal_message(Refusal refusal, const QString& key) c
   return tr("String '%1' already exists").arg(key);
 }
 
-void StringsModel::key_created(const QString& key) {
-  emit string_created(key);
-}
-
-void StringsModel::key_renamed(const QString& key, const QString& new_key) {
-  emit string_key_changed(key, new_key);
-}
-
-void StringsModel::key_deleted(const QString& key) {
-  emit string_deleted(key);
-}
-
-void StringsModel::copy_entry(const QString& key, const QString& new_key) {
-  create_string(new_key, get_string(key));
-}
-
-void StringsModel::rename_entry(const QString& key, const QString& new_key) {
-  set_string_key(key, new_key);
-}
-
-void StringsModel::delete_entry(const QString& key) {
-  delete_string(key);
-}
-
 // ---------------------------------------------------------------- Selection
 
 QString StringsModel::get_selected_key() const {
@@ -249,39 +206,15 @@ void StringsModel::set_selected_key(const QString& key) {
 // ---------------------------------------------------------------- Comparison
 
 bool StringsModel::translated_string_exists(const QString& key) const {
-  return translation_resources.has_string(key.toStdString());
-}
-
-bool StringsModel::translated_key_exists(const QString& key) const {
-  return translated_string_exists(key);
+  return translated_key_exists(key);
 }
 
 QString StringsModel::get_translated_string(const QString& key) const {
-  const std::string string_key = key.toStdString();
-  if (!translation_resources.has_string(string_key)) {
-    return QString();
-  }
-  return QString::fromStdString(translation_resources.get_string(string_key));
+  return QString::fromStdString(get_translated_value(key));
 }
 
 QStringList StringsModel::get_translated_keys(const QString& prefix) const {
-  return get_covered_keys(translation_resources.get_strings(), prefix);
-}
-
-QStringList StringsModel::get_translated_keys_of(const QString& prefix) const {
-  return get_translated_keys(prefix);
-}
-
-bool StringsModel::is_translation_missing_below(const QString& key) const {
-  return has_key_below_missing_from(translation_resources.get_strings(), key, resources.get_strings());
-}
-
-Velmora::LuaData& StringsModel::get_translation_data() {
-  return translation_resources;
-}
-
-void StringsModel::clear_translation_data() {
-  translation_resources.clear();
+  return get_translated_keys_of(prefix);
 }
 
 void StringsModel::translation_changed(const QString& key) {

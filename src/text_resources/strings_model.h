@@ -6,6 +6,23 @@
 
 namespace VelmoraEditor {
 
+template <>
+struct TextEntries<Velmora::StringResources> {
+  using Value = std::string;
+  static const Velmora::StringResources::StringMap& get(const Velmora::StringResources& strings) {
+    return strings.get_strings();
+  }
+  static bool add(Velmora::StringResources& strings, const std::string& key, const Value& value) {
+    return strings.add_string(key, value);
+  }
+  static bool set_key(Velmora::StringResources& strings, const std::string& key, const std::string& new_key) {
+    return strings.set_string_key(key, new_key);
+  }
+  static void remove(Velmora::StringResources& strings, const std::string& key) {
+    strings.remove_string(key);
+  }
+};
+
 /**
  * \brief The model of one language's strings file.
  *
@@ -16,7 +33,7 @@ namespace VelmoraEditor {
  * strings goes through this model, which checks it, changes the engine's
  * data, announces it to the views and emits a signal of its own.
  */
-class StringsModel : public KeyTreeModel {
+class StringsModel : public KeyTreeModelOf<Velmora::StringResources> {
   Q_OBJECT
 
 public:
@@ -36,7 +53,6 @@ public:
 
   // Keys.
   bool string_exists(const QString& key) const;
-  bool prefix_exists(const QString& prefix) const override;
   /** The keys covered by a prefix (itself and the keys below it), in byte order of their UTF-8 text. */
   QStringList get_keys(const QString& prefix) const;
 
@@ -76,30 +92,11 @@ public slots:
   void save() const;
 
 protected:
-  bool own_key_exists(const QString& key) const override;
-  bool translated_key_exists(const QString& key) const override;
-  QStringList get_own_keys(const QString& prefix) const override;
-  QStringList get_translated_keys_of(const QString& prefix) const override;
-  bool is_translation_missing_below(const QString& key) const override;
-  Velmora::LuaData& get_translation_data() override;
-  void clear_translation_data() override;
   QString get_file_path(const QString& language_id) const override;
   QString get_open_error_message(const QString& path) const override;
   QString get_refusal_message(Refusal refusal, const QString& key) const override;
-  void key_created(const QString& key) override;
-  void key_renamed(const QString& key, const QString& new_key) override;
-  void key_deleted(const QString& key) override;
-  void copy_entry(const QString& key, const QString& new_key) override;
-  void rename_entry(const QString& key, const QString& new_key) override;
-  void delete_entry(const QString& key) override;
   void translation_changed(const QString& key) override;
   void translation_id_changed() override;
-
-private:
-  void build_string_tree();
-
-  Velmora::StringResources resources;
-  Velmora::StringResources translation_resources;
 };
 
 }  // namespace VelmoraEditor

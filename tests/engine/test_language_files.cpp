@@ -146,8 +146,8 @@ void TestLanguageFiles::unchanged_files_are_written_byte_identical() {
 void TestLanguageFiles::other_layouts_read_the_same() {
   // One entry per line, as the upgrade of older quests writes strings, and fields in another order.
   StringResources strings;
-  QVERIFY2(strings.import_from_buffer("text{ key = \"b\", value = 'B' }\ntext{ value = \"A\", key = \"a\" }\n",
-                                      "strings.dat"),
+  QVERIFY2(strings.import_from_buffer(
+               "text{ key = \"b\", value = 'B' }\ntext{ value = \"A\", key = \"a\" }\n", "strings.dat"),
            qPrintable(error_of(strings)));
   QCOMPARE(strings.get_strings(), (StringResources::StringMap{ { "a", "A" }, { "b", "B" } }));
 
@@ -172,21 +172,20 @@ void TestLanguageFiles::texts_of_several_lines_are_written_as_they_show() {
 
   std::string exported;
   QVERIFY(dialogs.export_to_buffer(exported));
-  QCOMPARE(QByteArray::fromStdString(exported),
-           QByteArray("dialog{\n"
-                      "  id = \"welcome\",\n"
-                      "  question = \"yes\",\n"
-                      "  text = [[\n"
-                      "Welcome to Velmora!\n"
-                      "This is where your quest begins.\n"
-                      "]],\n"
-                      "}\n\n"
-                      "dialog{\n"
-                      "  id = \"z.end\",\n"
-                      "  text = [==[\n"
-                      "No line feed at the end\n"
-                      "of ]=] this ]] one]==],\n"
-                      "}\n\n"));
+  QCOMPARE(QByteArray::fromStdString(exported), QByteArray("dialog{\n"
+                                                           "  id = \"welcome\",\n"
+                                                           "  question = \"yes\",\n"
+                                                           "  text = [[\n"
+                                                           "Welcome to Velmora!\n"
+                                                           "This is where your quest begins.\n"
+                                                           "]],\n"
+                                                           "}\n\n"
+                                                           "dialog{\n"
+                                                           "  id = \"z.end\",\n"
+                                                           "  text = [==[\n"
+                                                           "No line feed at the end\n"
+                                                           "of ]=] this ]] one]==],\n"
+                                                           "}\n\n"));
 }
 
 void TestLanguageFiles::broken_and_hostile_files_are_refused_data() {
@@ -198,47 +197,50 @@ void TestLanguageFiles::broken_and_hostile_files_are_refused_data() {
   const QByteArray ok_dialog = "dialog{ id = 'a', text = 'A' }\n";
   const QByteArray ok_string = "text{ key = 'a', value = 'A' }\n";
 
-  QTest::newRow("duplicate dialog") << true << ok_dialog + "\ndialog{ id = 'a', text = 'again' }\n" << 3
-                                    << "Duplicate dialog 'a'";
-  QTest::newRow("dialog without id") << true << ok_dialog + "dialog{ text = 'x' }\n" << 2
-                                     << "Missing field 'id' in dialog";
+  QTest::newRow("duplicate dialog") << true << ok_dialog + "\ndialog{ id = 'a', text = 'again' }\n"
+                                    << 3 << "Duplicate dialog 'a'";
+  QTest::newRow("dialog without id") << true << ok_dialog + "dialog{ text = 'x' }\n"
+                                     << 2 << "Missing field 'id' in dialog";
   QTest::newRow("empty dialog id") << true << QByteArray("dialog{ id = '', text = 'x' }\n") << 1
                                    << "Empty id in dialog";
-  QTest::newRow("dialog id starting with a dot") << true << QByteArray("dialog{ id = '.a' }\n") << 1
-                                                 << "Invalid id '.a' in dialog";
-  QTest::newRow("dialog id ending with a dot") << true << QByteArray("dialog{ id = 'a.' }\n") << 1
-                                               << "Invalid id 'a.' in dialog";
-  QTest::newRow("dialog id not utf-8") << true << QByteArray("dialog{ id = 'a\\255' }\n") << 1
-                                       << "Invalid id in dialog (UTF-8 text expected)";
+  QTest::newRow("dialog id starting with a dot")
+      << true << QByteArray("dialog{ id = '.a' }\n") << 1 << "Invalid id '.a' in dialog";
+  QTest::newRow("dialog id ending with a dot")
+      << true << QByteArray("dialog{ id = 'a.' }\n") << 1 << "Invalid id 'a.' in dialog";
+  QTest::newRow("dialog id not utf-8")
+      << true << QByteArray("dialog{ id = 'a\\255' }\n") << 1 << "Invalid id in dialog (UTF-8 text expected)";
   QTest::newRow("dialog id a number") << true << QByteArray("dialog{ id = 3 }\n") << 1
                                       << "Bad field 'id' in dialog (string expected, got number)";
   QTest::newRow("text not utf-8") << true << QByteArray("dialog{ id = 'a', text = '\\192\\175' }\n") << 1
                                   << "Bad field 'text' in dialog (UTF-8 text expected)";
   QTest::newRow("text a table") << true << QByteArray("dialog{ id = 'a', text = {} }\n") << 1
                                 << "Bad field 'text' in dialog (string expected, got table)";
-  QTest::newRow("property a number") << true << ok_dialog + "dialog{ id = 'b', delay = 3 }\n" << 2
+  QTest::newRow("property a number") << true << ok_dialog + "dialog{ id = 'b', delay = 3 }\n"
+                                     << 2
                                      << "Bad property 'delay' in dialog 'b' (string expected, got number)";
-  QTest::newRow("property not an identifier") << true << QByteArray("dialog{ id = 'b', ['a b'] = 'x' }\n") << 1
-                                              << "Invalid property name 'a b' in dialog 'b'";
-  QTest::newRow("property with a number key") << true << QByteArray("dialog{ id = 'b', 'x' }\n") << 1
-                                              << "field names must be strings";
+  QTest::newRow("property not an identifier") << true << QByteArray("dialog{ id = 'b', ['a b'] = 'x' }\n")
+                                              << 1 << "Invalid property name 'a b' in dialog 'b'";
+  QTest::newRow("property with a number key")
+      << true << QByteArray("dialog{ id = 'b', 'x' }\n") << 1 << "field names must be strings";
   QTest::newRow("property not utf-8") << true << QByteArray("dialog{ id = 'b', icon = '\\255' }\n") << 1
                                       << "Bad property 'icon' in dialog 'b' (UTF-8 text expected)";
   QTest::newRow("strings entry in dialogs") << true << ok_string << 1 << "attempt to call global 'text'";
-  QTest::newRow("dialog code") << true << QByteArray("dialog{ id = 'a', text = os.execute('touch /tmp/x') }\n")
-                               << 1 << "attempt to index global 'os'";
-  QTest::newRow("dialog syntax error") << true << ok_dialog + "dialog{ id = 'b', text = [[\nopen\n" << 4
-                                       << "unfinished long string";
+  QTest::newRow("dialog code") << true
+                               << QByteArray("dialog{ id = 'a', text = os.execute('touch /tmp/x') }\n") << 1
+                               << "attempt to index global 'os'";
+  QTest::newRow("dialog syntax error") << true << ok_dialog + "dialog{ id = 'b', text = [[\nopen\n"
+                                       << 4 << "unfinished long string";
 
   QTest::newRow("duplicate string") << false << ok_string + ok_string << 2 << "Duplicate string 'a'";
-  QTest::newRow("string without value") << false << QByteArray("text{ key = 'a' }\n") << 1
-                                        << "Missing field 'value' in text";
-  QTest::newRow("string key ending with a dot") << false << QByteArray("text{ key = 'menu.', value = 'x' }\n")
-                                                << 1 << "Invalid key 'menu.' in text";
-  QTest::newRow("string value not utf-8") << false << QByteArray("text{ key = 'a', value = '\\237\\160\\128' }\n")
-                                          << 1 << "Bad field 'value' in text (UTF-8 text expected)";
-  QTest::newRow("string with another field") << false << QByteArray("text{ key = 'a', value = 'b', c = 'd' }\n")
-                                             << 1 << "Unknown field 'c' in text";
+  QTest::newRow("string without value")
+      << false << QByteArray("text{ key = 'a' }\n") << 1 << "Missing field 'value' in text";
+  QTest::newRow("string key ending with a dot")
+      << false << QByteArray("text{ key = 'menu.', value = 'x' }\n") << 1 << "Invalid key 'menu.' in text";
+  QTest::newRow("string value not utf-8")
+      << false << QByteArray("text{ key = 'a', value = '\\237\\160\\128' }\n") << 1
+      << "Bad field 'value' in text (UTF-8 text expected)";
+  QTest::newRow("string with another field")
+      << false << QByteArray("text{ key = 'a', value = 'b', c = 'd' }\n") << 1 << "Unknown field 'c' in text";
   QTest::newRow("dialog entry in strings") << false << ok_dialog << 1 << "attempt to call global 'dialog'";
   QTest::newRow("endless loop") << false << ok_string + "while true do end\n" << 2 << "too many instructions";
 }
@@ -316,8 +318,8 @@ void TestLanguageFiles::renames_keep_contents() {
   QVERIFY(dialogs.import_from_buffer(to_std(dialogs_fixture), "dialogs.dat"));
   const DialogData key = dialogs.get_dialog("chest.found.key");
 
-  QVERIFY(!dialogs.set_dialog_id("chest.found.key", "empty"));       // Taken.
-  QVERIFY(!dialogs.set_dialog_id("chest.found.key", "chest."));      // Invalid.
+  QVERIFY(!dialogs.set_dialog_id("chest.found.key", "empty"));   // Taken.
+  QVERIFY(!dialogs.set_dialog_id("chest.found.key", "chest."));  // Invalid.
   QVERIFY(!dialogs.set_dialog_id("missing", "new"));
   QVERIFY(dialogs.set_dialog_id("chest.found.key", "chest.key"));
   QVERIFY(!dialogs.has_dialog("chest.found.key"));

@@ -1,6 +1,6 @@
 // The tree of dotted keys behind the dialogs and strings models: kinds, rows, removals.
-#include "support/test_support.h"
 #include "core/natural_sort.h"
+#include "support/test_support.h"
 #include "text_resources/indexed_string_tree.h"
 
 #include <algorithm>
@@ -96,23 +96,24 @@ void TestIndexedStringTree::adding_reports_the_first_new_row_data() {
                                << QStringList{ "a+", "a.b+", "a.b.c" };
   QTest::newRow("sibling") << QStringList{ "a.b.c" } << "a.b.d" << true << "a.b" << 1
                            << QStringList{ "a+", "a.b+", "a.b.c", "a.b.d" };
-  QTest::newRow("numbers in natural order") << QStringList{ "x.10" } << "x.9" << true << "x" << 0
-                                            << QStringList{ "x+", "x.9", "x.10" };
-  QTest::newRow("first new node under an existing one") << QStringList{ "m.z" } << "m.a.b.c" << true << "m" << 0
-                                                        << QStringList{ "m+", "m.a+", "m.a.b+", "m.a.b.c", "m.z" };
+  QTest::newRow("numbers in natural order")
+      << QStringList{ "x.10" } << "x.9" << true << "x" << 0 << QStringList{ "x+", "x.9", "x.10" };
+  QTest::newRow("first new node under an existing one")
+      << QStringList{ "m.z" } << "m.a.b.c" << true << "m" << 0
+      << QStringList{ "m+", "m.a+", "m.a.b+", "m.a.b.c", "m.z" };
   QTest::newRow("key over a prefix") << QStringList{ "a.b.c" } << "a.b" << false << "unchanged" << -7
                                      << QStringList{ "a+", "a.b", "a.b.c" };
   QTest::newRow("reference over a prefix") << QStringList{ "a.b.c" } << "a.b@" << false << "unchanged" << -7
                                            << QStringList{ "a+", "a.b@", "a.b.c" };
-  QTest::newRow("key over a reference") << QStringList{ "a@" } << "a" << false << "unchanged" << -7
-                                        << QStringList{ "a@" };
-  QTest::newRow("reference over a key") << QStringList{ "a" } << "a@" << false << "unchanged" << -7
-                                        << QStringList{ "a@" };
+  QTest::newRow("key over a reference")
+      << QStringList{ "a@" } << "a" << false << "unchanged" << -7 << QStringList{ "a@" };
+  QTest::newRow("reference over a key")
+      << QStringList{ "a" } << "a@" << false << "unchanged" << -7 << QStringList{ "a@" };
   QTest::newRow("key again") << QStringList{ "a" } << "a" << false << "unchanged" << -7 << QStringList{ "a" };
   QTest::newRow("empty component") << QStringList() << "a..b" << true << "" << 0
                                    << QStringList{ "a+", "a.+", "a..b" };
-  QTest::newRow("case and numbers, no locale") << QStringList{ "B", "a10", "a2" } << "b" << true << "" << 3
-                                               << QStringList{ "a2", "a10", "B", "b" };
+  QTest::newRow("case and numbers, no locale")
+      << QStringList{ "B", "a10", "a2" } << "b" << true << "" << 3 << QStringList{ "a2", "a10", "B", "b" };
 }
 
 void TestIndexedStringTree::adding_reports_the_first_new_row() {
@@ -147,35 +148,39 @@ void TestIndexedStringTree::removing_reports_the_rows_that_go_data() {
   QTest::addColumn<bool>("result");
   QTest::addColumn<QStringList>("after");
 
-  QTest::newRow("whole chain") << QStringList{ "a.b.c" } << "key" << "a.b.c" << true << "" << 0 << true
-                               << QStringList();
-  QTest::newRow("up to a shared prefix") << QStringList{ "a.b.c", "a.d" } << "key" << "a.b.c" << true << "a" << 0
-                                         << true << QStringList{ "a+", "a.d" };
-  QTest::newRow("up to a key") << QStringList{ "a", "a.b.c" } << "key" << "a.b.c" << true << "a" << 0 << true
-                               << QStringList{ "a" };
-  QTest::newRow("later sibling") << QStringList{ "x.9", "x.10", "x.11" } << "key" << "x.10" << true << "x" << 1
-                                 << true << QStringList{ "x+", "x.9", "x.11" };
-  QTest::newRow("key with children becomes a prefix") << QStringList{ "a", "a.b" } << "key" << "a" << false
-                                                      << "unchanged" << -7 << true
-                                                      << QStringList{ "a+", "a.b" };
-  QTest::newRow("childless reference kept as a key") << QStringList{ "a.b@" } << "ref kept" << "a.b" << true
-                                                     << "" << 0 << true << QStringList{ "a+", "a.b" };
-  QTest::newRow("childless reference") << QStringList{ "k", "a.b@" } << "ref" << "a.b" << true << "" << 0
-                                       << true << QStringList{ "k" };
-  QTest::newRow("reference with children kept") << QStringList{ "a@", "a.b" } << "ref kept" << "a" << false
-                                                << "unchanged" << -7 << true << QStringList{ "a", "a.b" };
-  QTest::newRow("reference with children") << QStringList{ "a@", "a.b" } << "ref" << "a" << false << "unchanged"
-                                           << -7 << true << QStringList{ "a+", "a.b" };
-  QTest::newRow("key of another kind") << QStringList{ "a" } << "ref" << "a" << false << "unchanged" << -7
-                                       << true << QStringList{ "a" };
-  QTest::newRow("reference of another kind") << QStringList{ "a@" } << "key" << "a" << false << "unchanged" << -7
-                                             << true << QStringList{ "a@" };
-  QTest::newRow("prefix") << QStringList{ "a.b" } << "key" << "a" << false << "unchanged" << -7 << true
-                          << QStringList{ "a+", "a.b" };
-  QTest::newRow("unknown key") << QStringList{ "a" } << "key" << "b" << false << "unchanged" << -7 << false
-                               << QStringList{ "a" };
-  QTest::newRow("empty key") << QStringList{ "a" } << "ref" << "" << false << "unchanged" << -7 << false
-                             << QStringList{ "a" };
+  QTest::newRow("whole chain") << QStringList{ "a.b.c" } << "key"
+                               << "a.b.c" << true << "" << 0 << true << QStringList();
+  QTest::newRow("up to a shared prefix") << QStringList{ "a.b.c", "a.d" } << "key"
+                                         << "a.b.c" << true << "a" << 0 << true << QStringList{ "a+", "a.d" };
+  QTest::newRow("up to a key") << QStringList{ "a", "a.b.c" } << "key"
+                               << "a.b.c" << true << "a" << 0 << true << QStringList{ "a" };
+  QTest::newRow("later sibling") << QStringList{ "x.9", "x.10", "x.11" } << "key"
+                                 << "x.10" << true << "x" << 1 << true << QStringList{ "x+", "x.9", "x.11" };
+  QTest::newRow("key with children becomes a prefix")
+      << QStringList{ "a", "a.b" } << "key"
+      << "a" << false << "unchanged" << -7 << true << QStringList{ "a+", "a.b" };
+  QTest::newRow("childless reference kept as a key")
+      << QStringList{ "a.b@" } << "ref kept"
+      << "a.b" << true << "" << 0 << true << QStringList{ "a+", "a.b" };
+  QTest::newRow("childless reference") << QStringList{ "k", "a.b@" } << "ref"
+                                       << "a.b" << true << "" << 0 << true << QStringList{ "k" };
+  QTest::newRow("reference with children kept")
+      << QStringList{ "a@", "a.b" } << "ref kept"
+      << "a" << false << "unchanged" << -7 << true << QStringList{ "a", "a.b" };
+  QTest::newRow("reference with children")
+      << QStringList{ "a@", "a.b" } << "ref"
+      << "a" << false << "unchanged" << -7 << true << QStringList{ "a+", "a.b" };
+  QTest::newRow("key of another kind") << QStringList{ "a" } << "ref"
+                                       << "a" << false << "unchanged" << -7 << true << QStringList{ "a" };
+  QTest::newRow("reference of another kind")
+      << QStringList{ "a@" } << "key"
+      << "a" << false << "unchanged" << -7 << true << QStringList{ "a@" };
+  QTest::newRow("prefix") << QStringList{ "a.b" } << "key"
+                          << "a" << false << "unchanged" << -7 << true << QStringList{ "a+", "a.b" };
+  QTest::newRow("unknown key") << QStringList{ "a" } << "key"
+                               << "b" << false << "unchanged" << -7 << false << QStringList{ "a" };
+  QTest::newRow("empty key") << QStringList{ "a" } << "ref"
+                             << "" << false << "unchanged" << -7 << false << QStringList{ "a" };
 }
 
 void TestIndexedStringTree::removing_reports_the_rows_that_go() {

@@ -47,7 +47,8 @@ void TestKeyDialogs::change_dialogs_show_the_key_data() {
   QTest::newRow("dialogs of a prefix") << "dialogs" << true << false << "New id for dialogs prefixed by 'a':";
   QTest::newRow("one string") << "strings" << false << false << "New key for string 'a':";
   QTest::newRow("string with others below") << "strings" << true << true << "New key for string 'a':";
-  QTest::newRow("strings of a prefix") << "strings" << true << false << "New key for strings prefixed by 'a':";
+  QTest::newRow("strings of a prefix")
+      << "strings" << true << false << "New key for strings prefixed by 'a':";
 }
 
 void TestKeyDialogs::change_dialogs_show_the_key() {
@@ -65,8 +66,8 @@ void TestKeyDialogs::change_dialogs_show_the_key() {
     dialog = std::make_unique<ChangeDialogIdDialog>(static_cast<DialogsModel&>(subject->model()), "a", prefix,
                                                     prefix_changeable);
   } else {
-    dialog = std::make_unique<ChangeStringKeyDialog>(static_cast<StringsModel&>(subject->model()), "a", prefix,
-                                                     prefix_changeable);
+    dialog = std::make_unique<ChangeStringKeyDialog>(static_cast<StringsModel&>(subject->model()), "a",
+                                                     prefix, prefix_changeable);
   }
   const QString name = dialogs ? "dialog_id" : "string_key";
   QCOMPARE(dialog->windowTitle(), QString(dialogs ? "Change dialog id" : "Change string key"));
@@ -93,17 +94,22 @@ void TestKeyDialogs::change_dialogs_refuse_invalid_and_taken_keys_data() {
     const auto row = [&kind](const char* name) -> QTestData& {
       return QTest::addRow("%s: %s", qPrintable(kind), name);
     };
-    row("unchanged, with the prefix box") << kind << true << "a" << "";
+    row("unchanged, with the prefix box") << kind << true << "a"
+                                          << "";
     row("empty") << kind << false << "" << invalid.arg("");
     row("leading dot") << kind << true << ".a" << invalid.arg(".a");
     row("trailing dot") << kind << false << "a." << invalid.arg("a.");
     row("taken") << kind << false << "c" << taken.arg("c");
-    row("free") << kind << false << "d" << "";
-    row("free as a key, taken below it") << kind << false << "b" << "";
-    row("only in the compared language") << kind << false << "z" << "";
+    row("free") << kind << false << "d"
+                << "";
+    row("free as a key, taken below it") << kind << false << "b"
+                                         << "";
+    row("only in the compared language") << kind << false << "z"
+                                         << "";
     // a.x is concerned and b.x exists: the first clash in key order, not the prefix typed.
     row("prefix onto a later key") << kind << true << "b" << taken.arg("b.x");
-    row("prefix onto a sibling") << kind << true << "ab" << "";
+    row("prefix onto a sibling") << kind << true << "ab"
+                                 << "";
   }
 }
 
@@ -122,12 +128,14 @@ void TestKeyDialogs::change_dialogs_refuse_invalid_and_taken_keys() {
 
   std::unique_ptr<ChangeKeyDialog> dialog;
   if (is_dialogs(kind)) {
-    auto change = std::make_unique<ChangeDialogIdDialog>(static_cast<DialogsModel&>(subject->model()), "a", true, true);
+    auto change =
+        std::make_unique<ChangeDialogIdDialog>(static_cast<DialogsModel&>(subject->model()), "a", true, true);
     change->set_dialog_id(new_key);
     QCOMPARE(change->get_dialog_id(), new_key);
     dialog = std::move(change);
   } else {
-    auto change = std::make_unique<ChangeStringKeyDialog>(static_cast<StringsModel&>(subject->model()), "a", true, true);
+    auto change = std::make_unique<ChangeStringKeyDialog>(static_cast<StringsModel&>(subject->model()), "a",
+                                                          true, true);
     change->set_string_key(new_key);
     QCOMPARE(change->get_string_key(), new_key);
     dialog = std::move(change);
@@ -152,14 +160,30 @@ void TestKeyDialogs::new_string_dialog_refuses_until_valid_data() {
   QTest::addColumn<QString>("value");
   QTest::addColumn<QString>("message");
 
-  QTest::newRow("valid") << "menu.new" << "New" << "";
-  QTest::newRow("value of spaces") << "menu.new" << "  " << "";
-  QTest::newRow("key over a prefix") << "menu" << "Menu" << "";
-  QTest::newRow("empty value") << "menu.new" << "" << "Value cannot be empty";
-  QTest::newRow("taken key") << "menu.quit" << "Quit" << "This string key already exists";
-  QTest::newRow("taken key before empty value") << "menu.quit" << "" << "This string key already exists";
-  QTest::newRow("invalid key before empty value") << "menu." << "" << "Invalid string key";
-  QTest::newRow("empty key") << "" << "x" << "Invalid string key";
+  QTest::newRow("valid") << "menu.new"
+                         << "New"
+                         << "";
+  QTest::newRow("value of spaces") << "menu.new"
+                                   << "  "
+                                   << "";
+  QTest::newRow("key over a prefix") << "menu"
+                                     << "Menu"
+                                     << "";
+  QTest::newRow("empty value") << "menu.new"
+                               << ""
+                               << "Value cannot be empty";
+  QTest::newRow("taken key") << "menu.quit"
+                             << "Quit"
+                             << "This string key already exists";
+  QTest::newRow("taken key before empty value") << "menu.quit"
+                                                << ""
+                                                << "This string key already exists";
+  QTest::newRow("invalid key before empty value") << "menu."
+                                                  << ""
+                                                  << "Invalid string key";
+  QTest::newRow("empty key") << ""
+                             << "x"
+                             << "Invalid string key";
 }
 
 void TestKeyDialogs::new_string_dialog_refuses_until_valid() {

@@ -27,9 +27,7 @@ QImage picture(const QString& name) {
 template <typename Model>
 class FailingModel : public Model {
 public:
-  FailingModel(const Quest& quest, int failing_step) :
-    Model(quest, "en"),
-    failing_step(failing_step) {}
+  FailingModel(const Quest& quest, int failing_step) : Model(quest, "en"), failing_step(failing_step) {}
 
 protected:
   void copy_entry(const QString& key, const QString& new_key) override {
@@ -116,17 +114,18 @@ private slots:
 void TestTextModels::sample_quest_loads_and_saves_unchanged_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QStringList>("rows");
-  QTest::newRow("dialogs") << "dialogs" << QStringList{ "guide", "guide.hint", "save", "save.question", "welcome" };
-  QTest::newRow("strings") << "strings"
-                           << QStringList{ "map", "map.first_map", "menu", "menu.options", "menu.quit",
-                                           "menu.start" };
+  QTest::newRow("dialogs") << "dialogs"
+                           << QStringList{ "guide", "guide.hint", "save", "save.question", "welcome" };
+  QTest::newRow("strings") << "strings" << QStringList{ "map",          "map.first_map", "menu",
+                                                        "menu.options", "menu.quit",     "menu.start" };
 }
 
 void TestTextModels::sample_quest_loads_and_saves_unchanged() {
   QFETCH(QString, kind);
   QFETCH(QStringList, rows);
 
-  const QString sample = FileTools::get_assets_path() + "/initial_quest/data/languages/en/text/" + kind + ".dat";
+  const QString sample =
+      FileTools::get_assets_path() + "/initial_quest/data/languages/en/text/" + kind + ".dat";
   const QByteArray original = TestSupport::read_file(sample);
   QVERIFY(!original.isEmpty());
   Fixture fixture;
@@ -152,14 +151,14 @@ void TestTextModels::broken_files_are_refused_with_file_and_line_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QByteArray>("content");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("dialogs: duplicate") << "dialogs" << QByteArray("dialog{ id = 'a' }\n\ndialog{ id = 'a' }\n")
-                                      << ":3: Duplicate dialog 'a'";
-  QTest::newRow("dialogs: id ending with a dot") << "dialogs" << QByteArray("dialog{ id = 'a.' }\n")
-                                                 << ":1: Invalid id 'a.'";
+  QTest::newRow("dialogs: duplicate")
+      << "dialogs" << QByteArray("dialog{ id = 'a' }\n\ndialog{ id = 'a' }\n") << ":3: Duplicate dialog 'a'";
+  QTest::newRow("dialogs: id ending with a dot")
+      << "dialogs" << QByteArray("dialog{ id = 'a.' }\n") << ":1: Invalid id 'a.'";
   QTest::newRow("dialogs: code") << "dialogs" << QByteArray("dialog{ id = 'a', text = io.read() }\n")
                                  << ":1: attempt to index global 'io'";
-  QTest::newRow("strings: value not text") << "strings" << QByteArray("\ntext{ key = 'a', value = {} }\n")
-                                           << ":2: Bad field 'value' in text";
+  QTest::newRow("strings: value not text")
+      << "strings" << QByteArray("\ntext{ key = 'a', value = {} }\n") << ":2: Bad field 'value' in text";
   QTest::newRow("strings: hidden byte") << "strings" << QByteArray("text{ key = 'a\\255', value = 'x' }\n")
                                         << ":1: Invalid key in text (UTF-8 text expected)";
 }
@@ -173,7 +172,8 @@ void TestTextModels::broken_files_are_refused_with_file_and_line() {
   const QString path = fixture.path(kind, "en");
   TestSupport::write_file(path, content);
   const QString message = TestSupport::exception_message([&] { fixture.open(kind); });
-  const QString opening = is_dialogs(kind) ? "Cannot open dialogs data file '%1'" : "Cannot open strings data file '%1'";
+  const QString opening =
+      is_dialogs(kind) ? "Cannot open dialogs data file '%1'" : "Cannot open strings data file '%1'";
   QVERIFY2(message.startsWith(QString(opening).arg(path) + "\n"), qPrintable(message));
   QVERIFY2(message.contains(reason), qPrintable(message));
 }
@@ -245,21 +245,56 @@ void TestTextModels::single_operations_check_their_keys_data() {
     const QString missing = dialogs ? "Dialog '%1' does not exist" : "String '%1' does not exist";
     const QString invalid = dialogs ? "Invalid dialog id: %1" : "Invalid string id: '%1'";
     const QString invalid_new = dialogs ? "Invalid dialog id: '%1'" : "Invalid string id: '%1'";
-    const auto row = [&kind](const char* name) -> QTestData& { return QTest::addRow("%s: %s", qPrintable(kind), name); };
-    row("create empty") << kind << "create" << "" << "" << invalid.arg("");
-    row("create leading dot") << kind << "create" << ".a" << "" << invalid.arg(".a");
-    row("create trailing dot") << kind << "create" << "a." << "" << invalid.arg("a.");
-    row("create existing") << kind << "create" << "k" << "" << existing.arg("k");
-    row("create empty component") << kind << "create" << "a..b" << "" << "";
-    row("create over a prefix") << kind << "create" << "p" << "" << "";
-    row("rename missing") << kind << "rename" << "q" << "r" << missing.arg("q");
-    row("rename to existing") << kind << "rename" << "k" << "p.x" << existing.arg("p.x");
-    row("rename missing to existing") << kind << "rename" << "q" << "k" << missing.arg("q");
-    row("rename to invalid") << kind << "rename" << "k" << "k." << invalid_new.arg("k.");
-    row("rename to itself") << kind << "rename" << "q" << "q" << "";
-    row("rename") << kind << "rename" << "k" << "p" << "";
-    row("delete missing") << kind << "delete" << "p" << "" << invalid.arg("p");
-    row("delete") << kind << "delete" << "k" << "" << "";
+    const auto row = [&kind](const char* name) -> QTestData& {
+      return QTest::addRow("%s: %s", qPrintable(kind), name);
+    };
+    row("create empty") << kind << "create"
+                        << ""
+                        << "" << invalid.arg("");
+    row("create leading dot") << kind << "create"
+                              << ".a"
+                              << "" << invalid.arg(".a");
+    row("create trailing dot") << kind << "create"
+                               << "a."
+                               << "" << invalid.arg("a.");
+    row("create existing") << kind << "create"
+                           << "k"
+                           << "" << existing.arg("k");
+    row("create empty component") << kind << "create"
+                                  << "a..b"
+                                  << ""
+                                  << "";
+    row("create over a prefix") << kind << "create"
+                                << "p"
+                                << ""
+                                << "";
+    row("rename missing") << kind << "rename"
+                          << "q"
+                          << "r" << missing.arg("q");
+    row("rename to existing") << kind << "rename"
+                              << "k"
+                              << "p.x" << existing.arg("p.x");
+    row("rename missing to existing") << kind << "rename"
+                                      << "q"
+                                      << "k" << missing.arg("q");
+    row("rename to invalid") << kind << "rename"
+                             << "k"
+                             << "k." << invalid_new.arg("k.");
+    row("rename to itself") << kind << "rename"
+                            << "q"
+                            << "q"
+                            << "";
+    row("rename") << kind << "rename"
+                  << "k"
+                  << "p"
+                  << "";
+    row("delete missing") << kind << "delete"
+                          << "p"
+                          << "" << invalid.arg("p");
+    row("delete") << kind << "delete"
+                  << "k"
+                  << ""
+                  << "";
   }
 }
 
@@ -315,34 +350,61 @@ void TestTextModels::prefix_operations_act_on_whole_segments_data() {
   QTest::addColumn<QStringList>("keys");
 
   for (const QString kind : { "dialogs", "strings" }) {
-    const auto row = [&kind](const char* name) -> QTestData& { return QTest::addRow("%s: %s", qPrintable(kind), name); };
+    const auto row = [&kind](const char* name) -> QTestData& {
+      return QTest::addRow("%s: %s", qPrintable(kind), name);
+    };
     // The sibling "ab" is never covered by the prefix "a".
-    row("rename") << kind << "rename" << "a" << "c" << QStringList{ "a=c", "a.b=c.b", "a.b.c=c.b.c" }
+    row("rename") << kind << "rename"
+                  << "a"
+                  << "c" << QStringList{ "a=c", "a.b=c.b", "a.b.c=c.b.c" }
                   << QStringList{ "ab", "ab.c", "b.x", "c", "c.b", "c.b.c", "s+(x[*", "s+(x[*.y" };
-    row("rename inside") << kind << "rename" << "a.b" << "q" << QStringList{ "a.b=q", "a.b.c=q.c" }
+    row("rename inside") << kind << "rename"
+                         << "a.b"
+                         << "q" << QStringList{ "a.b=q", "a.b.c=q.c" }
                          << QStringList{ "a", "ab", "ab.c", "b.x", "q", "q.c", "s+(x[*", "s+(x[*.y" };
-    row("rename below itself") << kind << "rename" << "a" << "a.z"
-                               << QStringList{ "a=a.z", "a.b=a.z.b", "a.b.c=a.z.b.c" }
-                               << QStringList{ "a.z", "a.z.b", "a.z.b.c", "ab", "ab.c", "b.x", "s+(x[*", "s+(x[*.y" };
-    row("rename a prefix only") << kind << "rename" << "b" << "d" << QStringList{ "b.x=d.x" }
-                                << QStringList{ "a", "a.b", "a.b.c", "ab", "ab.c", "d.x", "s+(x[*", "s+(x[*.y" };
-    row("rename with pattern characters") << kind << "rename" << "s+(x[*" << "t"
-                                          << QStringList{ "s+(x[*=t", "s+(x[*.y=t.y" }
-                                          << QStringList{ "a", "a.b", "a.b.c", "ab", "ab.c", "b.x", "t", "t.y" };
-    row("rename nothing") << kind << "rename" << "zz" << "c" << QStringList() << segment_fixture;
-    row("rename from the root") << kind << "rename" << "" << "c" << QStringList() << segment_fixture;
-    row("duplicate") << kind << "duplicate" << "a" << "a_copy" << QStringList()
-                     << QStringList{ "a", "a.b", "a.b.c", "a_copy", "a_copy.b", "a_copy.b.c", "ab", "ab.c", "b.x",
-                                     "s+(x[*", "s+(x[*.y" };
-    row("duplicate below itself") << kind << "duplicate" << "a.b" << "a.b.d" << QStringList()
-                                  << QStringList{ "a", "a.b", "a.b.c", "a.b.d", "a.b.d.c", "ab", "ab.c", "b.x",
-                                                  "s+(x[*", "s+(x[*.y" };
-    row("delete") << kind << "delete" << "a" << ""
-                  << QStringList{ "a=text of a", "a.b=text of a.b", "a.b.c=text of a.b.c" }
+    row("rename below itself") << kind << "rename"
+                               << "a"
+                               << "a.z" << QStringList{ "a=a.z", "a.b=a.z.b", "a.b.c=a.z.b.c" }
+                               << QStringList{ "a.z",  "a.z.b", "a.z.b.c", "ab",
+                                               "ab.c", "b.x",   "s+(x[*",  "s+(x[*.y" };
+    row("rename a prefix only") << kind << "rename"
+                                << "b"
+                                << "d"
+                                << QStringList{ "b.x=d.x" } << QStringList{ "a",      "a.b",     "a.b.c",
+                                                                            "ab",     "ab.c",    "d.x",
+                                                                            "s+(x[*", "s+(x[*.y" };
+    row("rename with pattern characters")
+        << kind << "rename"
+        << "s+(x[*"
+        << "t" << QStringList{ "s+(x[*=t", "s+(x[*.y=t.y" }
+        << QStringList{ "a", "a.b", "a.b.c", "ab", "ab.c", "b.x", "t", "t.y" };
+    row("rename nothing") << kind << "rename"
+                          << "zz"
+                          << "c" << QStringList() << segment_fixture;
+    row("rename from the root") << kind << "rename"
+                                << ""
+                                << "c" << QStringList() << segment_fixture;
+    row("duplicate") << kind << "duplicate"
+                     << "a"
+                     << "a_copy" << QStringList()
+                     << QStringList{ "a",  "a.b",  "a.b.c", "a_copy", "a_copy.b", "a_copy.b.c",
+                                     "ab", "ab.c", "b.x",   "s+(x[*", "s+(x[*.y" };
+    row("duplicate below itself") << kind << "duplicate"
+                                  << "a.b"
+                                  << "a.b.d" << QStringList()
+                                  << QStringList{ "a",  "a.b",  "a.b.c", "a.b.d",  "a.b.d.c",
+                                                  "ab", "ab.c", "b.x",   "s+(x[*", "s+(x[*.y" };
+    row("delete") << kind << "delete"
+                  << "a"
+                  << "" << QStringList{ "a=text of a", "a.b=text of a.b", "a.b.c=text of a.b.c" }
                   << QStringList{ "ab", "ab.c", "b.x", "s+(x[*", "s+(x[*.y" };
-    row("delete a leaf") << kind << "delete" << "ab.c" << "" << QStringList{ "ab.c=text of ab.c" }
+    row("delete a leaf") << kind << "delete"
+                         << "ab.c"
+                         << "" << QStringList{ "ab.c=text of ab.c" }
                          << QStringList{ "a", "a.b", "a.b.c", "ab", "b.x", "s+(x[*", "s+(x[*.y" };
-    row("delete from the root") << kind << "delete" << "" << "" << QStringList() << segment_fixture;
+    row("delete from the root") << kind << "delete"
+                                << ""
+                                << "" << QStringList() << segment_fixture;
   }
 }
 
@@ -402,14 +464,34 @@ void TestTextModels::refused_prefix_operations_change_nothing_data() {
     const QString existing = dialogs ? "Dialog '%1' already exists" : "String '%1' already exists";
     const QString invalid = dialogs ? "Invalid dialog id: %1" : "Invalid string id: '%1'";
     const QString invalid_new = dialogs ? "Invalid dialog id: '%1'" : "Invalid string id: '%1'";
-    const auto row = [&kind](const char* name) -> QTestData& { return QTest::addRow("%s: %s", qPrintable(kind), name); };
+    const auto row = [&kind](const char* name) -> QTestData& {
+      return QTest::addRow("%s: %s", qPrintable(kind), name);
+    };
     // a.x is concerned and b.x exists: the first clash in key order, not the prefix typed.
-    row("rename onto a later key") << kind << "rename" << "a" << "b" << "b.x" << existing.arg("b.x");
-    row("duplicate onto a later key") << kind << "duplicate" << "a" << "b" << "b.x" << existing.arg("b.x");
-    row("rename below itself onto a key") << kind << "rename" << "a" << "a.x" << "a.x" << existing.arg("a.x");
-    row("rename to a trailing dot") << kind << "rename" << "a" << "b." << "" << invalid_new.arg("b.");
-    row("rename to nothing") << kind << "rename" << "a" << "" << "" << invalid_new.arg("");
-    row("duplicate to a leading dot") << kind << "duplicate" << "a" << ".c" << "" << invalid.arg(".c");
+    row("rename onto a later key") << kind << "rename"
+                                   << "a"
+                                   << "b"
+                                   << "b.x" << existing.arg("b.x");
+    row("duplicate onto a later key") << kind << "duplicate"
+                                      << "a"
+                                      << "b"
+                                      << "b.x" << existing.arg("b.x");
+    row("rename below itself onto a key") << kind << "rename"
+                                          << "a"
+                                          << "a.x"
+                                          << "a.x" << existing.arg("a.x");
+    row("rename to a trailing dot") << kind << "rename"
+                                    << "a"
+                                    << "b."
+                                    << "" << invalid_new.arg("b.");
+    row("rename to nothing") << kind << "rename"
+                             << "a"
+                             << ""
+                             << "" << invalid_new.arg("");
+    row("duplicate to a leading dot") << kind << "duplicate"
+                                      << "a"
+                                      << ".c"
+                                      << "" << invalid.arg(".c");
   }
 }
 
@@ -466,9 +548,11 @@ void TestTextModels::a_failed_step_undoes_the_steps_before_it() {
   fixture.write_keys(kind, "en", keys);
   std::unique_ptr<Subject> subject;
   if (is_dialogs(kind)) {
-    subject = std::make_unique<SubjectOf<DialogsModel>>(std::make_unique<FailingModel<DialogsModel>>(*fixture.quest, 3));
+    subject = std::make_unique<SubjectOf<DialogsModel>>(
+        std::make_unique<FailingModel<DialogsModel>>(*fixture.quest, 3));
   } else {
-    subject = std::make_unique<SubjectOf<StringsModel>>(std::make_unique<FailingModel<StringsModel>>(*fixture.quest, 3));
+    subject = std::make_unique<SubjectOf<StringsModel>>(
+        std::make_unique<FailingModel<StringsModel>>(*fixture.quest, 3));
   }
   const QStringList rows_before = rows_of(*subject);
   RowWatch watch(subject->model());
@@ -498,15 +582,25 @@ void TestTextModels::comparison_marks_missing_translations_data() {
   for (const QString kind : { "dialogs", "strings" }) {
     const QString one = is_dialogs(kind) ? "icon_dialog" : "icon_string";
     const QString many = is_dialogs(kind) ? "icon_dialogs" : "icon_strings";
-    const auto row = [&kind](const char* name) -> QTestData& { return QTest::addRow("%s: %s", qPrintable(kind), name); };
+    const auto row = [&kind](const char* name) -> QTestData& {
+      return QTest::addRow("%s: %s", qPrintable(kind), name);
+    };
     row("own, something missing below") << kind << "a" << many << many + "_missing" << true;
     row("own with children") << kind << "f" << many << many << false;
     row("own") << kind << "a.b" << one << one << false;
-    row("prefix, nothing missing") << kind << "d" << "icon_folder_open" << "icon_folder_open" << false;
-    row("only compared") << kind << "a.z" << "" << one + "_missing" << true;
-    row("only compared, with children") << kind << "h" << "" << many + "_missing" << true;
-    row("prefix, something missing") << kind << "k" << "" << "icon_folder_open_missing" << true;
-    row("prefix over a missing key") << kind << "m" << "icon_folder_open" << "icon_folder_open_missing" << true;
+    row("prefix, nothing missing") << kind << "d"
+                                   << "icon_folder_open"
+                                   << "icon_folder_open" << false;
+    row("only compared") << kind << "a.z"
+                         << "" << one + "_missing" << true;
+    row("only compared, with children") << kind << "h"
+                                        << "" << many + "_missing" << true;
+    row("prefix, something missing") << kind << "k"
+                                     << ""
+                                     << "icon_folder_open_missing" << true;
+    row("prefix over a missing key") << kind << "m"
+                                     << "icon_folder_open"
+                                     << "icon_folder_open_missing" << true;
   }
 }
 
@@ -659,7 +753,8 @@ void TestTextModels::failed_save_names_the_file() {
   // The file's folder is gone: nothing can be written there.
   QVERIFY(QDir(QFileInfo(path).path()).removeRecursively());
   const QString message = TestSupport::exception_message([&] { subject->save(); });
-  const QString expected = is_dialogs(kind) ? "Cannot save dialogs data file '%1'" : "Cannot save strings data file '%1'";
+  const QString expected =
+      is_dialogs(kind) ? "Cannot save dialogs data file '%1'" : "Cannot save strings data file '%1'";
   QVERIFY2(message.startsWith(QString(expected).arg(path)), qPrintable(message));
 }
 
@@ -698,7 +793,9 @@ void TestTextModels::dialog_texts_and_properties() {
            QString("Invalid dialog property key: 'text'"));
   QCOMPARE(TestSupport::exception_message([&] { model.set_dialog_text("b", "x"); }),
            QString("Dialog 'b' does not exist"));
-  QCOMPARE(TestSupport::exception_message([&] { model.create_dialog("b", "x", { { "two words", "y" } }); }),
+  QCOMPARE(TestSupport::exception_message([&] {
+             model.create_dialog("b", "x", { { "two words", "y" } });
+           }),
            QString("Invalid dialog property key: 'two words'"));
   QVERIFY(!model.dialog_exists("b"));
 

@@ -65,8 +65,12 @@ class SubjectOf<DialogsModel> : public Subject {
 public:
   explicit SubjectOf(std::unique_ptr<DialogsModel> model) : dialogs(std::move(model)) {}
   KeyTreeModel& model() override { return *dialogs; }
-  void create(const QString& key, const QString& content) override { dialogs->create_dialog(key, content, {}); }
-  QString rename(const QString& key, const QString& new_key) override { return dialogs->set_dialog_id(key, new_key); }
+  void create(const QString& key, const QString& content) override {
+    dialogs->create_dialog(key, content, {});
+  }
+  QString rename(const QString& key, const QString& new_key) override {
+    return dialogs->set_dialog_id(key, new_key);
+  }
   void remove(const QString& key) override { dialogs->delete_dialog(key); }
   bool can_duplicate(const QString& prefix, const QString& new_prefix, QString& clash) override {
     return dialogs->can_duplicate_dialogs(prefix, new_prefix, clash);
@@ -113,7 +117,9 @@ public:
   explicit SubjectOf(std::unique_ptr<StringsModel> model) : strings(std::move(model)) {}
   KeyTreeModel& model() override { return *strings; }
   void create(const QString& key, const QString& content) override { strings->create_string(key, content); }
-  QString rename(const QString& key, const QString& new_key) override { return strings->set_string_key(key, new_key); }
+  QString rename(const QString& key, const QString& new_key) override {
+    return strings->set_string_key(key, new_key);
+  }
   void remove(const QString& key) override { strings->delete_string(key); }
   bool can_duplicate(const QString& prefix, const QString& new_prefix, QString& clash) override {
     return strings->can_duplicate_strings(prefix, new_prefix, clash);
@@ -162,7 +168,8 @@ public:
                             "quest{\n  velmora_version = \"2.0\",\n  title = \"Languages\",\n}\n\n");
     TestSupport::write_file(dir.filePath("data/project_db.dat"),
                             "language{\n  id = \"en\",\n  description = \"English\",\n}\n\n"
-                            "language{\n  id = \"fr\",\n  description = \"Fran\xc3\xa7" "ais\",\n}\n\n");
+                            "language{\n  id = \"fr\",\n  description = \"Fran\xc3\xa7"
+                            "ais\",\n}\n\n");
     quest = std::make_unique<Quest>(dir.path());
   }
 

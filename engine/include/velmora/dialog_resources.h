@@ -33,7 +33,8 @@ public:
   bool add_dialog(const std::string& id, const DialogData& dialog);
   /** Removes a dialog; false when there is none with this id. */
   bool remove_dialog(const std::string& id);
-  /** Renames a dialog, keeping its contents; false when the old id is unknown or the new one invalid or taken. */
+  /** Renames a dialog, keeping its contents; false when the old id is unknown or the new one invalid or
+   * taken. */
   bool set_dialog_id(const std::string& old_id, const std::string& new_id);
 
   /** Whether a dialog id can be stored. */

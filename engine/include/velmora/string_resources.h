@@ -33,7 +33,8 @@ public:
   bool add_string(const std::string& key, const std::string& value);
   /** Removes a string; false when there is none with this key. */
   bool remove_string(const std::string& key);
-  /** Renames a string, keeping its value; false when the old key is unknown or the new one invalid or taken. */
+  /** Renames a string, keeping its value; false when the old key is unknown or the new one invalid or taken.
+   */
   bool set_string_key(const std::string& old_key, const std::string& new_key);
 
   /** Whether a key can be stored. */
