@@ -34,31 +34,27 @@ DialogsModel::DialogsModel(const Quest& quest, const QString& language_id, QObje
   load();
 }
 
-void DialogsModel::save() const {
-  save_with_message(tr("Cannot save dialogs data file '%1'"));
-}
-
 QString DialogsModel::get_file_path(const QString& language_id) const {
   return get_quest().get_dialogs_path(language_id);
 }
 
-QString DialogsModel::get_open_error_message(const QString& path) const {
-  return tr("Cannot open dialogs data file '%1'").arg(path);
-}
-
-QString DialogsModel::get_refusal_message(Refusal refusal, const QString& key) const {
-  switch (refusal) {
-    case Refusal::INVALID_KEY:
-    case Refusal::KEY_TO_DELETE_MISSING:
-      return tr("Invalid dialog id: %1").arg(key);
-    case Refusal::INVALID_NEW_KEY:
-      return tr("Invalid dialog id: '%1'").arg(key);
-    case Refusal::MISSING_KEY:
-      return tr("Dialog '%1' does not exist").arg(key);
-    case Refusal::KEY_EXISTS:
+QString DialogsModel::get_message(Message message, const QString& argument) const {
+  switch (message) {
+    case Message::OPEN_FAILED:
+      return tr("Cannot open dialogs data file '%1'").arg(argument);
+    case Message::SAVE_FAILED:
+      return tr("Cannot save dialogs data file '%1'").arg(argument);
+    case Message::INVALID_KEY:
+    case Message::KEY_TO_DELETE_MISSING:
+      return tr("Invalid dialog id: %1").arg(argument);
+    case Message::INVALID_NEW_KEY:
+      return tr("Invalid dialog id: '%1'").arg(argument);
+    case Message::MISSING_KEY:
+      return tr("Dialog '%1' does not exist").arg(argument);
+    case Message::KEY_EXISTS:
       break;
   }
-  return tr("Dialog '%1' already exists").arg(key);
+  return tr("Dialog '%1' already exists").arg(argument);
 }
 
 QVariant DialogsModel::data(const QModelIndex& model_index, int role) const {

@@ -100,14 +100,9 @@ signals:
   void dialog_property_deleted(const QString& id, const QString& key);
   void dialog_property_changed(const QString& id, const QString& key, const QString& value);
 
-public slots:
-  /** \throws EditorException when the file cannot be written. */
-  void save() const;
-
 protected:
   QString get_file_path(const QString& language_id) const override;
-  QString get_open_error_message(const QString& path) const override;
-  QString get_refusal_message(Refusal refusal, const QString& key) const override;
+  QString get_message(Message message, const QString& argument) const override;
 };
 
 }  // namespace VelmoraEditor

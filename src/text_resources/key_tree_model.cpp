@@ -37,14 +37,15 @@ std::string KeyTreeModel::to_engine_path(const QString& path) {
 
 void KeyTreeModel::load_file(Velmora::LuaData& data, const QString& path) const {
   if (!data.import_from_file(to_engine_path(path))) {
-    throw EditorException(get_open_error_message(path) + "\n" +
+    throw EditorException(get_message(Message::OPEN_FAILED, path) + "\n" +
                           QString::fromStdString(data.get_last_error().to_string()));
   }
 }
 
-void KeyTreeModel::save_file(const Velmora::LuaData& data, const QString& path, const QString& message) {
+void KeyTreeModel::save_file(const Velmora::LuaData& data, const QString& path) const {
   if (!data.export_to_file(to_engine_path(path))) {
-    throw EditorException(message + "\n" + QString::fromStdString(data.get_last_error().message));
+    throw EditorException(get_message(Message::SAVE_FAILED, path) + "\n" +
+                          QString::fromStdString(data.get_last_error().message));
   }
 }
 
@@ -227,26 +228,26 @@ KeyTreeModel::SelectionKeeper::~SelectionKeeper() {
 
 // ---------------------------------------------------------------- Operations on keys
 
-void KeyTreeModel::throw_refusal(Refusal refusal, const QString& key) const {
-  throw EditorException(get_refusal_message(refusal, key));
+void KeyTreeModel::throw_refusal(Message message, const QString& key) const {
+  throw EditorException(get_message(message, key));
 }
 
 void KeyTreeModel::check_key_exists(const QString& key) const {
   if (!key_exists(key)) {
-    throw_refusal(Refusal::MISSING_KEY, key);
+    throw_refusal(Message::MISSING_KEY, key);
   }
 }
 
 void KeyTreeModel::create_key(const QString& key, const std::function<bool(const std::string&)>& add) {
   if (!is_valid_key(key)) {
-    throw_refusal(Refusal::INVALID_KEY, key);
+    throw_refusal(Message::INVALID_KEY, key);
   }
   if (key_exists(key)) {
-    throw_refusal(Refusal::KEY_EXISTS, key);
+    throw_refusal(Message::KEY_EXISTS, key);
   }
   SelectionKeeper selection(*this);
   if (!add(key.toStdString())) {
-    throw_refusal(Refusal::INVALID_KEY, key);
+    throw_refusal(Message::INVALID_KEY, key);
   }
   add_key_to_tree(key);
   emit key_created(key);
@@ -258,17 +259,17 @@ QString KeyTreeModel::change_key(const QString& key, const QString& new_key,
     return key;
   }
   if (!key_exists(key)) {
-    throw_refusal(Refusal::MISSING_KEY, key);
+    throw_refusal(Message::MISSING_KEY, key);
   }
   if (key_exists(new_key)) {
-    throw_refusal(Refusal::KEY_EXISTS, new_key);
+    throw_refusal(Message::KEY_EXISTS, new_key);
   }
   if (!is_valid_key(new_key)) {
-    throw_refusal(Refusal::INVALID_NEW_KEY, new_key);
+    throw_refusal(Message::INVALID_NEW_KEY, new_key);
   }
   SelectionKeeper selection(*this);
   if (!rename(key.toStdString(), new_key.toStdString())) {
-    throw_refusal(Refusal::INVALID_NEW_KEY, new_key);
+    throw_refusal(Message::INVALID_NEW_KEY, new_key);
   }
   remove_key_from_tree(key);
   add_key_to_tree(new_key);
@@ -278,7 +279,7 @@ QString KeyTreeModel::change_key(const QString& key, const QString& new_key,
 
 void KeyTreeModel::delete_key(const QString& key, const std::function<void(const std::string&)>& remove) {
   if (!key_exists(key)) {
-    throw_refusal(Refusal::KEY_TO_DELETE_MISSING, key);
+    throw_refusal(Message::KEY_TO_DELETE_MISSING, key);
   }
   SelectionKeeper selection(*this);
   remove(key.toStdString());
@@ -317,25 +318,24 @@ bool KeyTreeModel::can_change_prefix(const QString& prefix, const QString& new_p
   return true;
 }
 
-bool KeyTreeModel::check_new_keys(const QList<KeyChange>& changes, QString& invalid_key) {
+QList<KeyTreeModel::KeyChange> KeyTreeModel::get_checked_prefix_changes(const QString& prefix,
+                                                                        const QString& new_prefix,
+                                                                        Message invalid_key_message) const {
+  QString key;
+  if (!can_change_prefix(prefix, new_prefix, key)) {
+    throw_refusal(Message::KEY_EXISTS, key);
+  }
+  const QList<KeyChange> changes = get_prefix_changes(prefix, new_prefix);
   for (const KeyChange& change : changes) {
     if (!is_valid_key(change.second)) {
-      invalid_key = change.second;
-      return false;
+      throw_refusal(invalid_key_message, change.second);
     }
   }
-  return true;
+  return changes;
 }
 
 void KeyTreeModel::copy_keys(const QString& prefix, const QString& new_prefix) {
-  QString key;
-  if (!can_change_prefix(prefix, new_prefix, key)) {
-    throw_refusal(Refusal::KEY_EXISTS, key);
-  }
-  const QList<KeyChange> changes = get_prefix_changes(prefix, new_prefix);
-  if (!check_new_keys(changes, key)) {
-    throw_refusal(Refusal::INVALID_KEY, key);
-  }
+  const QList<KeyChange> changes = get_checked_prefix_changes(prefix, new_prefix, Message::INVALID_KEY);
   // The selection is put back once, not after each step, so that views follow it once.
   SelectionKeeper selection(*this);
   run_all_or_nothing(
@@ -345,14 +345,7 @@ void KeyTreeModel::copy_keys(const QString& prefix, const QString& new_prefix) {
 
 QList<KeyTreeModel::KeyChange> KeyTreeModel::change_key_prefix(const QString& prefix,
                                                                const QString& new_prefix) {
-  QString key;
-  if (!can_change_prefix(prefix, new_prefix, key)) {
-    throw_refusal(Refusal::KEY_EXISTS, key);
-  }
-  const QList<KeyChange> changes = get_prefix_changes(prefix, new_prefix);
-  if (!check_new_keys(changes, key)) {
-    throw_refusal(Refusal::INVALID_NEW_KEY, key);
-  }
+  const QList<KeyChange> changes = get_checked_prefix_changes(prefix, new_prefix, Message::INVALID_NEW_KEY);
   SelectionKeeper selection(*this);
   run_all_or_nothing(
       changes, [this](const KeyChange& change) { rename_entry(change.first, change.second); },

@@ -101,6 +101,10 @@ public:
    */
   bool has_missing_translation(const QString& key) const;
 
+public slots:
+  /** Writes this language's file; \throws EditorException when it cannot be written. */
+  virtual void save() const = 0;
+
 signals:
   void key_created(const QString& key);
   void key_renamed(const QString& key, const QString& new_key);
@@ -110,8 +114,10 @@ protected:
   /** A change of a key by a prefix operation: the key and its new key. */
   using KeyChange = QPair<QString, QString>;
 
-  /** The refusals of the operations on keys, each with the message of a kind of text. */
-  enum class Refusal {
+  /** The messages of a kind of text: a file that fails, and the refusals of the operations on keys. */
+  enum class Message {
+    OPEN_FAILED,      ///< The file cannot be read (with its path).
+    SAVE_FAILED,      ///< The file cannot be written (with its path).
     INVALID_KEY,            ///< Creating: the key is not valid.
     INVALID_NEW_KEY,        ///< Renaming: the new key is not valid.
     MISSING_KEY,            ///< Renaming: the key does not exist.
@@ -134,11 +140,10 @@ protected:
   virtual void clear_translation_data() = 0;
   /** The path of a language's file of this kind of text. */
   virtual QString get_file_path(const QString& language_id) const = 0;
-  /** The message of a file of this kind that cannot be read ("Cannot open ... '%1'"). */
-  virtual QString get_open_error_message(const QString& path) const = 0;
-  virtual QString get_refusal_message(Refusal refusal, const QString& key) const = 0;
+  /** A message of this kind of text, with its argument (a path or a key) in place. */
+  virtual QString get_message(Message message, const QString& argument) const = 0;
   /** \throws EditorException with the message of a refusal. */
-  [[noreturn]] void throw_refusal(Refusal refusal, const QString& key) const;
+  [[noreturn]] void throw_refusal(Message message, const QString& key) const;
   /** \throws EditorException when this language does not have the key. */
   void check_key_exists(const QString& key) const;
   /** Creates a copy of a key's entry under a new key, with the checks and signals of a creation. */
@@ -152,10 +157,10 @@ protected:
   /** Called after the compared language was loaded, cleared or failed to load. */
   virtual void translation_id_changed();
 
-  /** Reads a data file of this language into the data; throws the open error message with the reason. */
+  /** Reads a data file into the data; \throws EditorException with the reason, and the file and line. */
   void load_file(Velmora::LuaData& data, const QString& path) const;
-  /** Writes a data file; throws the message with the engine's reason. */
-  static void save_file(const Velmora::LuaData& data, const QString& path, const QString& message);
+  /** Writes a data file; \throws EditorException with the engine's reason. */
+  void save_file(const Velmora::LuaData& data, const QString& path) const;
 
   // Tree and indexes.
   const IndexedStringTree& get_tree() const;
@@ -227,8 +232,12 @@ protected:
   }
   /** The own keys covered by a prefix with the new prefix in place of the old one, in key order. */
   QList<KeyChange> get_prefix_changes(const QString& prefix, const QString& new_prefix) const;
-  /** Whether every new key of the changes is valid; otherwise gives the first that is not. */
-  static bool check_new_keys(const QList<KeyChange>& changes, QString& invalid_key);
+  /**
+   * \brief The changes of a prefix operation, once none of the new keys exists and every one is valid.
+   * \throws EditorException with the first new key that exists, or the first invalid one.
+   */
+  QList<KeyChange> get_checked_prefix_changes(const QString& prefix, const QString& new_prefix,
+                                              Message invalid_key_message) const;
   /**
    * \brief Runs one step per item in order; when a step throws, undoes the steps done, last first, and
    * rethrows.
@@ -347,6 +356,8 @@ public:
     return has_covered_key(Entries::get(resources), prefix);
   }
 
+  void save() const override { save_file(resources, get_file_path(get_language_id())); }
+
 protected:
   KeyTreeModelOf(const Quest& quest, const QString& language_id, int column_count, QObject* parent) :
     KeyTreeModel(quest, language_id, column_count, parent) {}
@@ -357,10 +368,6 @@ protected:
     build_tree(get_own_keys(QString()));
   }
 
-  /** Writes the language's file; \throws EditorException with the message. */
-  void save_with_message(const QString& message) const {
-    save_file(resources, get_file_path(get_language_id()), message.arg(get_file_path(get_language_id())));
-  }
 
   /** The value of a key of this language, or an empty value. */
   Value get_value(const QString& key) const { return value_in(resources, key); }

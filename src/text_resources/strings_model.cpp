@@ -29,16 +29,8 @@ StringsModel::StringsModel(const Quest& quest, const QString& language_id, QObje
   load();
 }
 
-void StringsModel::save() const {
-  save_with_message(tr("Cannot save strings data file '%1'"));
-}
-
 QString StringsModel::get_file_path(const QString& language_id) const {
   return get_quest().get_strings_path(language_id);
-}
-
-QString StringsModel::get_open_error_message(const QString& path) const {
-  return tr("Cannot open strings data file '%1'").arg(path);
 }
 
 // ---------------------------------------------------------------- Item model
@@ -179,18 +171,22 @@ QList<StringsModel::RemovedString> StringsModel::delete_prefix(const QString& pr
   return removed;
 }
 
-QString StringsModel::get_refusal_message(Refusal refusal, const QString& key) const {
-  switch (refusal) {
-    case Refusal::INVALID_KEY:
-    case Refusal::INVALID_NEW_KEY:
-    case Refusal::KEY_TO_DELETE_MISSING:
-      return tr("Invalid string id: '%1'").arg(key);
-    case Refusal::MISSING_KEY:
-      return tr("String '%1' does not exist").arg(key);
-    case Refusal::KEY_EXISTS:
+QString StringsModel::get_message(Message message, const QString& argument) const {
+  switch (message) {
+    case Message::OPEN_FAILED:
+      return tr("Cannot open strings data file '%1'").arg(argument);
+    case Message::SAVE_FAILED:
+      return tr("Cannot save strings data file '%1'").arg(argument);
+    case Message::INVALID_KEY:
+    case Message::INVALID_NEW_KEY:
+    case Message::KEY_TO_DELETE_MISSING:
+      return tr("Invalid string id: '%1'").arg(argument);
+    case Message::MISSING_KEY:
+      return tr("String '%1' does not exist").arg(argument);
+    case Message::KEY_EXISTS:
       break;
   }
-  return tr("String '%1' already exists").arg(key);
+  return tr("String '%1' already exists").arg(argument);
 }
 
 // ---------------------------------------------------------------- Selection

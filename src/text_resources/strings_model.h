@@ -87,14 +87,9 @@ signals:
   void string_value_changed(const QString& key, const QString& new_value);
   void set_value_requested(const QString& key, const QString& value);
 
-public slots:
-  /** \throws EditorException when the file cannot be written. */
-  void save() const;
-
 protected:
   QString get_file_path(const QString& language_id) const override;
-  QString get_open_error_message(const QString& path) const override;
-  QString get_refusal_message(Refusal refusal, const QString& key) const override;
+  QString get_message(Message message, const QString& argument) const override;
   void translation_changed(const QString& key) override;
   void translation_id_changed() override;
 };

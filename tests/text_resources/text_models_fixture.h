@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/quest.h"
+#include "core/quest_fixture.h"
 #include "support/test_support.h"
 #include "text_resources/dialogs_model.h"
 #include "text_resources/strings_model.h"
@@ -164,12 +165,8 @@ private:
 class Fixture {
 public:
   Fixture() {
-    TestSupport::write_file(dir.filePath("data/quest.dat"),
-                            "quest{\n  velmora_version = \"2.0\",\n  title = \"Languages\",\n}\n\n");
-    TestSupport::write_file(dir.filePath("data/project_db.dat"),
-                            "language{\n  id = \"en\",\n  description = \"English\",\n}\n\n"
-                            "language{\n  id = \"fr\",\n  description = \"Fran\xc3\xa7"
-                            "ais\",\n}\n\n");
+    QuestFixture::make_quest(dir.path(), QuestFixture::element("language", "en", "English") +
+                                             QuestFixture::element("language", "fr", "Fran\xc3\xa7" "ais"));
     quest = std::make_unique<Quest>(dir.path());
   }
 
