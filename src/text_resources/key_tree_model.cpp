@@ -1,10 +1,8 @@
 #include "text_resources/key_tree_model.h"
+#include "core/data_files.h"
 #include "core/editor_exception.h"
 #include "core/quest.h"
 
-#include <velmora/lua_data.h>
-
-#include <QFile>
 #include <QIcon>
 #include <QItemSelection>
 
@@ -31,22 +29,12 @@ QString KeyTreeModel::get_language_id() const {
   return language_id;
 }
 
-std::string KeyTreeModel::to_engine_path(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
 void KeyTreeModel::load_file(Velmora::LuaData& data, const QString& path) const {
-  if (!data.import_from_file(to_engine_path(path))) {
-    throw EditorException(get_message(Message::OPEN_FAILED, path) + "\n" +
-                          QString::fromStdString(data.get_last_error().to_string()));
-  }
+  DataFiles::load(data, path, get_message(Message::OPEN_FAILED, path));
 }
 
 void KeyTreeModel::save_file(const Velmora::LuaData& data, const QString& path) const {
-  if (!data.export_to_file(to_engine_path(path))) {
-    throw EditorException(get_message(Message::SAVE_FAILED, path) + "\n" +
-                          QString::fromStdString(data.get_last_error().message));
-  }
+  DataFiles::save(data, path, get_message(Message::SAVE_FAILED, path));
 }
 
 bool KeyTreeModel::is_valid_key(const QString& key) {

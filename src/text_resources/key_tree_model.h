@@ -258,8 +258,6 @@ protected:
     }
   }
 
-  /** A file path as the engine takes it: in the local 8-bit encoding. */
-  static std::string to_engine_path(const QString& path);
 
 private:
   void clear_translation_from_tree();

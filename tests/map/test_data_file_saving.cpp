@@ -1,13 +1,17 @@
 // Saving every model of an engine data file: the resource list, the quest
-// properties, a tileset, a sprite and a map all save through one path. An
-// unchanged save leaves the file alone; a failed save leaves the old bytes and
-// names the file. (The table lives with the highest of these models.)
+// properties, a tileset, a sprite, a map and a language's dialogs and strings
+// all save through one path. An unchanged save leaves the file alone; a failed
+// save leaves the old bytes and names the file. (The table lives with the map
+// model, the highest of the models below the editors, and links the editors'
+// models too.)
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
 #include "map/map_model.h"
 #include "models/sprite_model.h"
 #include "models/tileset_model.h"
+#include "text_resources/dialogs_model.h"
+#include "text_resources/strings_model.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -70,7 +74,8 @@ void TestDataFileSaving::init() {
   root =
       QuestFixture::make_quest(dir->filePath("quest"), QuestFixture::element("tileset", "forest", "Forest") +
                                                            QuestFixture::element("sprite", "hero", "Hero") +
-                                                           QuestFixture::element("map", "first", "First"));
+                                                           QuestFixture::element("map", "first", "First") +
+                                                           QuestFixture::element("language", "en", "English"));
   TestSupport::write_file(root + "/data/tilesets/forest.dat",
                           "tile_pattern{ id = \"grass\", ground = \"traversable\", x = 0, y = 0, width = 16, "
                           "height = 16 }\n");
@@ -79,6 +84,10 @@ void TestDataFileSaving::init() {
                           "y = 0, frame_width = 16, frame_height = 24 } } }\n");
   TestSupport::write_file(root + "/data/maps/first.dat",
                           "properties{ width = 160, height = 96, tileset = \"forest\" }\n");
+  TestSupport::write_file(root + "/data/languages/en/text/dialogs.dat",
+                          "dialog{ id = \"welcome\", text = \"Hello\\nthere\\n\" }\n");
+  TestSupport::write_file(root + "/data/languages/en/text/strings.dat",
+                          "text{ key = \"menu.quit\", value = \"Quit\" }\n");
   quest = std::make_unique<Quest>(root);
 }
 
@@ -124,6 +133,20 @@ void TestDataFileSaving::unchanged_save_leaves_the_file_alone_data() {
       map.set_size(QSize(320, 240));
     }
     map.save();
+  });
+  QTest::newRow("dialogs") << "languages/en/text/dialogs.dat" << SaveCall([](Quest& quest, bool change) {
+    DialogsModel dialogs(quest, "en");
+    if (change) {
+      dialogs.set_dialog_text("welcome", "Welcome");
+    }
+    dialogs.save();
+  });
+  QTest::newRow("strings") << "languages/en/text/strings.dat" << SaveCall([](Quest& quest, bool change) {
+    StringsModel strings(quest, "en");
+    if (change) {
+      strings.create_string("menu.start", "Start");
+    }
+    strings.save();
   });
 }
 

@@ -1,5 +1,5 @@
 // The dialogs and strings models: loading, the key tree's rows, operations by id and by
-// prefix, comparison with another language, saving; then what only one of them has.
+// prefix, comparison with another language; then what only one of them has.
 #include "text_models_fixture.h"
 
 #include "core/editor_exception.h"
@@ -105,8 +105,6 @@ private slots:
   void compared_file_that_fails_turns_comparison_off();
   void selection_is_kept_through_changes_data();
   void selection_is_kept_through_changes();
-  void failed_save_names_the_file_data();
-  void failed_save_names_the_file();
   void dialog_texts_and_properties();
   void string_columns_and_edits();
 };
@@ -738,24 +736,6 @@ void TestTextModels::selection_is_kept_through_changes() {
   subject->select("b");
   model.clear_selection();
   QCOMPARE(subject->selected(), QString());
-}
-
-void TestTextModels::failed_save_names_the_file_data() {
-  rows_follow_every_change_data();
-}
-
-void TestTextModels::failed_save_names_the_file() {
-  QFETCH(QString, kind);
-  Fixture fixture;
-  fixture.write_keys(kind, "en", { "a" });
-  std::unique_ptr<Subject> subject = fixture.open(kind);
-  const QString path = fixture.path(kind, "en");
-  // The file's folder is gone: nothing can be written there.
-  QVERIFY(QDir(QFileInfo(path).path()).removeRecursively());
-  const QString message = TestSupport::exception_message([&] { subject->save(); });
-  const QString expected =
-      is_dialogs(kind) ? "Cannot save dialogs data file '%1'" : "Cannot save strings data file '%1'";
-  QVERIFY2(message.startsWith(QString(expected).arg(path)), qPrintable(message));
 }
 
 void TestTextModels::dialog_texts_and_properties() {
