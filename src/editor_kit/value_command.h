@@ -4,8 +4,10 @@
 #include <QString>
 #include <QUndoCommand>
 
+#include <cstddef>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace VelmoraEditor {
 
@@ -13,6 +15,21 @@ namespace VelmoraEditor {
 struct WholeModel {
   bool operator==(const WholeModel&) const { return true; }
 };
+
+namespace ValueCommandDetail {
+
+/** What the command keeps of the model's selection: its getter's value, or nothing. */
+template <typename Model, auto get_selection>
+struct Selection {
+  using Type = std::decay_t<std::invoke_result_t<decltype(get_selection), const Model&>>;
+};
+
+template <typename Model>
+struct Selection<Model, nullptr> {
+  using Type = std::nullptr_t;
+};
+
+}  // namespace ValueCommandDetail
 
 /**
  * \brief The undo command that sets one property of one or several targets of
@@ -43,10 +60,24 @@ struct WholeModel {
  * It runs inside the editor base's undo wrapper, whose id is always 0: merging
  * first compares the ids of the two commands (-1, the default, never merges),
  * then their model and targets.
+ *
+ * A model with a selection gives its getter and setter as the last two
+ * arguments: the command keeps the selection it was made with and sets it
+ * again after each undo and redo, so that the user sees what changed, where
+ * the change was made, whatever was selected in between.
+ *
+ * \code
+ * using SetFrameDelayCommand = ValueCommand<SpriteModel, quint32, &SpriteModel::get_animation_frame_delay,
+ *                                           &SpriteModel::set_animation_frame_delay, SpriteModel::Index, -1,
+ *                                           &SpriteModel::get_selected_index, &SpriteModel::set_selected_index>;
+ * \endcode
  */
 template <typename Model, typename Value, auto getter, auto setter, typename Target = WholeModel,
-          int command_id = -1>
+          int command_id = -1, auto get_selection = nullptr, auto set_selection = nullptr>
 class ValueCommand : public QUndoCommand {
+  static_assert(std::is_null_pointer_v<decltype(get_selection)> == std::is_null_pointer_v<decltype(set_selection)>,
+                "A selection needs both its getter and its setter");
+
 public:
   /** Sets a property of the model as a whole. */
   ValueCommand(Model& model, const Value& value, const QString& text) :
@@ -59,6 +90,9 @@ public:
     for (const Target& target : targets) {
       befores.append(get(model, target));
     }
+    if constexpr (!std::is_null_pointer_v<decltype(get_selection)>) {
+      selection = std::invoke(get_selection, std::as_const(model));
+    }
     update_obsolete();
   }
 
@@ -66,6 +100,7 @@ public:
     for (qsizetype i = targets.size() - 1; i >= 0; --i) {
       set(model, targets.at(i), befores.at(i));
     }
+    restore_selection();
   }
 
   void redo() override {
@@ -81,6 +116,7 @@ public:
       }
       throw;
     }
+    restore_selection();
   }
 
   int id() const override { return command_id; }
@@ -118,6 +154,12 @@ private:
     }
   }
 
+  void restore_selection() {
+    if constexpr (!std::is_null_pointer_v<decltype(set_selection)>) {
+      std::invoke(set_selection, model, std::as_const(selection));
+    }
+  }
+
   void update_obsolete() {
     bool unchanged = true;
     for (const Value& before : std::as_const(befores)) {
@@ -130,6 +172,7 @@ private:
   QList<Target> targets;
   QList<Value> befores;
   Value after;
+  typename ValueCommandDetail::Selection<Model, get_selection>::Type selection{};
 };
 
 }  // namespace VelmoraEditor

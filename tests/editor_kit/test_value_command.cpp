@@ -26,15 +26,22 @@ public:
   }
   int get_total() const { return total; }
   void set_total(const int& value) { total = value; }
+  QStringList get_selection() const { return selection; }
+  void set_selection(const QStringList& ids) { selection = ids; }
 
   QMap<QString, int> values{ { "a", 1 }, { "b", 2 }, { "locked", 3 } };
   int total = 10;
+  QStringList selection;
 };
 
 using SetNumbersCommand = ValueCommand<Numbers, int, &Numbers::get, &Numbers::set, QString, 1>;
 using SetOtherNumbersCommand = ValueCommand<Numbers, int, &Numbers::get, &Numbers::set, QString, 2>;
 using SetNumbersUnmergedCommand = ValueCommand<Numbers, int, &Numbers::get, &Numbers::set, QString>;
 using SetTotalCommand = ValueCommand<Numbers, int, &Numbers::get_total, &Numbers::set_total, WholeModel, 1>;
+using SetSelectedNumbersCommand = ValueCommand<Numbers, int, &Numbers::get, &Numbers::set, QString, 1,
+                                               &Numbers::get_selection, &Numbers::set_selection>;
+using SetSelectedTotalCommand = ValueCommand<Numbers, int, &Numbers::get_total, &Numbers::set_total, WholeModel,
+                                             -1, &Numbers::get_selection, &Numbers::set_selection>;
 
 /**
  * \brief One change: "a,b=5" sets a and b to 5 with the command of id 1; a
@@ -78,6 +85,7 @@ private slots:
   void changes_data();
   void changes();
   void merging_stops_at_the_saved_state();
+  void selection_comes_back_with_each_step();
 
 private:
   Quest quest;
@@ -154,6 +162,39 @@ void TestValueCommand::merging_stops_at_the_saved_state() {
   editor.get_undo_stack().undo();
   QCOMPARE(model.get("a"), 5);
   QVERIFY(editor.get_undo_stack().isClean());
+}
+
+void TestValueCommand::selection_comes_back_with_each_step() {
+  // Each step, undone or redone, selects what was selected when it was made,
+  // whatever the user selected in between; a merged step keeps the first one's.
+  Numbers model;
+  Editor editor(quest, "/quest/data/numbers.dat");
+  QUndoStack& stack = editor.get_undo_stack();
+  model.selection = { "a" };
+  QVERIFY(editor.try_command(new SetSelectedNumbersCommand(model, { "a" }, 5, "Set")));
+  model.selection = { "a", "b" };
+  QVERIFY(editor.try_command(new SetSelectedTotalCommand(model, 20, "Set total")));
+  model.selection = { "b" };
+  QVERIFY(editor.try_command(new SetSelectedNumbersCommand(model, { "b" }, 7, "Set")));
+  model.selection = { "a" };
+  QVERIFY(editor.try_command(new SetSelectedNumbersCommand(model, { "b" }, 8, "Set")));
+  QCOMPARE(stack.count(), 3);
+  QCOMPARE(describe(model), QString("a=5 b=8 locked=3 total=20"));
+
+  const QList<QStringList> selections_after_undo = { { "b" }, { "a", "b" }, { "a" } };
+  for (const QStringList& expected : selections_after_undo) {
+    model.selection = { "locked" };
+    stack.undo();
+    QCOMPARE(model.selection, expected);
+  }
+  QCOMPARE(describe(model), QString("a=1 b=2 locked=3 total=10"));
+  const QList<QStringList> selections_after_redo = { { "a" }, { "a", "b" }, { "b" } };
+  for (const QStringList& expected : selections_after_redo) {
+    model.selection.clear();
+    stack.redo();
+    QCOMPARE(model.selection, expected);
+  }
+  QCOMPARE(describe(model), QString("a=5 b=8 locked=3 total=20"));
 }
 
 VELMORA_TEST_MAIN(TestValueCommand)
