@@ -2,10 +2,10 @@
 
 #include "core/quest.h"
 #include "editor_kit/gui_tools.h"
+#include "editor_kit/scene_background.h"
 #include "sprite_editor/direction_item.h"
 
 #include <QGraphicsSimpleTextItem>
-#include <QPainter>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -200,16 +200,17 @@ void SpriteScene::update_image() {
   invalidate();
 }
 
+/**
+ * The checkerboard and the dimmed image cover the image only: around it the
+ * view keeps its own background, so that the user sees where directions may go.
+ */
 void SpriteScene::drawBackground(QPainter* painter, const QRectF& rect) {
-  painter->fillRect(rect, backgroundBrush());
-  const QImage image = model.get_animation_image(SpriteModel::Index(animation_name));
-  if (image.isNull()) {
+  const QRectF exposed = rect & QRectF(image_rect);
+  if (exposed.isEmpty()) {
     return;
   }
-  painter->save();
-  painter->setOpacity(image_opacity);
-  painter->drawImage(0, 0, image);
-  painter->restore();
+  SceneBackground::draw(*painter, exposed, backgroundBrush(),
+                        model.get_animation_image(SpriteModel::Index(animation_name)), image_opacity);
 }
 
 }  // namespace VelmoraEditor
