@@ -272,9 +272,7 @@ EntityData EntityData::from_table(EntityType type, const LuaTable& table) {
     if (lua_type(l, -2) != LUA_TSTRING) {
       table.error("Invalid field in " + context + " (field names must be strings)");
     }
-    size_t key_size = 0;
-    const char* key_data = lua_tolstring(l, -2, &key_size);
-    const std::string key(key_data, key_size);
+    const std::string key = table.copy_string(-2);
     if (is_common_key(key)) {
       lua_pop(l, 1);
       continue;
@@ -284,12 +282,9 @@ EntityData EntityData::from_table(EntityType type, const LuaTable& table) {
     }
     FieldValue value;
     switch (lua_type(l, -1)) {
-      case LUA_TSTRING: {
-        size_t size = 0;
-        const char* text = lua_tolstring(l, -1, &size);
-        value = FieldValue::of_string(std::string(text, size));
+      case LUA_TSTRING:
+        value = FieldValue::of_string(table.copy_string(-1));
         break;
-      }
       case LUA_TBOOLEAN:
         value = FieldValue::of_boolean(lua_toboolean(l, -1) != 0);
         break;
@@ -306,6 +301,8 @@ EntityData EntityData::from_table(EntityType type, const LuaTable& table) {
         table.error("Bad field '" + key + "' in " + context +
                     " (string, integer or boolean expected)");
     }
+    // The node that keeps the field, besides its strings.
+    table.charge(sizeof(FieldMap::value_type) + 4 * sizeof(void*));
     entity.fields[key] = std::move(value);
     lua_pop(l, 1);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 extern "C" {
 #include <lauxlib.h>
@@ -16,12 +17,20 @@ namespace Velmora {
 
 namespace {
 
-// Name of every chunk inside Lua; replaced by the file name in messages.
-constexpr const char* chunk_name = "=data";
-constexpr const char* chunk_prefix = "data:";
+// Name of the first piece of a file inside Lua; the other pieces are named
+// "data+N", N being the number of lines before them, so that every message
+// and every function knows its line in the whole file.
+constexpr const char* chunk_prefix = "data";
 
 constexpr int hook_interval = 1000;
-constexpr size_t min_chunk_size = 64 * 1024;
+constexpr size_t default_min_chunk_size = 64 * 1024;
+// Lua allocations between two looks at the clock.
+constexpr uint64_t clock_check_interval = 16 * 1024 * 1024;
+// What a copied string costs besides its bytes.
+constexpr size_t string_cost = sizeof(std::string);
+
+const char* const out_of_memory_message = "not enough memory to read the file";
+const char* const out_of_time_message = "reading the file takes too long (endless loop?)";
 
 const char* lua_type_name(int type) {
   switch (type) {
@@ -35,19 +44,77 @@ const char* lua_type_name(int type) {
   }
 }
 
-bool is_name_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool is_name_char(char c) {
-  return is_name_start(c) || (c >= '0' && c <= '9');
-}
-
-bool is_digit(char c) {
+bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
 }  // namespace
+
+/**
+ * \brief What reading one file may still use. The Lua state's allocator and
+ * instruction hook count into it, and so do the entries, through LuaTable.
+ */
+struct LuaImportBudget {
+  size_t memory_used = 0;  // Lua's live memory plus every byte the entries copied.
+  size_t memory_limit = 0;
+  uint64_t allocated = 0;  // Every byte Lua allocated, freed since or not.
+  uint64_t allocation_limit = 0;
+  uint64_t next_clock_check = clock_check_interval;
+  uint64_t instructions = 0;
+  uint64_t instruction_limit = 0;
+  std::chrono::steady_clock::time_point deadline;
+  bool out_of_time = false;
+
+  void charge(size_t bytes) {
+    // memory_used never passes memory_limit: no overflow here.
+    if (bytes > memory_limit - memory_used) {
+      throw LuaDataException(out_of_memory_message);
+    }
+    memory_used += bytes;
+  }
+
+  bool past_deadline() const {
+    return std::chrono::steady_clock::now() > deadline;
+  }
+
+  static void* allocate(void* ud, void* pointer, size_t old_size, size_t new_size) {
+    LuaImportBudget* budget = static_cast<LuaImportBudget*>(ud);
+    if (pointer == nullptr) {
+      old_size = 0;  // Holds the kind of object being made, not a size.
+    }
+    if (new_size == 0) {
+      std::free(pointer);
+      budget->memory_used -= old_size;
+      return nullptr;
+    }
+    if (new_size > old_size) {
+      const size_t growth = new_size - old_size;
+      if (growth > budget->memory_limit - budget->memory_used) {
+        return nullptr;
+      }
+      budget->allocated += growth;
+      if (budget->allocated >= budget->next_clock_check) {
+        if (budget->out_of_time || budget->allocated > budget->allocation_limit ||
+            budget->past_deadline()) {
+          budget->out_of_time = true;
+          return nullptr;
+        }
+        budget->next_clock_check = budget->allocated + clock_check_interval;
+      }
+    }
+    void* result = std::realloc(pointer, new_size);
+    if (result == nullptr) {
+      return nullptr;
+    }
+    budget->memory_used = budget->memory_used - old_size + new_size;
+    return result;
+  }
+
+  static LuaImportBudget* of(lua_State* l) {
+    void* ud = nullptr;
+    return lua_getallocf(l, &ud) == &allocate ? static_cast<LuaImportBudget*>(ud) : nullptr;
+  }
+};
 
 LuaDataException::LuaDataException(const std::string& message) :
   std::runtime_error(message) {
@@ -58,7 +125,22 @@ LuaDataException::LuaDataException(const std::string& message) :
 LuaTable::LuaTable(lua_State* l, int index, std::string context) :
   l(l),
   index(index),
-  context(std::move(context)) {
+  context(std::move(context)),
+  budget(LuaImportBudget::of(l)) {
+  charge(this->context.size());
+}
+
+void LuaTable::charge(size_t bytes) const {
+  if (budget != nullptr) {
+    budget->charge(bytes);
+  }
+}
+
+std::string LuaTable::copy_string(int stack_index) const {
+  size_t size = 0;
+  const char* text = lua_tolstring(l, stack_index, &size);
+  charge(size + string_cost);
+  return std::string(text, size);
 }
 
 int LuaTable::push_field(const char* key) const {
@@ -90,9 +172,7 @@ std::string LuaTable::get_string(const char* key) const {
     lua_pop(l, 1);
     type_error(key, "string", type);
   }
-  size_t size = 0;
-  const char* text = lua_tolstring(l, -1, &size);
-  std::string result(text, size);
+  std::string result = copy_string(-1);
   lua_pop(l, 1);
   return result;
 }
@@ -101,9 +181,7 @@ std::string LuaTable::opt_string(const char* key, const std::string& default_val
   // One look-up: this runs for every field of every entry of big files.
   const int type = push_field(key);
   if (type == LUA_TSTRING) {
-    size_t size = 0;
-    const char* text = lua_tolstring(l, -1, &size);
-    std::string result(text, size);
+    std::string result = copy_string(-1);
     lua_pop(l, 1);
     return result;
   }
@@ -113,7 +191,6 @@ std::string LuaTable::opt_string(const char* key, const std::string& default_val
   }
   return default_value;
 }
-
 int64_t LuaTable::get_int64(const char* key) const {
   const int type = push_field(key);
   if (type != LUA_TNUMBER) {
@@ -210,9 +287,7 @@ std::vector<std::string> LuaTable::opt_string_list(const char* key) const {
   result.reserve(static_cast<size_t>(size));
   for (int i = 1; i <= size; ++i) {
     lua_rawgeti(l, list_index, i);
-    size_t length = 0;
-    const char* text = lua_tolstring(l, -1, &length);
-    result.emplace_back(text, length);
+    result.push_back(copy_string(-1));
     lua_pop(l, 1);
   }
   lua_pop(l, 1);
@@ -298,53 +373,499 @@ int LuaTable::get_array_length() const {
   return static_cast<int>(lua_objlen(l, index));
 }
 
+// ---------------------------------------------------------------- Cutting
+
+namespace {
+
+bool is_ident_char(unsigned char c) {
+  // LuaJIT takes every byte from 0x80 on as a letter.
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || is_digit(c) || c >= 0x80;
+}
+
+bool is_ascii_name_start(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool is_hex_digit(unsigned char c) {
+  return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+/**
+ * \brief Lua source as LuaJIT's lexer splits it into tokens, as far as
+ * cutting needs: where each token starts, its line and its kind.
+ *
+ * Follows the lexer byte for byte: the skipped first line starting with '#'
+ * (after a UTF-8 byte order mark), names holding bytes from 0x80 on, numbers
+ * that run on through letters, dots and exponent signs, escapes, long
+ * brackets. What the lexer would refuse is an error token, and the file is
+ * then not cut: LuaJIT reports it.
+ */
+class SourceScanner {
+public:
+  enum class Kind { END, NAME, STRING, NUMBER, SYMBOL, ERROR };
+
+  struct Token {
+    Kind kind = Kind::END;
+    size_t start = 0;
+    size_t size = 0;
+    int line = 1;
+  };
+
+  explicit SourceScanner(const std::string& source) :
+    source(source),
+    n(source.size()) {
+    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+      i = 3;
+    }
+    if (i < n && at(i) == '#') {
+      while (i < n && !is_newline(at(i))) {
+        ++i;
+      }
+    }
+  }
+
+  Token next() {
+    while (i < n) {
+      const unsigned char c = at(i);
+      if (is_newline(c)) {
+        skip_newline();
+      } else if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+        ++i;
+      } else if (c == '-' && i + 1 < n && at(i + 1) == '-') {
+        i += 2;
+        int level = -1;
+        if (i < n && at(i) == '[' && (level = long_bracket_level()) >= 0) {
+          if (!skip_long_bracket(level)) {
+            return error_token();
+          }
+        } else {
+          while (i < n && !is_newline(at(i))) {
+            ++i;
+          }
+        }
+      } else {
+        break;
+      }
+    }
+
+    Token token;
+    token.start = i;
+    token.line = line;
+    if (i >= n) {
+      token.kind = Kind::END;
+      return token;
+    }
+    const unsigned char c = at(i);
+    if (is_ident_char(c) && !is_digit(c)) {
+      while (i < n && is_ident_char(at(i))) {
+        ++i;
+      }
+      token.kind = Kind::NAME;
+    } else if (is_digit(c)) {
+      skip_number();
+      token.kind = Kind::NUMBER;
+    } else if (c == '"' || c == '\'') {
+      if (!skip_short_string(c)) {
+        return error_token();
+      }
+      token.kind = Kind::STRING;
+    } else if (c == '[') {
+      const int level = long_bracket_level();
+      if (level >= 0) {
+        if (!skip_long_bracket(level)) {
+          return error_token();
+        }
+        token.kind = Kind::STRING;
+      } else if (i + 1 < n && at(i + 1) == '=') {
+        return error_token();  // "[=" without a second bracket.
+      } else {
+        ++i;
+        token.kind = Kind::SYMBOL;
+      }
+    } else if (c == '.') {
+      ++i;
+      if (i < n && at(i) == '.') {
+        ++i;
+        if (i < n && at(i) == '.') {
+          ++i;
+        }
+        token.kind = Kind::SYMBOL;
+      } else if (i < n && is_digit(at(i))) {
+        skip_number();
+        token.kind = Kind::NUMBER;
+      } else {
+        token.kind = Kind::SYMBOL;
+      }
+    } else {
+      ++i;
+      // Two-character operators: "==", "<=", ">=", "~=", "::".
+      if (i < n && (((c == '=' || c == '<' || c == '>' || c == '~') && at(i) == '=') ||
+                    (c == ':' && at(i) == ':'))) {
+        ++i;
+      }
+      token.kind = Kind::SYMBOL;
+    }
+    token.size = i - token.start;
+    return token;
+  }
+
+  std::string_view text(const Token& token) const {
+    return std::string_view(source.data() + token.start, token.size);
+  }
+
+private:
+  unsigned char at(size_t position) const {
+    return static_cast<unsigned char>(source[position]);
+  }
+
+  static bool is_newline(unsigned char c) {
+    return c == '\n' || c == '\r';
+  }
+
+  static bool is_space(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  }
+
+  Token error_token() {
+    Token token;
+    token.kind = Kind::ERROR;
+    return token;
+  }
+
+  /** "\n", "\r", "\r\n" or "\n\r": one line. */
+  void skip_newline() {
+    const unsigned char first = at(i);
+    ++i;
+    if (i < n && is_newline(at(i)) && at(i) != first) {
+      ++i;
+    }
+    ++line;
+  }
+
+  /** Level of the long bracket "[==[" or "]==]" at i, or -1 when it is not one. */
+  int long_bracket_level() const {
+    const unsigned char bracket = at(i);
+    size_t j = i + 1;
+    int level = 0;
+    while (j < n && at(j) == '=') {
+      ++level;
+      ++j;
+    }
+    return (j < n && at(j) == bracket) ? level : -1;
+  }
+
+  /** Skips a long string or comment opened at i; false when it is not closed. */
+  bool skip_long_bracket(int level) {
+    i += static_cast<size_t>(level) + 2;
+    while (i < n) {
+      const unsigned char c = at(i);
+      if (c == ']' && long_bracket_level() == level) {
+        i += static_cast<size_t>(level) + 2;
+        return true;
+      }
+      if (is_newline(c)) {
+        skip_newline();
+      } else {
+        ++i;
+      }
+    }
+    return false;
+  }
+
+  /**
+   * \brief Skips a number starting at the digit at i: LuaJIT takes letters,
+   * digits, dots, and a sign after the exponent letter ('e', or 'p' after
+   * "0x"), and only then checks the whole.
+   */
+  void skip_number() {
+    unsigned char previous = at(i);
+    const unsigned char exponent =
+        (previous == '0' && i + 1 < n && (at(i + 1) | 0x20) == 'x') ? 'p' : 'e';
+    ++i;
+    while (i < n) {
+      const unsigned char c = at(i);
+      if (!is_ident_char(c) && c != '.' &&
+          !((c == '-' || c == '+') && (previous | 0x20) == exponent)) {
+        break;
+      }
+      previous = c;
+      ++i;
+    }
+  }
+
+  /** Skips a quoted string opened at i; false when LuaJIT would refuse it. */
+  bool skip_short_string(unsigned char delimiter) {
+    ++i;
+    while (i < n) {
+      const unsigned char c = at(i);
+      if (c == delimiter) {
+        ++i;
+        return true;
+      }
+      if (is_newline(c)) {
+        return false;
+      }
+      ++i;
+      if (c == '\\' && !skip_escape()) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  /** Skips what follows a backslash in a quoted string; false for an invalid escape. */
+  bool skip_escape() {
+    if (i >= n) {
+      return false;
+    }
+    const unsigned char c = at(i);
+    if (is_newline(c)) {
+      skip_newline();
+      return true;
+    }
+    if (std::strchr("abfnrtv\\\"'", c) != nullptr) {
+      ++i;
+      return true;
+    }
+    if (c == 'z') {
+      ++i;
+      while (i < n && is_space(at(i))) {
+        if (is_newline(at(i))) {
+          skip_newline();
+        } else {
+          ++i;
+        }
+      }
+      return true;
+    }
+    if (c == 'x') {
+      if (i + 2 >= n || !is_hex_digit(at(i + 1)) || !is_hex_digit(at(i + 2))) {
+        return false;
+      }
+      i += 3;
+      return true;
+    }
+    if (c == 'u') {
+      ++i;
+      if (i >= n || at(i) != '{') {
+        return false;
+      }
+      ++i;
+      uint32_t code_point = 0;
+      size_t digits = 0;
+      while (i < n && is_hex_digit(at(i))) {
+        const unsigned char d = at(i);
+        code_point = code_point * 16 + (is_digit(d) ? d - '0' : (d | 0x20) - 'a' + 10);
+        if (code_point > 0x10FFFF) {
+          return false;
+        }
+        ++digits;
+        ++i;
+      }
+      if (digits == 0 || i >= n || at(i) != '}') {
+        return false;
+      }
+      ++i;
+      return true;
+    }
+    if (is_digit(c)) {
+      int value = 0;
+      for (int k = 0; k < 3 && i < n && is_digit(at(i)); ++k) {
+        value = value * 10 + (at(i) - '0');
+        ++i;
+      }
+      return value <= 255;
+    }
+    return false;
+  }
+
+  const std::string& source;
+  const size_t n;
+  size_t i = 0;
+  int line = 1;
+};
+
+/** What a name means to the cutter. */
+enum class Word {
+  NAME,
+  STOP,           // local, return, break, goto: not cut at the top level.
+  BLOCK,          // function, if: a block that "end" closes.
+  LOOP,           // while, for: a block from its "do" on.
+  DO,
+  REPEAT,
+  END,
+  UNTIL,
+  OTHER_KEYWORD,  // Neither opens nor closes a block.
+};
+
+struct Keyword {
+  std::string_view word;
+  Word meaning;
+};
+
+constexpr Keyword keywords[] = {
+  { "local", Word::STOP }, { "return", Word::STOP }, { "break", Word::STOP }, { "goto", Word::STOP },
+  { "function", Word::BLOCK }, { "if", Word::BLOCK }, { "while", Word::LOOP }, { "for", Word::LOOP },
+  { "do", Word::DO }, { "repeat", Word::REPEAT }, { "end", Word::END }, { "until", Word::UNTIL },
+  { "and", Word::OTHER_KEYWORD }, { "or", Word::OTHER_KEYWORD }, { "not", Word::OTHER_KEYWORD },
+  { "then", Word::OTHER_KEYWORD }, { "else", Word::OTHER_KEYWORD }, { "elseif", Word::OTHER_KEYWORD },
+  { "in", Word::OTHER_KEYWORD }, { "nil", Word::OTHER_KEYWORD }, { "true", Word::OTHER_KEYWORD },
+  { "false", Word::OTHER_KEYWORD },
+};
+
+Word classify_word(std::string_view word) {
+  if (word.size() < 2 || word.size() > 8) {
+    return Word::NAME;
+  }
+  for (const Keyword& keyword : keywords) {
+    // The first byte rules out most names before any comparison of the whole.
+    if (keyword.word[0] == word[0] && keyword.word == word) {
+      return keyword.meaning;
+    }
+  }
+  return Word::NAME;
+}
+
+}  // namespace
+
+std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string& source,
+                                                               size_t min_chunk_size) {
+  const std::vector<Chunk> whole { { 0, source.size(), 1 } };
+  if (source.size() <= min_chunk_size) {
+    return whole;
+  }
+
+  // Open blocks: 'b' a block that "end" closes, 'l' a while or for loop before
+  // its "do", 'r' a repeat that "until" closes.
+  std::vector<char> blocks;
+  int bracket_depth = 0;
+  bool after_closer = false;  // The last token can end a top-level call.
+  std::vector<Chunk> chunks;
+  size_t chunk_start = 0;
+  int chunk_line = 1;
+
+  SourceScanner scanner(source);
+  for (SourceScanner::Token token = scanner.next(); token.kind != SourceScanner::Kind::END;
+       token = scanner.next()) {
+    const bool top_level = bracket_depth == 0 && blocks.empty();
+    bool closer = false;
+    switch (token.kind) {
+      case SourceScanner::Kind::END:
+        break;
+      case SourceScanner::Kind::ERROR:
+        return whole;
+      case SourceScanner::Kind::STRING:
+        closer = true;
+        break;
+      case SourceScanner::Kind::NUMBER:
+        break;
+      case SourceScanner::Kind::NAME:
+        switch (classify_word(scanner.text(token))) {
+          case Word::STOP:
+            if (top_level) {
+              return whole;
+            }
+            break;
+          case Word::BLOCK:
+            blocks.push_back('b');
+            break;
+          case Word::LOOP:
+            blocks.push_back('l');
+            break;
+          case Word::DO:
+            if (!blocks.empty() && blocks.back() == 'l') {
+              blocks.back() = 'b';
+            } else {
+              blocks.push_back('b');
+            }
+            break;
+          case Word::REPEAT:
+            blocks.push_back('r');
+            break;
+          case Word::END:
+            if (blocks.empty() || blocks.back() != 'b') {
+              return whole;
+            }
+            blocks.pop_back();
+            closer = true;
+            break;
+          case Word::UNTIL:
+            if (blocks.empty() || blocks.back() != 'r') {
+              return whole;
+            }
+            blocks.pop_back();
+            break;
+          case Word::OTHER_KEYWORD:
+            break;
+          case Word::NAME:
+            if (after_closer && top_level && is_ascii_name_start(source[token.start]) &&
+                token.start - chunk_start >= min_chunk_size) {
+              // A name after a complete call can only start a new statement.
+              // Only before an ASCII letter: a piece must not start with what
+              // LuaJIT skips at the start of a text (a byte order mark).
+              chunks.push_back({ chunk_start, token.start - chunk_start, chunk_line });
+              chunk_start = token.start;
+              chunk_line = token.line;
+            }
+            break;
+        }
+        break;
+      case SourceScanner::Kind::SYMBOL: {
+        const std::string_view symbol = scanner.text(token);
+        if (symbol == "(" || symbol == "{" || symbol == "[") {
+          ++bracket_depth;
+        } else if (symbol == ")" || symbol == "}") {
+          --bracket_depth;
+          closer = true;
+        } else if (symbol == "]") {
+          --bracket_depth;
+        } else if (symbol == ";") {
+          closer = true;
+        } else if (symbol == "::" && top_level) {
+          return whole;  // A label.
+        }
+        break;
+      }
+    }
+    if (bracket_depth < 0) {
+      return whole;
+    }
+    after_closer = closer;
+  }
+
+  if (chunks.empty() || bracket_depth != 0 || !blocks.empty()) {
+    return whole;
+  }
+  chunks.push_back({ chunk_start, source.size() - chunk_start, chunk_line });
+  return chunks;
+}
+
 // ---------------------------------------------------------------- LuaImporter
 
 struct LuaImporter::Impl {
   struct Entry {
     std::string name;
     EntryFunction function;
-    Impl* impl;
   };
 
   lua_State* l = nullptr;
-  size_t memory_used = 0;
-  size_t memory_limit = 0;
-  uint64_t instructions = 0;
-  uint64_t instruction_limit = 0;
-  int line_offset = 0;
+  LuaImportBudget budget;
   std::vector<std::unique_ptr<Entry>> entries;
   LuaDataError error;
 
-  static void* allocate(void* ud, void* pointer, size_t old_size, size_t new_size) {
-    Impl* impl = static_cast<Impl*>(ud);
-    if (pointer == nullptr) {
-      old_size = 0;  // Holds the kind of object being made, not a size.
-    }
-    if (new_size == 0) {
-      std::free(pointer);
-      impl->memory_used -= old_size;
-      return nullptr;
-    }
-    if (new_size > old_size && impl->memory_used - old_size + new_size > impl->memory_limit) {
-      return nullptr;
-    }
-    void* result = std::realloc(pointer, new_size);
-    if (result == nullptr) {
-      return nullptr;
-    }
-    impl->memory_used = impl->memory_used - old_size + new_size;
-    return result;
-  }
-
   static void count_instructions(lua_State* l, lua_Debug*) {
-    void* ud = nullptr;
-    lua_getallocf(l, &ud);
-    Impl* impl = static_cast<Impl*>(ud);
-    impl->instructions += hook_interval;
-    if (impl->instructions > impl->instruction_limit) {
+    LuaImportBudget* budget = LuaImportBudget::of(l);
+    budget->instructions += hook_interval;
+    const char* message = nullptr;
+    if (budget->instructions > budget->instruction_limit) {
+      message = "too many instructions (endless loop?)";
+    } else if (budget->past_deadline()) {
+      budget->out_of_time = true;
+      message = out_of_time_message;
+    }
+    if (message != nullptr) {
       luaL_where(l, 0);
-      lua_pushstring(l, "too many instructions (endless loop?)");
+      lua_pushstring(l, message);
       lua_concat(l, 2);
       lua_error(l);
     }
@@ -384,32 +905,84 @@ struct LuaImporter::Impl {
     return false;
   }
 
+  /** Reads a line number at position; false when there is no digit. */
+  static bool read_number(const std::string& text, size_t& position, int& value) {
+    const size_t start = position;
+    value = 0;
+    while (position < text.size() && is_digit(static_cast<unsigned char>(text[position])) &&
+           value < 100000000) {
+      value = value * 10 + (text[position] - '0');
+      ++position;
+    }
+    return position > start;
+  }
+
+  /**
+   * \brief Moves a line number that LuaJIT's message holds after its
+   * location ("... (to close 'function' at line 3) ...", "function at line 3
+   * has more than ...") by the lines before the piece.
+   */
+  static std::string shift_inner_line(const std::string& message, int offset) {
+    static const std::string marker = " at line ";
+    size_t position = std::string::npos;
+    if (message.compare(0, 12, "function at ") == 0) {
+      position = std::strlen("function");
+    } else if (!message.empty() && message[0] == '\'') {
+      const size_t close = message.find("' expected (to close '");
+      if (close != std::string::npos) {
+        position = message.find(marker, close);
+      }
+    }
+    if (position == std::string::npos || message.compare(position, marker.size(), marker) != 0) {
+      return message;
+    }
+    size_t end = position + marker.size();
+    int line = 0;
+    if (!read_number(message, end, line)) {
+      return message;
+    }
+    return message.substr(0, position + marker.size()) + std::to_string(line + offset) +
+           message.substr(end);
+  }
+
   void set_error_from_lua(const std::string& file_name, int status) {
     size_t size = 0;
     const char* text = lua_tolstring(l, -1, &size);
     std::string message = text != nullptr ? std::string(text, size) : std::string("unknown error");
     error = LuaDataError();
     error.file = file_name;
-    if (status == LUA_ERRMEM) {
-      error.message = "not enough memory to read the file";
+    if (budget.out_of_time && message.find(out_of_time_message) == std::string::npos) {
+      // Lua's allocator stopped the file: Lua reports it as a lack of memory.
+      error.message = out_of_time_message;
       return;
     }
+    if (status == LUA_ERRMEM) {
+      error.message = out_of_memory_message;
+      return;
+    }
+    // "data:LINE: message" or "data+OFFSET:LINE: message".
     const size_t prefix_size = std::strlen(chunk_prefix);
     if (message.compare(0, prefix_size, chunk_prefix) == 0) {
       size_t position = prefix_size;
+      int offset = 0;
       int line = 0;
-      while (position < message.size() && is_digit(message[position]) && line < 100000000) {
-        line = line * 10 + (message[position] - '0');
+      bool valid = true;
+      if (position < message.size() && message[position] == '+') {
         ++position;
+        valid = read_number(message, position, offset);
       }
-      if (position < message.size() && message[position] == ':' && position > prefix_size) {
+      if (valid && position < message.size() && message[position] == ':') {
         ++position;
-        if (position < message.size() && message[position] == ' ') {
+        if (read_number(message, position, line) && position < message.size() &&
+            message[position] == ':') {
           ++position;
+          if (position < message.size() && message[position] == ' ') {
+            ++position;
+          }
+          error.line = line + offset;
+          error.message = shift_inner_line(message.substr(position), offset);
+          return;
         }
-        error.line = line + line_offset;
-        error.message = message.substr(position);
-        return;
       }
     }
     error.message = message;
@@ -419,7 +992,8 @@ struct LuaImporter::Impl {
 LuaImporter::LuaImporter(const std::string& buffer, const std::string& file_name) :
   impl(new Impl()),
   buffer(buffer),
-  file_name(file_name) {
+  file_name(file_name),
+  min_chunk_size(default_min_chunk_size) {
 }
 
 LuaImporter::~LuaImporter() {
@@ -429,25 +1003,45 @@ LuaImporter::~LuaImporter() {
 }
 
 void LuaImporter::add_entry(const std::string& name, EntryFunction function) {
-  impl->entries.emplace_back(new Impl::Entry{ name, std::move(function), impl.get() });
+  impl->entries.emplace_back(new Impl::Entry{ name, std::move(function) });
 }
 
 size_t LuaImporter::memory_limit_for(size_t buffer_size) {
-  return 64u * 1024u * 1024u + 8u * buffer_size;
+  return 64u * 1024u * 1024u + 16u * buffer_size;
 }
 
 uint64_t LuaImporter::instruction_limit_for(size_t buffer_size) {
   return 10000000u + 64u * static_cast<uint64_t>(buffer_size);
 }
 
+uint64_t LuaImporter::allocation_limit_for(size_t buffer_size) {
+  return 1024u * 1024u * 1024u + 256u * static_cast<uint64_t>(buffer_size);
+}
+
+std::chrono::milliseconds LuaImporter::time_limit_for(size_t buffer_size) {
+  // Generous: a big map reads at several megabytes a second.
+  return std::chrono::milliseconds(3000 + static_cast<int64_t>(buffer_size / 200));
+}
+
 const LuaDataError& LuaImporter::get_error() const {
   return impl->error;
 }
 
+int LuaImporter::load_chunk(const Chunk& chunk) {
+  // The first piece is "data", the others "data+N", N being the lines before them.
+  const std::string name = chunk.first_line == 1 ?
+      std::string("=") + chunk_prefix :
+      std::string("=") + chunk_prefix + "+" + std::to_string(chunk.first_line - 1);
+  return luaL_loadbufferx(impl->l, buffer.data() + chunk.offset, chunk.size, name.c_str(), "t");
+}
+
 bool LuaImporter::run() {
-  impl->memory_limit = memory_limit_for(buffer.size());
-  impl->instruction_limit = instruction_limit_for(buffer.size());
-  impl->l = lua_newstate(&Impl::allocate, impl.get());
+  LuaImportBudget& budget = impl->budget;
+  budget.memory_limit = memory_limit_for(buffer.size());
+  budget.instruction_limit = instruction_limit_for(buffer.size());
+  budget.allocation_limit = allocation_limit_for(buffer.size());
+  budget.deadline = std::chrono::steady_clock::now() + time_limit_for(buffer.size());
+  impl->l = lua_newstate(&LuaImportBudget::allocate, &budget);
   if (impl->l == nullptr) {
     impl->error = LuaDataError{ file_name, 0, "cannot create a Lua state" };
     return false;
@@ -463,236 +1057,34 @@ bool LuaImporter::run() {
     lua_setfield(l, LUA_GLOBALSINDEX, entry->name.c_str());
   }
 
-  for (const Chunk& chunk : split_statements(buffer, min_chunk_size)) {
-    impl->line_offset = chunk.first_line - 1;
-    int status = luaL_loadbufferx(l, buffer.data() + chunk.offset, chunk.size, chunk_name, "t");
+  const std::vector<Chunk> chunks = split_statements(buffer, min_chunk_size);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    int status = load_chunk(chunks[i]);
     if (status == 0) {
       status = lua_pcall(l, 0, 0, 0);
+      if (status != 0) {
+        // A whole file with a syntax error runs nothing: that error comes first.
+        impl->set_error_from_lua(file_name, status);
+        for (size_t j = i + 1; j < chunks.size(); ++j) {
+          const int later_status = load_chunk(chunks[j]);
+          if (later_status == LUA_ERRSYNTAX) {
+            impl->set_error_from_lua(file_name, later_status);
+          }
+          if (later_status != 0) {
+            break;
+          }
+          lua_pop(l, 1);
+        }
+        return false;
+      }
     }
     if (status != 0) {
       impl->set_error_from_lua(file_name, status);
       return false;
     }
-    lua_settop(l, 0);
   }
+  lua_settop(l, 0);
   return true;
-}
-
-std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string& source,
-                                                               size_t min_chunk_size) {
-  const std::vector<Chunk> whole { { 0, source.size(), 1 } };
-  if (source.size() <= min_chunk_size) {
-    return whole;
-  }
-
-  const size_t n = source.size();
-  size_t i = 0;
-  int line = 1;
-  int bracket_depth = 0;
-  int block_depth = 0;
-  bool after_closer = false;  // The last token can end a top-level call.
-  std::vector<Chunk> chunks;
-  size_t chunk_start = 0;
-  int chunk_line = 1;
-
-  auto skip_newline = [&]() {
-    const char first = source[i];
-    ++i;
-    if (i < n && (source[i] == '\n' || source[i] == '\r') && source[i] != first) {
-      ++i;
-    }
-    ++line;
-  };
-
-  // Level of a long bracket "[==[" at i, or -1.
-  auto long_bracket_level = [&](size_t position) {
-    size_t j = position + 1;
-    int level = 0;
-    while (j < n && source[j] == '=') {
-      ++level;
-      ++j;
-    }
-    return (j < n && source[j] == '[') ? level : -1;
-  };
-
-  // Skips a long string or comment opened at i; false if unterminated.
-  auto skip_long = [&](int level) {
-    i += static_cast<size_t>(level) + 2;
-    while (i < n) {
-      const char c = source[i];
-      if (c == ']') {
-        size_t j = i + 1;
-        int closing = 0;
-        while (j < n && source[j] == '=') {
-          ++closing;
-          ++j;
-        }
-        if (closing == level && j < n && source[j] == ']') {
-          i = j + 1;
-          return true;
-        }
-        ++i;
-      } else if (c == '\n' || c == '\r') {
-        skip_newline();
-      } else {
-        ++i;
-      }
-    }
-    return false;
-  };
-
-  while (i < n) {
-    const char c = source[i];
-    if (c == '\n' || c == '\r') {
-      skip_newline();
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
-      ++i;
-      continue;
-    }
-    const size_t token_start = i;
-    const int token_line = line;
-
-    if (c == '-' && i + 1 < n && source[i + 1] == '-') {
-      i += 2;
-      int level = -1;
-      if (i < n && source[i] == '[' && (level = long_bracket_level(i)) >= 0) {
-        if (!skip_long(level)) {
-          return whole;
-        }
-      } else {
-        while (i < n && source[i] != '\n' && source[i] != '\r') {
-          ++i;
-        }
-      }
-      continue;  // Comments leave the previous token as it was.
-    }
-
-    bool closer = false;
-    if (is_name_start(c)) {
-      while (i < n && is_name_char(source[i])) {
-        ++i;
-      }
-      const std::string word = source.substr(token_start, i - token_start);
-      const bool top_level = bracket_depth == 0 && block_depth == 0;
-      if (word == "local" || word == "return" || word == "break" || word == "goto") {
-        if (top_level) {
-          return whole;
-        }
-      } else if (word == "function" || word == "if" || word == "do" || word == "repeat") {
-        ++block_depth;
-      } else if (word == "end") {
-        --block_depth;
-        closer = true;
-      } else if (word == "until") {
-        --block_depth;
-      } else if (word == "and" || word == "or" || word == "not" || word == "then" ||
-                 word == "else" || word == "elseif" || word == "while" || word == "for" ||
-                 word == "in" || word == "nil" || word == "true" || word == "false") {
-        // Keywords that neither open nor close a block.
-      } else if (after_closer && top_level && token_start - chunk_start >= min_chunk_size) {
-        // A name after a complete call can only start a new statement.
-        chunks.push_back({ chunk_start, token_start - chunk_start, chunk_line });
-        chunk_start = token_start;
-        chunk_line = token_line;
-      }
-    } else if (c == '"' || c == '\'') {
-      ++i;
-      bool closed = false;
-      while (i < n) {
-        const char d = source[i];
-        if (d == c) {
-          ++i;
-          closed = true;
-          break;
-        }
-        if (d == '\n' || d == '\r') {
-          return whole;  // Unfinished string: let Lua report it.
-        }
-        if (d == '\\') {
-          ++i;
-          if (i >= n) {
-            break;
-          }
-          if (source[i] == '\n' || source[i] == '\r') {
-            skip_newline();
-          } else if (source[i] == 'z') {
-            ++i;
-            while (i < n && (source[i] == ' ' || source[i] == '\t' || source[i] == '\n' ||
-                             source[i] == '\r' || source[i] == '\v' || source[i] == '\f')) {
-              if (source[i] == '\n' || source[i] == '\r') {
-                skip_newline();
-              } else {
-                ++i;
-              }
-            }
-          } else {
-            ++i;
-          }
-          continue;
-        }
-        ++i;
-      }
-      if (!closed) {
-        return whole;
-      }
-      closer = true;
-    } else if (c == '[' && long_bracket_level(i) >= 0) {
-      if (!skip_long(long_bracket_level(i))) {
-        return whole;
-      }
-      closer = true;
-    } else if (is_digit(c) || (c == '.' && i + 1 < n && is_digit(source[i + 1]))) {
-      ++i;
-      while (i < n) {
-        const char d = source[i];
-        if (is_name_char(d) || d == '.') {
-          ++i;
-        } else if ((d == '+' || d == '-') &&
-                   (source[i - 1] == 'e' || source[i - 1] == 'E' ||
-                    source[i - 1] == 'p' || source[i - 1] == 'P')) {
-          ++i;
-        } else {
-          break;
-        }
-      }
-    } else {
-      ++i;
-      switch (c) {
-        case '(': case '{': case '[':
-          ++bracket_depth;
-          break;
-        case ')': case '}':
-          --bracket_depth;
-          closer = true;
-          break;
-        case ']':
-          --bracket_depth;
-          break;
-        case ';':
-          closer = true;
-          break;
-        case ':':
-          if (i < n && source[i] == ':' && bracket_depth == 0 && block_depth == 0) {
-            return whole;  // A label.
-          }
-          break;
-        default:
-          break;
-      }
-    }
-    if (bracket_depth < 0 || block_depth < 0) {
-      return whole;
-    }
-    after_closer = closer;
-  }
-
-  if (chunks.empty()) {
-    return whole;
-  }
-  chunks.push_back({ chunk_start, n - chunk_start, chunk_line });
-  return chunks;
 }
 
 }  // namespace Velmora

@@ -5,9 +5,13 @@
 #include <velmora/lua_data.h>
 #include <velmora/lua_importer.h>
 #include <velmora/lua_writer.h>
+#include <velmora/map_data.h>
 #include <velmora/quest_database.h>
 
 #include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
 
 using namespace Velmora;
 using namespace VelmoraEditor;
@@ -56,6 +60,52 @@ std::string bytes(const char* data, size_t size) {
   return std::string(data, size);
 }
 
+/** What a file gave: one line per "value" entry, and the error, if any. */
+struct Reading {
+  std::vector<std::string> values;
+  std::string error;
+  size_t pieces = 0;
+};
+
+/** Reads "value" entries, cut in pieces of at least min_chunk_size bytes. */
+Reading read_values(const std::string& content, size_t min_chunk_size) {
+  Reading reading;
+  reading.pieces = LuaImporter::split_statements(content, min_chunk_size).size();
+  LuaImporter importer(content, "cut.dat");
+  importer.set_min_chunk_size(min_chunk_size);
+  importer.add_entry("value", [&reading](const LuaTable& table) {
+    table.check_fields({ "text", "number" });
+    reading.values.push_back(table.opt_string("text", "") + " / " +
+                             LuaWriter::number_to_string(table.opt_number("number", 0)));
+  });
+  if (!importer.run()) {
+    reading.error = importer.get_error().to_string();
+  }
+  return reading;
+}
+
+/** A field of /proc/self/status, in kilobytes. */
+qint64 process_status_kb(const QByteArray& field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) {
+    return -1;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field + ":")) {
+      return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+  }
+  return -1;
+}
+
+/** Makes the peak resident size of the process its current size; false when the system does not allow it. */
+bool reset_peak_resident_size() {
+  std::ofstream clear_refs("/proc/self/clear_refs");
+  clear_refs << "5";
+  clear_refs.flush();
+  return clear_refs.good();
+}
+
 }  // namespace
 
 class TestLuaData : public QObject {
@@ -73,6 +123,10 @@ private slots:
   void big_files_are_split_at_statements();
   void big_file_error_line_is_absolute();
   void top_level_locals_keep_the_file_whole();
+  void cut_and_whole_files_read_the_same_data();
+  void cut_and_whole_files_read_the_same();
+  void hostile_files_are_refused_in_bounded_time_and_memory_data();
+  void hostile_files_are_refused_in_bounded_time_and_memory();
   void failed_export_keeps_the_old_file();
   void export_keeps_permissions_and_follows_links();
 };
@@ -284,6 +338,116 @@ void TestLuaData::top_level_locals_keep_the_file_whole() {
   QVERIFY2(tricky_file.import_from_buffer(tricky, "tricky.dat"), tricky_file.get_last_error().to_string().c_str());
   QCOMPARE(tricky_file.texts.size(), size_t(6000));
   QCOMPARE(tricky_file.texts[1], std::string("x\"y"));
+}
+
+void TestLuaData::cut_and_whole_files_read_the_same_data() {
+  // Each "@" becomes enough entries to pass the size at which files are cut.
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<bool>("cut");  // Whether the file is read in several pieces.
+
+  QTest::newRow("first line starting with #")
+      << QByteArray("#!/usr/bin/env velmora [==[\n@--]==] value{ text = \"ghost\" }\n@") << true;
+  QTest::newRow("byte order mark, then a line starting with #")
+      << QByteArray("\xEF\xBB\xBF# [[\n@--]] value{ text = \"ghost\" }\n@") << true;
+  QTest::newRow("names holding keywords after bytes from 0x80")
+      << QByteArray("do \xC3\xA9" "end = 1\n@ \xC3\xA9" "if = 2 end\n@value{ text = \"after\" }\n@") << true;
+  QTest::newRow("name starting with a byte order mark")
+      << QByteArray("@value{ text = \"a\" }\xEF\xBB\xBFvalue{ text = \"bom\" }\n@") << true;
+  QTest::newRow("long strings and comments")
+      << QByteArray("@value{ text = [==[\n]] value{ text = 'no' }\n]==] } --[=[ value{ } ]] ]=]\n"
+                    "@--[==[\n@\n]==] value{ text = [[a]=]b]] } --[=x value{ text = 'no' }\n@") << true;
+  QTest::newRow("escaped quotes and other escapes")
+      << QByteArray("@value{ text = \"a\\\"b\\\\\" } value{ text = 'it\\'s' } value{ text = \"\\z\n   x\" }\n"
+                    "value{ text = \"\\x22 value{ text = 'no' } \\u{48}\\065\\\n\" } value{ text = \"\\\\\" }\n@") << true;
+  QTest::newRow("numbers")
+      << QByteArray("@value{ number = 0x1p4 } value{ number = 0x1e+1 } value{ number = 1e+5 } "
+                    "value{ number = 0xA.8p0 } value{ number = .5 } value{ text = 1 ..2 }\n@") << true;
+  QTest::newRow("loop header over a cut")
+      << QByteArray("@while value{ text = [[@]] } x do end\n@") << true;
+  QTest::newRow("repeat until a call")
+      << QByteArray("@repeat value{ text = \"r\" } until true value{ text = \"after\" }\n@") << true;
+  QTest::newRow("runtime error before a syntax error")
+      << QByteArray("value{ text = 1 }\n@value{ text = = }\n@") << true;
+  QTest::newRow("function of one piece failing in another")
+      << QByteArray("function f()\n  value{ text = 5 }\nend\n@f()\n") << true;
+  QTest::newRow("unmatched bracket in a later piece")
+      << QByteArray("@value(\n{ text = 'x' }}\n@") << true;
+  QTest::newRow("unclosed function at the end")
+      << QByteArray("@function f()\n  value{ text = 'x' }\n") << false;
+  QTest::newRow("label at the top level")
+      << QByteArray("@::top:: value{ text = 'x' }\n@") << false;
+}
+
+void TestLuaData::cut_and_whole_files_read_the_same() {
+  QFETCH(QByteArray, text);
+  QFETCH(bool, cut);
+
+  std::string padding;
+  for (int i = 0; i < 3500; ++i) {
+    padding += "value{ text = \"pad\" }\n";
+  }
+  std::string content;
+  for (const char c : text) {
+    if (c == '@') {
+      content += padding;
+    } else {
+      content += c;
+    }
+  }
+
+  const size_t cut_size = 64 * 1024;
+  QVERIFY(content.size() > cut_size);
+  const Reading whole = read_values(content, SIZE_MAX);
+  const Reading pieces = read_values(content, cut_size);
+  QCOMPARE(whole.pieces, size_t(1));
+  QCOMPARE(pieces.pieces > 1, cut);
+  QCOMPARE(QString::fromStdString(pieces.error), QString::fromStdString(whole.error));
+  // A failed import keeps nothing: the entries count when the file is read.
+  if (whole.error.empty()) {
+    QCOMPARE(pieces.values.size(), whole.values.size());
+    QVERIFY(pieces.values == whole.values);
+  }
+}
+
+void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("map");  // A map, or else a resource list.
+
+  QTest::newRow("endless concatenation of a big string") << "endless_concatenation.dat" << true;
+  QTest::newRow("one table of 5000 fields in every tile") << "one_table_in_every_tile.dat" << true;
+  QTest::newRow("a 16 MB string in every tile") << "big_string_in_every_tile.dat" << true;
+  QTest::newRow("ids of 1 MB") << "big_ids.dat" << false;
+}
+
+void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
+  QFETCH(QString, file);
+  QFETCH(bool, map);
+
+  const QString path = QString(VELMORA_TEST_SOURCE_DIR) + "/fixtures/hostile/" + file;
+  const std::string content = TestSupport::read_file(path).toStdString();
+  QVERIFY(!content.empty() && content.size() < 200);
+  std::unique_ptr<LuaData> data;
+  if (map) {
+    data = std::make_unique<MapData>();
+  } else {
+    data = std::make_unique<QuestDatabase>();
+  }
+
+  if (!reset_peak_resident_size()) {
+    QSKIP("The system does not let a process reset its peak resident size");
+  }
+  const qint64 resident_before = process_status_kb("VmRSS");
+  QElapsedTimer timer;
+  timer.start();
+  QVERIFY(!data->import_from_buffer(content, file.toStdString()));
+  const qint64 elapsed = timer.elapsed();
+  const qint64 peak_growth_mb = (process_status_kb("VmHWM") - resident_before) / 1024;
+
+  const QString message = QString::fromStdString(data->get_last_error().to_string());
+  QVERIFY2(message.contains("not enough memory to read the file") || message.contains("takes too long"),
+           qPrintable(message));
+  QVERIFY2(elapsed < 5000, qPrintable(QString("refused after %1 ms").arg(elapsed)));
+  QVERIFY2(peak_growth_mb < 256, qPrintable(QString("%1 MB more at the peak").arg(peak_growth_mb)));
 }
 
 void TestLuaData::failed_export_keeps_the_old_file() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@ struct lua_State;
 namespace Velmora {
 
 struct LuaDataError;
+struct LuaImportBudget;
 
 /** Error raised while reading an entry; becomes "file:line: message". */
 class LuaDataException : public std::runtime_error {
@@ -26,6 +28,12 @@ public:
  * Every getter checks the type of the value and throws LuaDataException
  * with a clear message when it is missing or of the wrong type.
  * Only valid while the entry function runs.
+ *
+ * What an entry copies out of Lua counts against the file's memory limit,
+ * with Lua's own memory: the string getters count the strings they return,
+ * and entry code that keeps more (container nodes, fields it reads with the
+ * Lua API) counts it with charge(). A small hostile file that makes entries
+ * copy a big value many times is refused like one that fills Lua's memory.
  */
 class LuaTable {
 public:
@@ -62,6 +70,15 @@ public:
 
   [[noreturn]] void error(const std::string& message) const;
 
+  /**
+   * \brief Counts bytes that the entry copies out of Lua or allocates for what
+   * it keeps, against the file's memory limit. Cheap: an addition and a test.
+   * \throws LuaDataException "not enough memory to read the file" past the limit.
+   */
+  void charge(size_t bytes) const;
+  /** Copies the string at a Lua stack index, counted as the getters count their strings. */
+  std::string copy_string(int stack_index) const;
+
   lua_State* get_lua_state() const { return l; }
   int get_index() const { return index; }
 
@@ -75,18 +92,27 @@ private:
   lua_State* l;
   int index;
   std::string context;
+  LuaImportBudget* budget;  // Null for a state that no importer runs.
 };
 
 /**
  * \brief Runs a data file in a sandbox and dispatches its entries.
  *
  * The state has no standard library at all: only the registered entry
- * functions are defined. Memory and instruction counts are bounded, the JIT
- * is off and binary chunks are refused.
+ * functions are defined. The JIT is off and binary chunks are refused.
+ * Every import is bounded, each bound growing with the file's size:
+ * - memory: Lua's memory plus what the entries copy out (LuaTable::charge);
+ * - time: virtual machine instructions, bytes allocated by Lua (freed or not:
+ *   copying a big string again and again is work that instructions miss),
+ *   and, for what nothing counts, a deadline on the clock.
+ * A file that passes a bound fails with a message, never hangs.
  *
- * Big files are cut at statement boundaries into pieces that are loaded one
- * after the other, so that no piece reaches the limits of a single Lua
- * function; line numbers in messages stay those of the whole file.
+ * Big files are cut at statement boundaries into pieces, so that no piece
+ * reaches the limits of a single Lua function. The cutter reads the text as
+ * LuaJIT's lexer does, and a syntax error in a later piece is reported
+ * before a run-time error of an earlier one, so a cut file is read exactly as
+ * the whole one would be: same entries, same errors, line numbers of the
+ * whole file.
  */
 class LuaImporter {
 public:
@@ -103,6 +129,9 @@ public:
   /** Runs the file; false with get_error() set on failure. */
   bool run();
 
+  /** Files up to this size are read in one piece (64 KiB unless set). */
+  void set_min_chunk_size(size_t size) { min_chunk_size = size; }
+
   const LuaDataError& get_error() const;
   const std::string& get_file_name() const { return file_name; }
 
@@ -115,21 +144,30 @@ public:
   /**
    * \brief Cuts Lua source into runnable pieces of at least min_chunk_size bytes.
    *
-   * Cuts only between two top-level calls; a file with top-level local
-   * variables, return, break or labels, or that cannot be lexed, stays whole.
+   * Cuts only before a name that starts a top-level statement after a
+   * complete call; a file with top-level local variables, return, break,
+   * goto or labels, or that cannot be lexed, stays whole.
    */
   static std::vector<Chunk> split_statements(const std::string& source, size_t min_chunk_size);
 
-  /** Memory available to a file's Lua state, in bytes. */
+  /** Memory available to a file: Lua's memory and the bytes entries copy, together. */
   static size_t memory_limit_for(size_t buffer_size);
   /** Virtual machine instructions allowed to a file. */
   static uint64_t instruction_limit_for(size_t buffer_size);
+  /** Bytes Lua may allocate in all while it reads a file. */
+  static uint64_t allocation_limit_for(size_t buffer_size);
+  /** Time after which reading a file stops, whatever it does. */
+  static std::chrono::milliseconds time_limit_for(size_t buffer_size);
 
 private:
+  /** Compiles a piece, pushing its function or the error message; returns Lua's status. */
+  int load_chunk(const Chunk& chunk);
+
   struct Impl;
   std::unique_ptr<Impl> impl;
   const std::string& buffer;
   std::string file_name;
+  size_t min_chunk_size;
 };
 
 }  // namespace Velmora
