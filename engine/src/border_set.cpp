@@ -1,4 +1,5 @@
 #include "velmora/border_set.h"
+#include "velmora/tileset_data.h"
 
 namespace Velmora {
 
@@ -19,7 +20,7 @@ bool BorderSet::has_pattern(BorderKind border_kind) const {
 }
 
 bool BorderSet::set_pattern(BorderKind border_kind, const std::string& pattern_id) {
-  if (!is_valid_kind(border_kind)) {
+  if (!is_valid_kind(border_kind) || (!pattern_id.empty() && !TilesetData::is_valid_id(pattern_id))) {
     return false;
   }
   patterns[static_cast<size_t>(border_kind)] = pattern_id;

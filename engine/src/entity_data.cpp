@@ -164,6 +164,14 @@ bool EntityData::is_user_property_key_valid(const std::string& key) {
   return LuaWriter::is_identifier(key);
 }
 
+bool EntityData::set_group(int group) {
+  if (group < 0) {
+    return false;
+  }
+  this->group = group;
+  return true;
+}
+
 bool EntityData::has_field(const std::string& key) const {
   return fields.count(key) != 0;
 }

@@ -17,6 +17,34 @@ MapData::MapData() :
   size(default_map_size) {
 }
 
+bool MapData::set_size(const Size& size) {
+  if (size.is_flat()) {
+    return false;
+  }
+  this->size = size;
+  return true;
+}
+
+bool MapData::set_min_layer(int min_layer) {
+  const std::vector<int> layers_with_entities = get_layers_with_entities();
+  if (min_layer > max_layer ||
+      (!layers_with_entities.empty() && layers_with_entities.front() < min_layer)) {
+    return false;
+  }
+  this->min_layer = min_layer;
+  return true;
+}
+
+bool MapData::set_max_layer(int max_layer) {
+  const std::vector<int> layers_with_entities = get_layers_with_entities();
+  if (max_layer < min_layer ||
+      (!layers_with_entities.empty() && layers_with_entities.back() > max_layer)) {
+    return false;
+  }
+  this->max_layer = max_layer;
+  return true;
+}
+
 const MapData::Layer* MapData::find_layer(int layer) const {
   const auto it = layers.find(layer);
   return it != layers.end() ? &it->second : nullptr;

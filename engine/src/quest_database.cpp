@@ -79,12 +79,16 @@ QuestDatabase::FileInfo QuestDatabase::get_file_info(const std::string& path) co
   return it != files.end() ? it->second : FileInfo();
 }
 
-void QuestDatabase::set_file_info(const std::string& path, const FileInfo& info) {
+bool QuestDatabase::set_file_info(const std::string& path, const FileInfo& info) {
+  if (path.empty()) {
+    return false;
+  }
   if (info.is_empty()) {
     files.erase(path);
   } else {
     files[path] = info;
   }
+  return true;
 }
 
 void QuestDatabase::clear_file_info(const std::string& path) {

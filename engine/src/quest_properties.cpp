@@ -10,6 +10,8 @@ namespace Velmora {
 namespace {
 
 constexpr Size default_quest_size(320, 240);
+// Integers are exact in a file's numbers up to 2^53.
+constexpr uint64_t max_exact_integer = 9007199254740992u;
 
 bool parse_positive_int(const std::string& text, size_t begin, size_t end, int& value) {
   if (begin >= end) {
@@ -42,37 +44,57 @@ Size QuestProperties::get_normal_quest_size() const {
   return normal_quest_size_set ? normal_quest_size : default_quest_size;
 }
 
-void QuestProperties::set_normal_quest_size(const Size& size) {
+bool QuestProperties::set_normal_quest_size(const Size& size) {
+  if (size.is_flat()) {
+    return false;
+  }
   normal_quest_size = size;
   normal_quest_size_set = true;
+  return true;
 }
 
 Size QuestProperties::get_min_quest_size() const {
   return min_quest_size_set ? min_quest_size : get_normal_quest_size();
 }
 
-void QuestProperties::set_min_quest_size(const Size& size) {
+bool QuestProperties::set_min_quest_size(const Size& size) {
+  if (size.is_flat()) {
+    return false;
+  }
   min_quest_size = size;
   min_quest_size_set = true;
+  return true;
 }
 
 Size QuestProperties::get_max_quest_size() const {
   return max_quest_size_set ? max_quest_size : get_normal_quest_size();
 }
 
-void QuestProperties::set_max_quest_size(const Size& size) {
+bool QuestProperties::set_max_quest_size(const Size& size) {
+  if (size.is_flat()) {
+    return false;
+  }
   max_quest_size = size;
   max_quest_size_set = true;
+  return true;
 }
 
-void QuestProperties::set_min_players(uint64_t value) {
+bool QuestProperties::set_min_players(uint64_t value) {
+  if (value > max_exact_integer) {
+    return false;
+  }
   min_players = value;
   min_players_set = true;
+  return true;
 }
 
-void QuestProperties::set_max_players(uint64_t value) {
+bool QuestProperties::set_max_players(uint64_t value) {
+  if (value > max_exact_integer) {
+    return false;
+  }
   max_players = value;
   max_players_set = true;
+  return true;
 }
 
 void QuestProperties::set_dynamic_timestep(bool value) {
@@ -182,7 +204,6 @@ void QuestProperties::export_to_lua(LuaWriter& writer) const {
       (max_quest_size_set && max_quest_size.is_flat())) {
     throw std::invalid_argument("A quest size must have a positive width and height");
   }
-  constexpr uint64_t max_exact_integer = 9007199254740992u;
   if ((min_players_set && min_players > max_exact_integer) ||
       (max_players_set && max_players > max_exact_integer)) {
     throw std::invalid_argument("Player count out of range");

@@ -33,8 +33,21 @@ SpriteAnimationDirectionData& SpriteAnimationData::get_direction(int direction_n
   return const_cast<SpriteAnimationDirectionData&>(self.get_direction(direction_nb));
 }
 
-void SpriteAnimationData::add_direction(const SpriteAnimationDirectionData& direction) {
+bool SpriteAnimationData::set_loop_on_frame(int value) {
+  if (value < -1 || value >= get_max_num_frames()) {
+    return false;
+  }
+  loop_on_frame = value;
+  return true;
+}
+
+bool SpriteAnimationData::add_direction(const SpriteAnimationDirectionData& direction) {
+  std::string error;
+  if (!direction.is_valid(error)) {
+    return false;
+  }
   directions.push_back(direction);
+  return true;
 }
 
 bool SpriteAnimationData::remove_direction(int direction_nb) {

@@ -23,6 +23,30 @@ SpriteAnimationDirectionData::SpriteAnimationDirectionData(const Point& xy, cons
   size(size) {
 }
 
+bool SpriteAnimationDirectionData::set_size(const Size& value) {
+  if (value.is_flat()) {
+    return false;
+  }
+  size = value;
+  return true;
+}
+
+bool SpriteAnimationDirectionData::set_num_frames(int value) {
+  if (value < 1 || value > max_num_frames) {
+    return false;
+  }
+  num_frames = value;
+  return true;
+}
+
+bool SpriteAnimationDirectionData::set_num_columns(int value) {
+  if (value < 1 || value > max_num_frames) {
+    return false;
+  }
+  num_columns = value;
+  return true;
+}
+
 Rectangle SpriteAnimationDirectionData::get_frame() const {
   return Rectangle(xy, size);
 }

@@ -86,7 +86,8 @@ SpriteAnimationData& SpriteData::get_animation(const std::string& name) {
 }
 
 bool SpriteData::add_animation(const std::string& name, const SpriteAnimationData& animation) {
-  if (name.empty() || has_animation(name)) {
+  std::string error;
+  if (name.empty() || has_animation(name) || !animation.is_valid(error)) {
     return false;
   }
   animations.emplace(name, animation);

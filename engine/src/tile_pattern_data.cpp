@@ -1,24 +1,63 @@
 #include "velmora/tile_pattern_data.h"
 
+#include <algorithm>
+
 namespace Velmora {
 
 TilePatternData::TilePatternData() : TilePatternData(Rectangle(0, 0, 16, 16)) {}
 
 TilePatternData::TilePatternData(const Rectangle& frame) : frames({frame}) {}
 
-void TilePatternData::set_frames(const std::vector<Rectangle>& frames) {
-  if (frames.empty()) {
-    return;
+bool TilePatternData::set_ground(Ground ground) {
+  if (!is_valid_enum_value(ground)) {
+    return false;
   }
-  this->frames = frames;
+  this->ground = ground;
+  return true;
 }
 
-void TilePatternData::set_frame(const Rectangle& frame) {
+bool TilePatternData::set_repeat_mode(PatternRepeatMode repeat_mode) {
+  if (!is_valid_enum_value(repeat_mode)) {
+    return false;
+  }
+  this->repeat_mode = repeat_mode;
+  return true;
+}
+
+bool TilePatternData::set_scrolling(PatternScrolling scrolling) {
+  if (!is_valid_enum_value(scrolling)) {
+    return false;
+  }
+  this->scrolling = scrolling;
+  return true;
+}
+
+bool TilePatternData::set_frames(const std::vector<Rectangle>& frames) {
+  if (frames.empty() || !std::all_of(frames.begin(), frames.end(), &is_valid_frame)) {
+    return false;
+  }
+  this->frames = frames;
+  return true;
+}
+
+bool TilePatternData::set_frame(const Rectangle& frame) {
+  if (!is_valid_frame(frame)) {
+    return false;
+  }
   frames.front() = frame;
   for (size_t i = 1; i < frames.size(); ++i) {
     frames[i].width = frame.width;
     frames[i].height = frame.height;
   }
+  return true;
+}
+
+bool TilePatternData::set_frame_delay(int frame_delay) {
+  if (frame_delay <= 0) {
+    return false;
+  }
+  this->frame_delay = frame_delay;
+  return true;
 }
 
 bool TilePatternData::is_valid_frame(const Rectangle& frame) {

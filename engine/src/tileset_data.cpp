@@ -98,7 +98,7 @@ TilePatternData& TilesetData::get_pattern(const std::string& pattern_id) {
 }
 
 bool TilesetData::add_pattern(const std::string& pattern_id, const TilePatternData& pattern) {
-  if (pattern_id.empty()) {
+  if (!is_valid_id(pattern_id) || !pattern.check().empty()) {
     return false;
   }
   return patterns.emplace(pattern_id, pattern).second;
@@ -109,7 +109,7 @@ bool TilesetData::remove_pattern(const std::string& pattern_id) {
 }
 
 bool TilesetData::set_pattern_id(const std::string& old_pattern_id, const std::string& new_pattern_id) {
-  if (new_pattern_id.empty() || pattern_exists(new_pattern_id)) {
+  if (!is_valid_id(new_pattern_id) || pattern_exists(new_pattern_id)) {
     return false;
   }
   auto node = patterns.extract(old_pattern_id);
@@ -142,7 +142,7 @@ BorderSet& TilesetData::get_border_set(const std::string& border_set_id) {
 }
 
 bool TilesetData::add_border_set(const std::string& border_set_id, const BorderSet& border_set) {
-  if (border_set_id.empty()) {
+  if (!is_valid_id(border_set_id)) {
     return false;
   }
   return border_sets.emplace(border_set_id, border_set).second;
@@ -154,7 +154,7 @@ bool TilesetData::remove_border_set(const std::string& border_set_id) {
 
 bool TilesetData::set_border_set_id(const std::string& old_border_set_id,
                                     const std::string& new_border_set_id) {
-  if (new_border_set_id.empty() || border_set_exists(new_border_set_id)) {
+  if (!is_valid_id(new_border_set_id) || border_set_exists(new_border_set_id)) {
     return false;
   }
   auto node = border_sets.extract(old_border_set_id);

@@ -255,29 +255,30 @@ QString QuestDatabase::get_file_license(const QString& path) const {
 }
 
 void QuestDatabase::set_file_info(const QString& path, const FileInfo& info) {
-  if (info == get_file_info(path)) {
+  // The engine refuses a path that the resource list could not hold.
+  if (info == get_file_info(path) ||
+      !resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(info.license) })) {
     return;
   }
-  resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(info.license) });
   emit file_author_changed(path, info.author);
   emit file_license_changed(path, info.license);
 }
 
 void QuestDatabase::set_file_author(const QString& path, const QString& author) {
   const FileInfo info = get_file_info(path);
-  if (author == info.author) {
+  if (author == info.author ||
+      !resources.set_file_info(to_engine(path), { to_engine(author), to_engine(info.license) })) {
     return;
   }
-  resources.set_file_info(to_engine(path), { to_engine(author), to_engine(info.license) });
   emit file_author_changed(path, author);
 }
 
 void QuestDatabase::set_file_license(const QString& path, const QString& license) {
   const FileInfo info = get_file_info(path);
-  if (license == info.license) {
+  if (license == info.license ||
+      !resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(license) })) {
     return;
   }
-  resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(license) });
   emit file_license_changed(path, license);
 }
 

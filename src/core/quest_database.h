@@ -78,6 +78,7 @@ public:
   FileInfo get_file_info(const QString& path) const;
   QString get_file_author(const QString& path) const;
   QString get_file_license(const QString& path) const;
+  /** The setters of file information change nothing for an empty path, which the list cannot hold. */
   void set_file_info(const QString& path, const FileInfo& info);
   void set_file_author(const QString& path, const QString& author);
   void set_file_license(const QString& path, const QString& license);

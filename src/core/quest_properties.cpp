@@ -226,10 +226,10 @@ QSize QuestProperties::get_normal_quest_size() const {
 }
 
 void QuestProperties::set_normal_quest_size(const QSize& size) {
-  if (size == get_normal_quest_size()) {
+  // A size the file could not hold is refused by the engine.
+  if (size == get_normal_quest_size() || !properties.set_normal_quest_size(Size::to_velmora_size(size))) {
     return;
   }
-  properties.set_normal_quest_size(Size::to_velmora_size(size));
   emit normal_size_changed(get_normal_quest_size());
 }
 
@@ -238,10 +238,10 @@ QSize QuestProperties::get_min_quest_size() const {
 }
 
 void QuestProperties::set_min_quest_size(const QSize& size) {
-  if (size == get_min_quest_size()) {
+  // A size the file could not hold is refused by the engine.
+  if (size == get_min_quest_size() || !properties.set_min_quest_size(Size::to_velmora_size(size))) {
     return;
   }
-  properties.set_min_quest_size(Size::to_velmora_size(size));
   emit min_size_changed(get_min_quest_size());
 }
 
@@ -250,10 +250,10 @@ QSize QuestProperties::get_max_quest_size() const {
 }
 
 void QuestProperties::set_max_quest_size(const QSize& size) {
-  if (size == get_max_quest_size()) {
+  // A size the file could not hold is refused by the engine.
+  if (size == get_max_quest_size() || !properties.set_max_quest_size(Size::to_velmora_size(size))) {
     return;
   }
-  properties.set_max_quest_size(Size::to_velmora_size(size));
   emit max_size_changed(get_max_quest_size());
 }
 

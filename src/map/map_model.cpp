@@ -44,10 +44,9 @@ QSize MapModel::get_size() const {
 
 void MapModel::set_size(const QSize& size) {
   const Velmora::Size velmora_size = Size::to_velmora_size(size);
-  if (velmora_size == map.get_size()) {
+  if (velmora_size == map.get_size() || !map.set_size(velmora_size)) {
     return;
   }
-  map.set_size(velmora_size);
   emit size_changed(size);
 }
 
@@ -77,7 +76,8 @@ void MapModel::remove_entities_of_layers(int first, int last) {
 }
 
 void MapModel::set_min_layer(int min_layer) {
-  if (min_layer == map.get_min_layer()) {
+  // A range the file could not hold (lowest above highest) is refused.
+  if (min_layer == map.get_min_layer() || min_layer > map.get_max_layer()) {
     return;
   }
   if (min_layer > map.get_min_layer()) {
@@ -88,7 +88,7 @@ void MapModel::set_min_layer(int min_layer) {
 }
 
 void MapModel::set_max_layer(int max_layer) {
-  if (max_layer == map.get_max_layer()) {
+  if (max_layer == map.get_max_layer() || max_layer < map.get_min_layer()) {
     return;
   }
   if (max_layer < map.get_max_layer()) {

@@ -484,6 +484,11 @@ void SpriteModel::insert_animation(const Index& index, const Velmora::SpriteAnim
     check_direction_values(Size::to_qsize(direction.get_size()), direction.get_num_frames(),
                            direction.get_num_columns());
   }
+  // The engine refuses an animation that the file could not hold: check before any row moves.
+  std::string problem;
+  if (!data.is_valid(problem)) {
+    throw EditorException(tr("Invalid animation '%1': %2").arg(name, QString::fromStdString(problem)));
+  }
 
   const Index selection = get_selected_index();
   selection_model.clear();

@@ -212,14 +212,29 @@ void TestQuestProperties::save_and_read_back() {
   QCOMPARE(saved.get_languages(), QStringList({ "fr", "en" }));
   QCOMPARE(saved.get_velmora_version(), QString("2.0.1"));
 
-  // A size that could not be read back is refused and the file stays whole.
-  const QByteArray before = TestSupport::read_file(root + "/data/quest.dat");
+  // A size that could not be read back is refused where it is set: nothing changes or is announced.
+  const QSize min_before = properties.get_min_quest_size();
+  QSignalSpy min_size_spy(&properties, &QuestProperties::min_size_changed);
   properties.set_min_quest_size(QSize(0, 100));
-  // The engine's reason follows the file's name.
-  QCOMPARE(exception_message([&]() { properties.save(); }),
-           QString("Cannot write file '%1'\nA quest size must have a positive width and height")
-               .arg(root + "/data/quest.dat"));
-  QCOMPARE(TestSupport::read_file(root + "/data/quest.dat"), before);
+  QCOMPARE(properties.get_min_quest_size(), min_before);
+  QCOMPARE(min_size_spy.count(), 0);
+
+  // A save that cannot write keeps the file; the engine's reason follows the file's name.
+  const QString folder = root + "/data";
+  const QByteArray before = TestSupport::read_file(folder + "/quest.dat");
+  properties.set_title("Not saved");
+  const QFile::Permissions folder_permissions = QFile::permissions(folder);
+  TestSupport::make_world_traversable(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+  const QString file = folder + "/quest.dat";
+  const int result = TestSupport::run_unprivileged([&]() {
+    const QString message = exception_message([&]() { properties.save(); });
+    return message.startsWith(QString("Cannot write file '%1'\nCannot write file '%1': ").arg(file)) ? 0 : 1;
+  });
+  QFile::setPermissions(folder, folder_permissions);
+  QCOMPARE(result, 0);
+  QCOMPARE(TestSupport::read_file(file), before);
 }
 
 void TestQuestProperties::no_quest() {

@@ -1,4 +1,5 @@
 // Map data files of the engine layer: layout, round trips, entity lists and names.
+#include "engine/data_round_trip.h"
 #include "support/test_support.h"
 
 #include <velmora/entity_data.h>
@@ -7,6 +8,9 @@
 #include <QTemporaryDir>
 
 using namespace Velmora;
+
+using MapChange = std::function<bool(MapData&)>;
+Q_DECLARE_METATYPE(MapChange)
 
 namespace {
 
@@ -107,6 +111,8 @@ private slots:
   void entity_text_holds_exactly_one_entity_data();
   void entity_text_holds_exactly_one_entity();
   void file_round_trip_and_failed_save();
+  void setters_refuse_what_the_file_cannot_hold_data();
+  void setters_refuse_what_the_file_cannot_hold();
   void big_map_loads_and_empties_in_linear_time();
 };
 
@@ -347,11 +353,50 @@ void TestMapData::file_round_trip_and_failed_save() {
   QVERIFY(reloaded.import_from_file(path));
   QCOMPARE(QString::fromStdString(export_text(reloaded)), QString(canonical_map));
 
-  // Unwritable data is refused and the old file stays whole.
-  map.set_size(Size(0, 16));
-  QVERIFY(!map.export_to_file(path));
+  // What the file could not hold is refused where it is set: what is written reads back.
+  QVERIFY(!map.set_size(Size(0, 16)));
+  QVERIFY(!map.set_min_layer(0));  // Entities are on layer -1.
+  QVERIFY(!map.set_max_layer(-2));
+  QVERIFY(map.export_to_file(path));
   QCOMPARE(QString::fromUtf8(VelmoraEditor::TestSupport::read_file(QString::fromStdString(path))),
            QString(canonical_map));
+}
+
+void TestMapData::setters_refuse_what_the_file_cannot_hold_data() {
+  QTest::addColumn<MapChange>("change");
+  QTest::addColumn<bool>("accepted");
+  // The canonical map has layers -1 to 2, entities on -1 and 0, the teletransporter second on layer 0.
+  QTest::newRow("size without height") << MapChange([](MapData& m) { return m.set_size(Size(320, 0)); }) << false;
+  QTest::newRow("lowest layer above the highest")
+      << MapChange([](MapData& m) { return m.set_min_layer(3); }) << false;
+  QTest::newRow("highest layer below the lowest")
+      << MapChange([](MapData& m) { return m.set_max_layer(-2); }) << false;
+  QTest::newRow("lowest layer above entities")
+      << MapChange([](MapData& m) { return m.set_min_layer(0); }) << false;
+  QTest::newRow("highest layer below entities")
+      << MapChange([](MapData& m) { return m.set_max_layer(-1); }) << false;
+  QTest::newRow("negative group")
+      << MapChange([](MapData& m) { return m.get_entity(EntityIndex(0, 1)).set_group(-1); }) << false;
+  QTest::newRow("entity on a layer outside the map")
+      << MapChange([](MapData& m) {
+           EntityData entity;
+           entity.set_layer(3);
+           return m.add_entity(entity).is_valid();
+         })
+      << false;
+  QTest::newRow("widest layer range")
+      << MapChange([](MapData& m) { return m.set_max_layer(INT_MAX) && m.set_min_layer(INT_MIN); }) << true;
+  QTest::newRow("largest size") << MapChange([](MapData& m) { return m.set_size(Size(INT_MAX, 1)); }) << true;
+  QTest::newRow("no group")
+      << MapChange([](MapData& m) { return m.get_entity(EntityIndex(0, 1)).set_group(0); }) << true;
+}
+
+void TestMapData::setters_refuse_what_the_file_cannot_hold() {
+  QFETCH(MapChange, change);
+  QFETCH(bool, accepted);
+  MapData map;
+  QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
+  DataRoundTrip::verify_change(map, change, accepted);
 }
 
 void TestMapData::big_map_loads_and_empties_in_linear_time() {

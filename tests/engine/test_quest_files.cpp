@@ -1,4 +1,5 @@
 // The resource list and the quest properties of the engine layer.
+#include "engine/data_round_trip.h"
 #include "support/test_support.h"
 
 #include <velmora/entity_type.h>
@@ -7,6 +8,11 @@
 #include <velmora/resource_type.h>
 
 using namespace Velmora;
+
+using DatabaseChange = std::function<bool(QuestDatabase&)>;
+using PropertiesChange = std::function<bool(QuestProperties&)>;
+Q_DECLARE_METATYPE(DatabaseChange)
+Q_DECLARE_METATYPE(PropertiesChange)
 
 namespace {
 
@@ -31,12 +37,16 @@ private slots:
   void resource_list_layout();
   void resource_list_refusals_data();
   void resource_list_refusals();
+  void resource_list_setters_refuse_what_the_file_cannot_hold_data();
+  void resource_list_setters_refuse_what_the_file_cannot_hold();
   void properties_round_trip_is_byte_stable();
   void properties_defaults_and_written_fields();
   void properties_read_templates_data();
   void properties_read_templates();
   void properties_refusals_data();
   void properties_refusals();
+  void properties_setters_refuse_what_the_file_cannot_hold_data();
+  void properties_setters_refuse_what_the_file_cannot_hold();
   void enum_names_both_ways();
   void enum_lookup_failures_data();
   void enum_lookup_failures();
@@ -130,6 +140,66 @@ void TestQuestFiles::resource_list_refusals() {
   QVERIFY(database.resource_exists(ResourceType::MAP, "kept"));
 }
 
+void TestQuestFiles::resource_list_setters_refuse_what_the_file_cannot_hold_data() {
+  QTest::addColumn<DatabaseChange>("change");
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("file information with an empty path")
+      << DatabaseChange([](QuestDatabase& d) { return d.set_file_info("", { "Ann", "CC0" }); }) << false;
+  QTest::newRow("file information cleared with an empty path")
+      << DatabaseChange([](QuestDatabase& d) { return d.set_file_info("", {}); }) << false;
+  QTest::newRow("element with an empty id")
+      << DatabaseChange([](QuestDatabase& d) { return d.add(ResourceType::MAP, "", "Nameless"); }) << false;
+  QTest::newRow("element renamed to an empty id")
+      << DatabaseChange([](QuestDatabase& d) { return d.rename(ResourceType::MAP, "first", ""); }) << false;
+  QTest::newRow("file information of any other path")
+      << DatabaseChange([](QuestDatabase& d) { return d.set_file_info(hostile, { hostile, hostile }); }) << true;
+  QTest::newRow("element with any other id")
+      << DatabaseChange([](QuestDatabase& d) { return d.add(ResourceType::SPRITE, hostile, hostile); }) << true;
+}
+
+void TestQuestFiles::resource_list_setters_refuse_what_the_file_cannot_hold() {
+  QFETCH(DatabaseChange, change);
+  QFETCH(bool, accepted);
+  QuestDatabase database;
+  QVERIFY(database.add(ResourceType::MAP, "first", "First"));
+  QVERIFY(database.set_file_info("maps/first.dat", { "Ann", "CC0" }));
+  DataRoundTrip::verify_change(database, change, accepted);
+}
+
+void TestQuestFiles::properties_setters_refuse_what_the_file_cannot_hold_data() {
+  QTest::addColumn<PropertiesChange>("change");
+  QTest::addColumn<bool>("accepted");
+  const uint64_t max_players = uint64_t(1) << 53;
+  QTest::newRow("normal size without width")
+      << PropertiesChange([](QuestProperties& p) { return p.set_normal_quest_size(Size(0, 240)); }) << false;
+  QTest::newRow("minimum size with a negative height")
+      << PropertiesChange([](QuestProperties& p) { return p.set_min_quest_size(Size(320, -1)); }) << false;
+  QTest::newRow("maximum size of nothing")
+      << PropertiesChange([](QuestProperties& p) { return p.set_max_quest_size(Size(0, 0)); }) << false;
+  QTest::newRow("more players than a file counts exactly")
+      << PropertiesChange([=](QuestProperties& p) { return p.set_min_players(max_players + 1); }) << false;
+  QTest::newRow("at most the largest count, plus one")
+      << PropertiesChange([=](QuestProperties& p) { return p.set_max_players(UINT64_MAX); }) << false;
+  QTest::newRow("largest size")
+      << PropertiesChange([](QuestProperties& p) { return p.set_max_quest_size(Size(INT_MAX, 1)); }) << true;
+  QTest::newRow("largest exact player count")
+      << PropertiesChange([=](QuestProperties& p) { return p.set_max_players(max_players); }) << true;
+}
+
+void TestQuestFiles::properties_setters_refuse_what_the_file_cannot_hold() {
+  QFETCH(PropertiesChange, change);
+  QFETCH(bool, accepted);
+  QuestProperties properties;
+  properties.set_velmora_version("2.0");
+  properties.set_title(hostile);
+  QVERIFY(properties.set_normal_quest_size(Size(640, 480)));
+  QVERIFY(properties.set_min_quest_size(Size(320, 240)));
+  QVERIFY(properties.set_max_quest_size(Size(800, 600)));
+  QVERIFY(properties.set_min_players(1));
+  QVERIFY(properties.set_max_players(4));
+  DataRoundTrip::verify_change(properties, change, accepted);
+}
+
 void TestQuestFiles::properties_round_trip_is_byte_stable() {
   QuestProperties properties;
   properties.set_velmora_version("2.0");
@@ -186,9 +256,9 @@ void TestQuestFiles::properties_defaults_and_written_fields() {
            reread.get_last_error().to_string().c_str());
   QCOMPARE(reread.get_max_quest_size(), Size(INT_MAX, 1000000000));
 
-  properties.set_min_quest_size({ 0, 10 });
-  std::string text;
-  QVERIFY(!properties.export_to_buffer(text));
+  // A size that the file could not hold is refused where it is set.
+  QVERIFY(!properties.set_min_quest_size({ 0, 10 }));
+  QCOMPARE(properties.get_min_quest_size(), Size(400, 300));
 }
 
 void TestQuestFiles::properties_read_templates_data() {
@@ -198,12 +268,12 @@ void TestQuestFiles::properties_read_templates_data() {
   QTest::newRow("new quest template") << QByteArray("quest{ velmora_version = \"2.0\", title = \"Untitled Quest\", }\n")
                                       << "Untitled Quest" << "";
   QTest::newRow("upgraded quest") << QByteArray(
-      "quest{\n  velmora_version = \"2.0\",\n  write_dir = \"zs\",\n  title = \"Zelda \\\"like\\\"\",\n"
+      "quest{\n  velmora_version = \"2.0\",\n  write_dir = \"lantern\",\n  title = \"Lantern \\\"like\\\"\",\n"
       "  short_description = \"A quest\",\n  long_description = [[\nFirst line.\nSecond line.]],\n"
       "  author = \"Me\",\n  quest_version = \"1.0\",\n  release_date = \"20200101\",\n"
       "  website = \"http://x\",\n  normal_quest_size = \"320x240\",\n  min_quest_size = \"320x240\",\n"
       "  max_quest_size = \"320x240\",\n}\n\n")
-                                  << "Zelda \"like\"" << "First line.\nSecond line.";
+                                  << "Lantern \"like\"" << "First line.\nSecond line.";
 }
 
 void TestQuestFiles::properties_read_templates() {

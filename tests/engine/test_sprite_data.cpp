@@ -1,5 +1,6 @@
 // Sprite data files: reading both layouts, writing the stable one, refusing bad numbers,
 // and the frame layout of a direction.
+#include "engine/data_round_trip.h"
 #include "support/test_support.h"
 
 #include <velmora/sprite_data.h>
@@ -11,6 +12,9 @@
 
 using namespace Velmora;
 using namespace VelmoraEditor;
+
+using SpriteChange = std::function<bool(SpriteData&)>;
+Q_DECLARE_METATYPE(SpriteChange)
 
 namespace {
 
@@ -101,6 +105,8 @@ private slots:
   void bad_files_are_refused_data();
   void bad_files_are_refused();
   void invalid_data_is_not_written();
+  void setters_refuse_what_the_file_cannot_hold_data();
+  void setters_refuse_what_the_file_cannot_hold();
   void animations_by_name();
   void directions_are_moved_and_removed_by_checked_numbers();
   void frames_are_laid_out_row_by_row_data();
@@ -299,16 +305,75 @@ void TestSpriteData::invalid_data_is_not_written() {
   QVERIFY2(message.contains("Animation 'walking': the frame to loop on must be -1 (no loop) or a frame from 0 to 2 (got 5)"),
            qPrintable(message));
 
-  walking.get_direction(0).set_num_frames(8);
-  sprite.get_animation("stopped").get_direction(0).set_num_columns(0);
-  QVERIFY(!sprite.export_to_file(path.toStdString()));
-  QVERIFY(QString::fromStdString(sprite.get_last_error().to_string())
-              .contains("Animation 'stopped': direction 0: the number of columns must be from 1 to 99999"));
+  // What no file can hold is refused where it is set.
+  QVERIFY(walking.get_direction(0).set_num_frames(8));
+  QVERIFY(!sprite.get_animation("stopped").get_direction(0).set_num_columns(0));
+  QCOMPARE(sprite.get_animation("stopped").get_direction(0).get_num_columns(), 1);
 
   // The last good file is whole.
   SpriteData reread;
   QVERIFY(reread.import_from_file(path.toStdString()));
   QCOMPARE(reread.get_animation("walking").get_direction(0).get_num_frames(), 6);
+}
+
+void TestSpriteData::setters_refuse_what_the_file_cannot_hold_data() {
+  QTest::addColumn<SpriteChange>("change");
+  QTest::addColumn<bool>("accepted");
+  const auto direction = [](SpriteData& sprite) -> SpriteAnimationDirectionData& {
+    return sprite.get_animation("walking").get_direction(0);
+  };
+  QTest::newRow("frame without width")
+      << SpriteChange([=](SpriteData& s) { return direction(s).set_size(Size(0, 16)); }) << false;
+  QTest::newRow("no frame")
+      << SpriteChange([=](SpriteData& s) { return direction(s).set_num_frames(0); }) << false;
+  QTest::newRow("too many frames")
+      << SpriteChange([=](SpriteData& s) { return direction(s).set_num_frames(100000); }) << false;
+  QTest::newRow("negative columns")
+      << SpriteChange([=](SpriteData& s) { return direction(s).set_num_columns(-1); }) << false;
+  QTest::newRow("loop before the first frame")
+      << SpriteChange([](SpriteData& s) { return s.get_animation("walking").set_loop_on_frame(-2); }) << false;
+  QTest::newRow("loop past the last frame")
+      << SpriteChange([](SpriteData& s) { return s.get_animation("walking").set_loop_on_frame(8); }) << false;
+  QTest::newRow("direction with a flat frame")
+      << SpriteChange([](SpriteData& s) {
+           return s.get_animation("walking").add_direction(SpriteAnimationDirectionData(Point(0, 0), Size(16, 0)));
+         })
+      << false;
+  QTest::newRow("animation without name")
+      << SpriteChange([](SpriteData& s) { return s.add_animation("", SpriteAnimationData()); }) << false;
+  QTest::newRow("animation looping past its frames")
+      << SpriteChange([](SpriteData& s) {
+           SpriteAnimationData animation;
+           animation.add_direction(SpriteAnimationDirectionData(Point(0, 0), Size(8, 8)));
+           animation.get_direction(0).set_num_frames(4);
+           animation.set_loop_on_frame(3);
+           animation.get_direction(0).set_num_frames(2);
+           return s.add_animation("looping", animation);
+         })
+      << false;
+  QTest::newRow("animation renamed to nothing")
+      << SpriteChange([](SpriteData& s) { return s.set_animation_name("walking", ""); }) << false;
+  QTest::newRow("most frames and columns")
+      << SpriteChange([=](SpriteData& s) {
+           return direction(s).set_num_frames(99999) && direction(s).set_num_columns(99999);
+         })
+      << true;
+  QTest::newRow("loop on the last frame")
+      << SpriteChange([](SpriteData& s) { return s.get_animation("walking").set_loop_on_frame(7); }) << true;
+  QTest::newRow("longest delay")
+      << SpriteChange([](SpriteData& s) {
+           s.get_animation("walking").set_frame_delay(UINT32_MAX);
+           return true;
+         })
+      << true;
+}
+
+void TestSpriteData::setters_refuse_what_the_file_cannot_hold() {
+  QFETCH(SpriteChange, change);
+  QFETCH(bool, accepted);
+  SpriteData sprite;
+  QVERIFY(sprite.import_from_buffer(stable_sprite, "hero.dat"));
+  DataRoundTrip::verify_change(sprite, change, accepted);
 }
 
 void TestSpriteData::animations_by_name() {
@@ -380,11 +445,11 @@ void TestSpriteData::frames_are_laid_out_row_by_row_data() {
   QTest::newRow("two columns") << 5 << 2 << "64,8 96,8 64,48 96,48 64,88";
   QTest::newRow("one column") << 3 << 1 << "64,8 64,48 64,88";
   QTest::newRow("more columns than frames") << 2 << 4 << "64,8 96,8";
-  // Values that a file cannot hold, set through the API: clamped, no division by zero.
+  // Counts that a file cannot hold are refused: the direction keeps its count of 1.
   QTest::newRow("zero columns") << 3 << 0 << "64,8 64,48 64,88";
   QTest::newRow("negative columns") << 2 << -5 << "64,8 64,48";
-  QTest::newRow("zero frames") << 0 << 2 << "";
-  QTest::newRow("negative frames") << -3 << 2 << "";
+  QTest::newRow("zero frames") << 0 << 2 << "64,8";
+  QTest::newRow("negative frames") << -3 << 2 << "64,8";
 }
 
 void TestSpriteData::frames_are_laid_out_row_by_row() {

@@ -1,4 +1,5 @@
 // The engine's tileset data: file layout, checks on import and export, patterns and contours.
+#include "engine/data_round_trip.h"
 #include "support/test_support.h"
 
 #include <velmora/border_kind.h>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 
 using namespace Velmora;
+
+using TilesetChange = std::function<bool(TilesetData&)>;
+Q_DECLARE_METATYPE(TilesetChange)
 
 namespace {
 
@@ -113,8 +117,8 @@ private slots:
   void empty_file_is_a_tileset_without_patterns();
   void bad_files_are_refused_with_file_and_line_data();
   void bad_files_are_refused_with_file_and_line();
-  void values_that_cannot_be_read_back_are_not_written_data();
-  void values_that_cannot_be_read_back_are_not_written();
+  void values_that_cannot_be_read_back_are_refused_data();
+  void values_that_cannot_be_read_back_are_refused();
   void patterns_are_added_renamed_and_removed();
   void border_sets_are_added_renamed_and_filled();
   void frame_changes_keep_one_size();
@@ -337,54 +341,61 @@ void TestTilesetData::bad_files_are_refused_with_file_and_line() {
   QCOMPARE(after, before);
 }
 
-void TestTilesetData::values_that_cannot_be_read_back_are_not_written_data() {
-  QTest::addColumn<int>("case_number");
-  QTest::newRow("ground out of the table") << 0;
-  QTest::newRow("repeat mode out of the table") << 1;
-  QTest::newRow("scrolling out of the table") << 2;
-  QTest::newRow("empty frame") << 3;
-  QTest::newRow("zero delay of an animation") << 4;
-  QTest::newRow("pattern id not utf-8") << 5;
+void TestTilesetData::values_that_cannot_be_read_back_are_refused_data() {
+  QTest::addColumn<TilesetChange>("change");
+  QTest::addColumn<bool>("accepted");
+  const auto lava = [](TilesetData& tileset) -> TilePatternData& { return tileset.get_pattern("lava_flow"); };
+  const auto cliff = [](TilesetData& tileset) -> BorderSet& { return tileset.get_border_set("cliff"); };
+  QTest::newRow("ground out of the table")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_ground(static_cast<Ground>(20)); }) << false;
+  QTest::newRow("repeat mode out of the table")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_repeat_mode(static_cast<PatternRepeatMode>(-1)); })
+      << false;
+  QTest::newRow("scrolling out of the table")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_scrolling(static_cast<PatternScrolling>(3)); })
+      << false;
+  QTest::newRow("empty frame")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_frame(Rectangle(0, 0, 0, 16)); }) << false;
+  QTest::newRow("one frame of an animation too far")
+      << TilesetChange([=](TilesetData& t) {
+           return lava(t).set_frames({ Rectangle(0, 0, 8, 8), Rectangle(TilePatternData::max_frame_coordinate + 1, 0, 8, 8) });
+         })
+      << false;
+  QTest::newRow("no frame")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_frames({}); }) << false;
+  QTest::newRow("zero delay of an animation")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_frame_delay(0); }) << false;
+  QTest::newRow("pattern id not utf-8")
+      << TilesetChange([](TilesetData& t) { return t.add_pattern("\xff", TilePatternData()); }) << false;
+  QTest::newRow("pattern renamed to an id not utf-8")
+      << TilesetChange([](TilesetData& t) { return t.set_pattern_id("lava_flow", "lava\xc0\x80"); }) << false;
+  QTest::newRow("pattern with an empty frame")
+      << TilesetChange([](TilesetData& t) { return t.add_pattern("flat", TilePatternData(Rectangle(0, 0, 16, 0))); })
+      << false;
+  QTest::newRow("contour id not utf-8")
+      << TilesetChange([](TilesetData& t) { return t.add_border_set("\xed\xa0\x80", BorderSet()); }) << false;
+  QTest::newRow("contour renamed to nothing")
+      << TilesetChange([](TilesetData& t) { return t.set_border_set_id("cliff", ""); }) << false;
+  QTest::newRow("contour pattern id not utf-8")
+      << TilesetChange([=](TilesetData& t) { return cliff(t).set_pattern(BorderKind::TOP, "\xfe"); }) << false;
+  QTest::newRow("frames at the limits")
+      << TilesetChange([=](TilesetData& t) {
+           const int max = TilePatternData::max_frame_coordinate;
+           return lava(t).set_frames({ Rectangle(-max, max, max, 1), Rectangle(max, -max, max, 1) });
+         })
+      << true;
+  QTest::newRow("shortest delay")
+      << TilesetChange([=](TilesetData& t) { return lava(t).set_frame_delay(1); }) << true;
+  QTest::newRow("contour pattern cleared")
+      << TilesetChange([=](TilesetData& t) { return cliff(t).set_pattern(BorderKind::TOP, ""); }) << true;
 }
 
-void TestTilesetData::values_that_cannot_be_read_back_are_not_written() {
-  QFETCH(int, case_number);
+void TestTilesetData::values_that_cannot_be_read_back_are_refused() {
+  QFETCH(TilesetChange, change);
+  QFETCH(bool, accepted);
   TilesetData tileset;
-  TilePatternData pattern;
-  std::string id = "a";
-  switch (case_number) {
-    case 0:
-      pattern.set_ground(static_cast<Ground>(20));
-      break;
-    case 1:
-      pattern.set_repeat_mode(static_cast<PatternRepeatMode>(-1));
-      break;
-    case 2:
-      pattern.set_scrolling(static_cast<PatternScrolling>(3));
-      break;
-    case 3:
-      pattern.set_frame(Rectangle(0, 0, 0, 16));
-      break;
-    case 4:
-      pattern.set_frames({Rectangle(0, 0, 8, 8), Rectangle(8, 0, 8, 8)});
-      pattern.set_frame_delay(0);
-      break;
-    case 5:
-      id = "\xff";
-      break;
-  }
-  QVERIFY(tileset.add_pattern(id, pattern));
-
-  QTemporaryDir dir;
-  const QString path = dir.path() + "/tileset.dat";
-  VelmoraEditor::TestSupport::write_file(path, "-- old content\n");
-  std::string buffer = "something";
-  // A clean failure, not the engine's fatal error, and the old file stays whole.
-  QVERIFY(!tileset.export_to_buffer(buffer));
-  QVERIFY(buffer.empty());
-  QVERIFY(!tileset.export_to_file(path.toStdString()));
-  QVERIFY(!tileset.get_last_error().message.empty());
-  QCOMPARE(VelmoraEditor::TestSupport::read_file(path), QByteArray("-- old content\n"));
+  QVERIFY2(tileset.import_from_buffer(to_std(fixture_text()), "fixture.dat"), qPrintable(error_of(tileset)));
+  DataRoundTrip::verify_change(tileset, change, accepted);
 }
 
 void TestTilesetData::patterns_are_added_renamed_and_removed() {

@@ -7,6 +7,7 @@
 
 #include <velmora/map_data.h>
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -200,11 +201,26 @@ void TestMapModel::save_writes_the_file_or_fails_cleanly() {
   MapModel reloaded(*quest, "main");
   QCOMPARE(reloaded.get_size(), QSize(640, 480));
 
-  // A size the engine cannot write back fails the save and keeps the file.
-  const QByteArray before = TestSupport::read_file(path);
+  // A size the file could not hold is refused: the model keeps its size.
   reloaded.set_size(QSize(0, 16));
-  QVERIFY(exception_message([&] { reloaded.save(); })
-              .startsWith(QString("Cannot save map data file '%1'").arg(path)));
+  QCOMPARE(reloaded.get_size(), QSize(640, 480));
+
+  // A save that cannot write fails with a message and keeps the file.
+  const QByteArray before = TestSupport::read_file(path);
+  reloaded.set_size(QSize(800, 600));
+  const QString folder = QFileInfo(path).absolutePath();
+  const QFile::Permissions folder_permissions = QFile::permissions(folder);
+  TestSupport::make_world_traversable(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+  const int result = TestSupport::run_unprivileged([&]() {
+    return exception_message([&] { reloaded.save(); })
+                   .startsWith(QString("Cannot save map data file '%1'").arg(path))
+               ? 0
+               : 1;
+  });
+  QFile::setPermissions(folder, folder_permissions);
+  QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), before);
 }
 

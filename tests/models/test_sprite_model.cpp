@@ -619,7 +619,7 @@ void TestSpriteModel::bad_indexes_and_values_are_refused_data() {
   QTest::newRow("insert past the end") << 1 << "Invalid direction number 5 in animation 'walking'";
   QTest::newRow("insert at -1") << 14 << "Invalid direction number -1 in animation 'walking'";
   QTest::newRow("insert into a missing animation") << 15 << "Animation 'running' does not exist";
-  QTest::newRow("insert zero columns") << 16 << "Invalid number of columns: 0 (it must be from 1 to 99999)";
+  QTest::newRow("insert a flat frame") << 16 << "Invalid frame size: 8 x 0";
   QTest::newRow("delete past the end") << 2 << "Direction 4 does not exist in animation 'walking'";
   QTest::newRow("delete an animation index") << 17 << "Direction -1 does not exist in animation 'walking'";
   QTest::newRow("move past the end") << 3 << "Invalid direction number 4 in animation 'walking'";
@@ -649,7 +649,7 @@ void TestSpriteModel::bad_indexes_and_values_are_refused() {
       case 1: model->insert_direction(Index("walking", 5), make_direction(QRect(0, 0, 8, 8))); break;
       case 14: model->insert_direction(Index("walking", -1), make_direction(QRect(0, 0, 8, 8))); break;
       case 15: model->insert_direction(Index("running", 0), make_direction(QRect(0, 0, 8, 8))); break;
-      case 16: model->insert_direction(Index("walking", 0), make_direction(QRect(0, 0, 8, 8), 1, 0)); break;
+      case 16: model->insert_direction(Index("walking", 0), make_direction(QRect(0, 0, 8, 0))); break;
       case 2: model->delete_direction(Index("walking", 4)); break;
       case 17: model->delete_direction(Index("walking")); break;
       case 3: model->move_direction(Index("walking", 0), 4); break;

@@ -25,7 +25,10 @@ public:
   /** The pattern id of a kind; empty when it has none or the kind is not one of the twelve. */
   std::string get_pattern(BorderKind border_kind) const;
   bool has_pattern(BorderKind border_kind) const;
-  /** Sets (or, with an empty id, clears) the pattern of a kind; false for NONE or an unknown kind. */
+  /**
+   * \brief Sets (or, with an empty id, clears) the pattern of a kind.
+   * \return false for NONE, an unknown kind, or an id that is not UTF-8 text.
+   */
   bool set_pattern(BorderKind border_kind, const std::string& pattern_id);
 
   /** The twelve pattern ids, in the order of the kinds. */

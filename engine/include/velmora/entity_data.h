@@ -73,7 +73,8 @@ public:
   void set_locked(bool locked) { this->locked = locked; }
   /** 0 means no group. */
   int get_group() const { return group; }
-  void set_group(int group) { this->group = group; }
+  /** False (nothing changed) for a negative group, which a map file cannot hold. */
+  bool set_group(int group);
 
   // User properties: free key and value pairs, in order, keys unique.
   const std::vector<UserProperty>& get_user_properties() const { return user_properties; }

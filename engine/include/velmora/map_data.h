@@ -31,17 +31,24 @@ public:
 
   /** 320x240 unless set. */
   Size get_size() const { return size; }
-  void set_size(const Size& size) { this->size = size; }
+  /** False (nothing changed) unless the width and height are positive. */
+  bool set_size(const Size& size);
   /** The map's place in its world. */
   Point get_location() const { return location; }
   void set_location(const Point& location) { this->location = location; }
 
   /** Layers 0 to 2 unless set. */
   int get_min_layer() const { return min_layer; }
-  /** Sets the lowest layer; the entities of layers that leave the range are the caller's business. */
-  void set_min_layer(int min_layer) { this->min_layer = min_layer; }
+  /**
+   * \brief Sets the lowest layer. The caller removes the entities of the layers
+   * that leave the range first.
+   * \return false (nothing changed) above the highest layer, or while entities
+   * are on a layer that would leave the range: a file could not hold either.
+   */
+  bool set_min_layer(int min_layer);
   int get_max_layer() const { return max_layer; }
-  void set_max_layer(int max_layer) { this->max_layer = max_layer; }
+  /** Sets the highest layer; false as set_min_layer. */
+  bool set_max_layer(int max_layer);
   bool is_valid_layer(int layer) const { return layer >= min_layer && layer <= max_layer; }
 
   bool has_world() const { return !world.empty(); }

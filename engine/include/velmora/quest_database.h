@@ -49,8 +49,11 @@ public:
   bool set_description(ResourceType type, const std::string& id, const std::string& description);
 
   FileInfo get_file_info(const std::string& path) const;
-  /** Records the information of a file; empty information clears it. */
-  void set_file_info(const std::string& path, const FileInfo& info);
+  /**
+   * \brief Records the information of a file; empty information clears it.
+   * \return false (nothing changed) for an empty path, which the file could not hold.
+   */
+  bool set_file_info(const std::string& path, const FileInfo& info);
   void clear_file_info(const std::string& path);
   const FileInfoMap& get_all_file_info() const;
 

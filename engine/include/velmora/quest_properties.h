@@ -14,6 +14,7 @@ namespace Velmora {
  *
  * One entry "quest". Strings are written when not empty (the format always),
  * the other properties when they were set. Sizes are written as "WIDTHxHEIGHT".
+ * Setters refuse (return false, change nothing) what the file could not hold.
  */
 class QuestProperties : public LuaData {
 public:
@@ -45,13 +46,16 @@ public:
 
   /** 320x240 unless set. */
   Size get_normal_quest_size() const;
-  void set_normal_quest_size(const Size& size);
+  /** False for a size without a positive width and height. */
+  bool set_normal_quest_size(const Size& size);
   /** The normal size unless set. */
   Size get_min_quest_size() const;
-  void set_min_quest_size(const Size& size);
+  /** False for a size without a positive width and height. */
+  bool set_min_quest_size(const Size& size);
   /** The normal size unless set. */
   Size get_max_quest_size() const;
-  void set_max_quest_size(const Size& size);
+  /** False for a size without a positive width and height. */
+  bool set_max_quest_size(const Size& size);
 
   const std::vector<std::string>& get_languages() const { return languages; }
   void set_languages(const std::vector<std::string>& value) { languages = value; }
@@ -60,10 +64,11 @@ public:
 
   /** 1 unless set. */
   uint64_t get_min_players() const { return min_players; }
-  void set_min_players(uint64_t value);
+  /** False above 2^53, the largest count a file holds exactly. */
+  bool set_min_players(uint64_t value);
   /** 1 unless set. */
   uint64_t get_max_players() const { return max_players; }
-  void set_max_players(uint64_t value);
+  bool set_max_players(uint64_t value);
 
   bool is_dynamic_timestep() const { return dynamic_timestep; }
   void set_dynamic_timestep(bool value);

@@ -17,6 +17,9 @@ namespace Velmora {
  *
  * Direction numbers are checked: a number outside the directions throws
  * std::out_of_range from the accessors and makes the changes return false.
+ * Setters refuse (return false) what a sprite file could not hold; only a
+ * frame to loop on left past the frames by a later change of the directions
+ * is caught when the sprite is written (is_valid).
  */
 class SpriteAnimationData {
 public:
@@ -33,14 +36,15 @@ public:
   void set_frame_delay(uint32_t value) { frame_delay = value; }
   /** The frame to go back to after the last one; -1: no loop. */
   int get_loop_on_frame() const { return loop_on_frame; }
-  void set_loop_on_frame(int value) { loop_on_frame = value; }
+  /** False unless -1 or a frame of the directions (below get_max_num_frames()). */
+  bool set_loop_on_frame(int value);
 
   int get_num_directions() const;
   const std::vector<SpriteAnimationDirectionData>& get_directions() const { return directions; }
   const SpriteAnimationDirectionData& get_direction(int direction_nb) const;
   SpriteAnimationDirectionData& get_direction(int direction_nb);
-  /** Appends a direction. */
-  void add_direction(const SpriteAnimationDirectionData& direction);
+  /** Appends a direction; false when it cannot be written (is_valid). */
+  bool add_direction(const SpriteAnimationDirectionData& direction);
   /** Removes a direction; the following ones move one number down. */
   bool remove_direction(int direction_nb);
   /** Moves a direction to another number; the ones between shift by one. */

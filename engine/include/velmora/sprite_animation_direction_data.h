@@ -16,9 +16,10 @@ namespace Velmora {
  * The frames are laid out row by row in a grid of num_columns columns whose
  * top-left cell is at get_xy(); every frame has the same size.
  *
- * The setters store what they get; the computations that need a count or a
- * size (get_all_frames) clamp it, so a zero column count never divides by
- * zero and no coordinate overflows.
+ * The setters refuse (return false) a size, frame count or column count that
+ * a sprite file could not hold; the computations (get_all_frames) still clamp
+ * them, so a zero column count never divides by zero and no coordinate
+ * overflows.
  */
 class SpriteAnimationDirectionData {
 public:
@@ -33,13 +34,16 @@ public:
   const Point& get_xy() const { return xy; }
   void set_xy(const Point& value) { xy = value; }
   const Size& get_size() const { return size; }
-  void set_size(const Size& value) { size = value; }
+  /** False unless the width and height are positive. */
+  bool set_size(const Size& value);
   const Point& get_origin() const { return origin; }
   void set_origin(const Point& value) { origin = value; }
   int get_num_frames() const { return num_frames; }
-  void set_num_frames(int value) { num_frames = value; }
+  /** False unless from 1 to max_num_frames. */
+  bool set_num_frames(int value);
   int get_num_columns() const { return num_columns; }
-  void set_num_columns(int value) { num_columns = value; }
+  /** False unless from 1 to max_num_frames. */
+  bool set_num_columns(int value);
 
   /** The first frame's rectangle in the source image. */
   Rectangle get_frame() const;

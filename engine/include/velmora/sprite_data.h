@@ -32,7 +32,7 @@ public:
   /** Throws std::out_of_range when there is no such animation. */
   const SpriteAnimationData& get_animation(const std::string& name) const;
   SpriteAnimationData& get_animation(const std::string& name);
-  /** Adds an animation; false when the name is empty or taken. */
+  /** Adds an animation; false when the name is empty or taken, or the animation cannot be written (is_valid). */
   bool add_animation(const std::string& name, const SpriteAnimationData& animation);
   /** Removes an animation; false when there is none of that name. */
   bool remove_animation(const std::string& name);

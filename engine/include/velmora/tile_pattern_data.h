@@ -18,8 +18,9 @@ namespace Velmora {
  * frames are shown one after the other, each for the frame delay, and with
  * the mirror loop the animation runs back before it starts again.
  *
- * Setters store what they are given; TilesetData refuses to write a pattern
- * that its import would refuse (see check()).
+ * Setters refuse (return false, change nothing) a value that a tileset file
+ * could not hold, so a pattern is always one that reads back; TilesetData
+ * still checks every pattern before it writes (see check()).
  */
 class TilePatternData {
 public:
@@ -33,21 +34,21 @@ public:
   explicit TilePatternData(const Rectangle& frame);
 
   Ground get_ground() const { return ground; }
-  void set_ground(Ground ground) { this->ground = ground; }
+  bool set_ground(Ground ground);
 
   int get_default_layer() const { return default_layer; }
   void set_default_layer(int default_layer) { this->default_layer = default_layer; }
 
   PatternRepeatMode get_repeat_mode() const { return repeat_mode; }
-  void set_repeat_mode(PatternRepeatMode repeat_mode) { this->repeat_mode = repeat_mode; }
+  bool set_repeat_mode(PatternRepeatMode repeat_mode);
 
   PatternScrolling get_scrolling() const { return scrolling; }
-  void set_scrolling(PatternScrolling scrolling) { this->scrolling = scrolling; }
+  bool set_scrolling(PatternScrolling scrolling);
 
   /** The frames, frame 0 first; never empty. */
   const std::vector<Rectangle>& get_frames() const { return frames; }
-  /** Replaces every frame; an empty list is ignored (a pattern keeps at least one frame). */
-  void set_frames(const std::vector<Rectangle>& frames);
+  /** Replaces every frame; false for an empty list (a pattern keeps at least one frame) or a bad frame. */
+  bool set_frames(const std::vector<Rectangle>& frames);
   int get_num_frames() const { return static_cast<int>(frames.size()); }
   bool is_multi_frame() const { return frames.size() > 1; }
 
@@ -56,12 +57,14 @@ public:
   /**
    * \brief Replaces frame 0. The other frames keep their positions and take
    * the new size, since every frame of an animation has the same size.
+   * False for a frame outside the limits (is_valid_frame).
    */
-  void set_frame(const Rectangle& frame);
+  bool set_frame(const Rectangle& frame);
 
   /** Milliseconds between two frames (meaningful with several frames). */
   int get_frame_delay() const { return frame_delay; }
-  void set_frame_delay(int frame_delay) { this->frame_delay = frame_delay; }
+  /** False for a delay that is not positive. */
+  bool set_frame_delay(int frame_delay);
 
   /** Whether the animation runs back and forth (meaningful with several frames). */
   bool is_mirror_loop() const { return mirror_loop; }

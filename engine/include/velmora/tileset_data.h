@@ -38,11 +38,11 @@ public:
   /** The pattern of an id; an unknown id is a fatal error (test with pattern_exists first). */
   const TilePatternData& get_pattern(const std::string& pattern_id) const;
   TilePatternData& get_pattern(const std::string& pattern_id);
-  /** Adds a pattern; false when the id is empty or already used. */
+  /** Adds a pattern; false when the id is not valid (is_valid_id) or already used, or the pattern cannot be written. */
   bool add_pattern(const std::string& pattern_id, const TilePatternData& pattern);
   /** Removes a pattern; false when there is none with this id. */
   bool remove_pattern(const std::string& pattern_id);
-  /** Renames a pattern; false when the old id is unknown or the new one empty or used. */
+  /** Renames a pattern; false when the old id is unknown or the new one not valid or used. */
   bool set_pattern_id(const std::string& old_pattern_id, const std::string& new_pattern_id);
 
   int get_num_border_sets() const { return static_cast<int>(border_sets.size()); }
@@ -51,11 +51,11 @@ public:
   /** The contour of an id; an unknown id is a fatal error (test with border_set_exists first). */
   const BorderSet& get_border_set(const std::string& border_set_id) const;
   BorderSet& get_border_set(const std::string& border_set_id);
-  /** Adds a contour; false when the id is empty or already used. */
+  /** Adds a contour; false when the id is not valid or already used. */
   bool add_border_set(const std::string& border_set_id, const BorderSet& border_set);
   /** Removes a contour; false when there is none with this id. */
   bool remove_border_set(const std::string& border_set_id);
-  /** Renames a contour; false when the old id is unknown or the new one empty or used. */
+  /** Renames a contour; false when the old id is unknown or the new one not valid or used. */
   bool set_border_set_id(const std::string& old_border_set_id, const std::string& new_border_set_id);
 
   /** Whether a pattern or contour id can be stored: not empty, and valid UTF-8. */
