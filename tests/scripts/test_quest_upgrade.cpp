@@ -140,6 +140,8 @@ private slots:
   void quest_already_up_to_date();
   void format_not_in_the_list();
   void written_texts_read_back();
+  void quest_without_title_upgrades_data();
+  void quest_without_title_upgrades();
   void failures_data();
   void failures();
   void old_data_files_reach_nothing_data();
@@ -297,6 +299,30 @@ void TestQuestUpgrade::written_texts_read_back() {
   }
 }
 
+void TestQuestUpgrade::quest_without_title_upgrades_data() {
+  QTest::addColumn<QString>("format");
+  // The formats that have a title: it is optional there.
+  QTest::newRow("1.5") << "1.5";
+  QTest::newRow("1.6") << "1.6";
+}
+
+void TestQuestUpgrade::quest_without_title_upgrades() {
+  QFETCH(QString, format);
+  write_files(root, { { "data/quest.dat", "quest{\n  velmora_version = \"" + format.toUtf8() +
+                                              "\",\n  write_dir = \"untitled\",\n  author = \"Ana\",\n}\n" },
+                      { "data/project_db.dat", "" } });
+  const UpgradeResult result = run_upgrade(root);
+  QVERIFY2(result.success, qPrintable(result.output));
+  QCOMPARE(QString::fromUtf8(TestSupport::read_file(root + "/data/quest.dat")),
+           QString("quest{\n  velmora_version = \"2.0\",\n  write_dir = \"untitled\",\n  author = \"Ana\",\n}\n\n"));
+
+  Velmora::QuestProperties properties;
+  QVERIFY2(properties.import_from_file(QFile::encodeName(root + "/data/quest.dat").toStdString()),
+           properties.get_last_error().to_string().c_str());
+  QCOMPARE(properties.get_title(), std::string());
+  QCOMPARE(properties.get_author(), std::string("Ana"));
+}
+
 void TestQuestUpgrade::failures_data() {
   QTest::addColumn<bool>("with_argument");
   QTest::addColumn<FileMap>("files");
@@ -360,10 +386,6 @@ void TestQuestUpgrade::failures_data() {
                   { "data/project_db.dat", "" },
                   { "data/text/fonts.dat", "font{ default = true }\n" } }
       << "Missing file field";
-  QTest::newRow("1.5 without title")
-      << true
-      << FileMap{ { "data/quest.dat", "quest{ velmora_version = \"1.5\" }\n" } }
-      << "Missing title field in the quest properties";
 }
 
 void TestQuestUpgrade::failures() {

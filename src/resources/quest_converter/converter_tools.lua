@@ -253,13 +253,6 @@ tools.described_quest_property_names = {
   "max_quest_size",
 }
 
--- From format 1.5 on, a quest without a title cannot be converted.
-function tools.check_quest_title(properties)
-  if properties.title == nil then
-    error("Missing title field in the quest properties", 0)
-  end
-end
-
 -- Writes the quest properties file of a new format: the version, then the
 -- named properties that are present, in that order.
 function tools.write_quest_properties(quest_path, new_format, properties, names, header_lines)

@@ -5,8 +5,8 @@ local tools = require("converter_tools")
 local converter = {}
 
 function converter.convert(quest_path)
-  tools.convert_quest_properties(quest_path, "1.5", "1.6", tools.described_quest_property_names,
-      tools.check_quest_title)
+  -- The title is optional: a quest without one keeps none.
+  tools.convert_quest_properties(quest_path, "1.5", "1.6", tools.described_quest_property_names)
 end
 
 return converter
