@@ -1,5 +1,13 @@
 # Common compile settings of every target of the project.
 
+# Memory errors and undefined behaviour stop the program with a report.
+if(VELMORA_SANITIZE)
+  set(VELMORA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${VELMORA_SANITIZER_FLAGS})
+  add_link_options(${VELMORA_SANITIZER_FLAGS})
+endif()
+
 add_library(velmora_warnings INTERFACE)
 target_compile_options(velmora_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-unused-parameter>)

@@ -115,7 +115,9 @@ private slots:
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("text") << QByteArray("not a picture at all");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("truncated png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    // The signature, then a header chunk cut after the width: every byte of the literal, no more.
+    static const char truncated_png[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    QTest::newRow("truncated png") << QByteArray(truncated_png, sizeof(truncated_png) - 1);
   }
 
   void refuses_a_broken_image() {
