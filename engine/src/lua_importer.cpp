@@ -24,8 +24,9 @@ constexpr const char* chunk_prefix = "data";
 
 constexpr int hook_interval = 1000;
 constexpr size_t default_min_chunk_size = 64 * 1024;
-// Lua allocations between two looks at the clock.
+// Bytes allocated by Lua, or copied by the entries, between two looks at the clock.
 constexpr uint64_t clock_check_interval = 16 * 1024 * 1024;
+constexpr size_t charge_clock_check_interval = 1024 * 1024;
 // What a copied string costs besides its bytes.
 constexpr size_t string_cost = sizeof(std::string);
 
@@ -56,10 +57,12 @@ bool is_digit(unsigned char c) {
  */
 struct LuaImportBudget {
   size_t memory_used = 0;  // Lua's live memory plus every byte the entries copied.
+  size_t charged = 0;      // Every byte the entries copied.
   size_t memory_limit = 0;
   uint64_t allocated = 0;  // Every byte Lua allocated, freed since or not.
   uint64_t allocation_limit = 0;
   uint64_t next_clock_check = clock_check_interval;
+  size_t next_charge_clock_check = charge_clock_check_interval;
   uint64_t instructions = 0;
   uint64_t instruction_limit = 0;
   std::chrono::steady_clock::time_point deadline;
@@ -71,6 +74,16 @@ struct LuaImportBudget {
       throw LuaDataException(out_of_memory_message);
     }
     memory_used += bytes;
+    charged += bytes;
+    // One call of an entry may copy a lot: the instruction hook alone would
+    // look at the clock too seldom.
+    if (charged >= next_charge_clock_check) {
+      if (past_deadline()) {
+        out_of_time = true;
+        throw LuaDataException(out_of_time_message);
+      }
+      next_charge_clock_check = charged + charge_clock_check_interval;
+    }
   }
 
   bool past_deadline() const {
@@ -1020,7 +1033,7 @@ uint64_t LuaImporter::allocation_limit_for(size_t buffer_size) {
 
 std::chrono::milliseconds LuaImporter::time_limit_for(size_t buffer_size) {
   // Generous: a big map reads at several megabytes a second.
-  return std::chrono::milliseconds(3000 + static_cast<int64_t>(buffer_size / 200));
+  return std::chrono::milliseconds(2000 + static_cast<int64_t>(buffer_size / 200));
 }
 
 const LuaDataError& LuaImporter::get_error() const {

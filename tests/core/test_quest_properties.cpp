@@ -219,7 +219,7 @@ void TestQuestProperties::save_and_read_back() {
   QCOMPARE(properties.get_min_quest_size(), min_before);
   QCOMPARE(min_size_spy.count(), 0);
 
-  // A save that cannot write keeps the file; the engine's reason follows the file's name.
+  // A save that cannot write keeps the file; the reason follows the file's name.
   const QString folder = root + "/data";
   const QByteArray before = TestSupport::read_file(folder + "/quest.dat");
   properties.set_title("Not saved");
@@ -230,7 +230,7 @@ void TestQuestProperties::save_and_read_back() {
   const QString file = folder + "/quest.dat";
   const int result = TestSupport::run_unprivileged([&]() {
     const QString message = exception_message([&]() { properties.save(); });
-    return message.startsWith(QString("Cannot write file '%1'\nCannot write file '%1': ").arg(file)) ? 0 : 1;
+    return message == QString("Cannot write file '%1'\nCannot open file '%1' for writing").arg(file) ? 0 : 1;
   });
   QFile::setPermissions(folder, folder_permissions);
   QCOMPARE(result, 0);
