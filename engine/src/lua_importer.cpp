@@ -1,6 +1,7 @@
 #include "velmora/lua_importer.h"
 #include "velmora/lua_data.h"
 #include "velmora/lua_writer.h"
+#include "lua_source_scanner.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -390,313 +391,9 @@ int LuaTable::get_array_length() const {
 
 namespace {
 
-bool is_ident_char(unsigned char c) {
-  // LuaJIT takes every byte from 0x80 on as a letter.
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || is_digit(c) || c >= 0x80;
-}
-
 bool is_ascii_name_start(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-
-bool is_hex_digit(unsigned char c) {
-  return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-}
-
-/**
- * \brief Lua source as LuaJIT's lexer splits it into tokens, as far as
- * cutting needs: where each token starts, its line and its kind.
- *
- * Follows the lexer byte for byte: the skipped first line starting with '#'
- * (after a UTF-8 byte order mark), names holding bytes from 0x80 on, numbers
- * that run on through letters, dots and exponent signs, escapes, long
- * brackets. What the lexer would refuse is an error token, and the file is
- * then not cut: LuaJIT reports it.
- */
-class SourceScanner {
-public:
-  enum class Kind { END, NAME, STRING, NUMBER, SYMBOL, ERROR };
-
-  struct Token {
-    Kind kind = Kind::END;
-    size_t start = 0;
-    size_t size = 0;
-    int line = 1;
-  };
-
-  explicit SourceScanner(const std::string& source) :
-    source(source),
-    n(source.size()) {
-    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-      i = 3;
-    }
-    if (i < n && at(i) == '#') {
-      while (i < n && !is_newline(at(i))) {
-        ++i;
-      }
-    }
-  }
-
-  Token next() {
-    while (i < n) {
-      const unsigned char c = at(i);
-      if (is_newline(c)) {
-        skip_newline();
-      } else if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
-        ++i;
-      } else if (c == '-' && i + 1 < n && at(i + 1) == '-') {
-        i += 2;
-        int level = -1;
-        if (i < n && at(i) == '[' && (level = long_bracket_level()) >= 0) {
-          if (!skip_long_bracket(level)) {
-            return error_token();
-          }
-        } else {
-          while (i < n && !is_newline(at(i))) {
-            ++i;
-          }
-        }
-      } else {
-        break;
-      }
-    }
-
-    Token token;
-    token.start = i;
-    token.line = line;
-    if (i >= n) {
-      token.kind = Kind::END;
-      return token;
-    }
-    const unsigned char c = at(i);
-    if (is_ident_char(c) && !is_digit(c)) {
-      while (i < n && is_ident_char(at(i))) {
-        ++i;
-      }
-      token.kind = Kind::NAME;
-    } else if (is_digit(c)) {
-      skip_number();
-      token.kind = Kind::NUMBER;
-    } else if (c == '"' || c == '\'') {
-      if (!skip_short_string(c)) {
-        return error_token();
-      }
-      token.kind = Kind::STRING;
-    } else if (c == '[') {
-      const int level = long_bracket_level();
-      if (level >= 0) {
-        if (!skip_long_bracket(level)) {
-          return error_token();
-        }
-        token.kind = Kind::STRING;
-      } else if (i + 1 < n && at(i + 1) == '=') {
-        return error_token();  // "[=" without a second bracket.
-      } else {
-        ++i;
-        token.kind = Kind::SYMBOL;
-      }
-    } else if (c == '.') {
-      ++i;
-      if (i < n && at(i) == '.') {
-        ++i;
-        if (i < n && at(i) == '.') {
-          ++i;
-        }
-        token.kind = Kind::SYMBOL;
-      } else if (i < n && is_digit(at(i))) {
-        skip_number();
-        token.kind = Kind::NUMBER;
-      } else {
-        token.kind = Kind::SYMBOL;
-      }
-    } else {
-      ++i;
-      // Two-character operators: "==", "<=", ">=", "~=", "::".
-      if (i < n && (((c == '=' || c == '<' || c == '>' || c == '~') && at(i) == '=') ||
-                    (c == ':' && at(i) == ':'))) {
-        ++i;
-      }
-      token.kind = Kind::SYMBOL;
-    }
-    token.size = i - token.start;
-    return token;
-  }
-
-  std::string_view text(const Token& token) const {
-    return std::string_view(source.data() + token.start, token.size);
-  }
-
-private:
-  unsigned char at(size_t position) const {
-    return static_cast<unsigned char>(source[position]);
-  }
-
-  static bool is_newline(unsigned char c) {
-    return c == '\n' || c == '\r';
-  }
-
-  static bool is_space(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-  }
-
-  Token error_token() {
-    Token token;
-    token.kind = Kind::ERROR;
-    return token;
-  }
-
-  /** "\n", "\r", "\r\n" or "\n\r": one line. */
-  void skip_newline() {
-    const unsigned char first = at(i);
-    ++i;
-    if (i < n && is_newline(at(i)) && at(i) != first) {
-      ++i;
-    }
-    ++line;
-  }
-
-  /** Level of the long bracket "[==[" or "]==]" at i, or -1 when it is not one. */
-  int long_bracket_level() const {
-    const unsigned char bracket = at(i);
-    size_t j = i + 1;
-    int level = 0;
-    while (j < n && at(j) == '=') {
-      ++level;
-      ++j;
-    }
-    return (j < n && at(j) == bracket) ? level : -1;
-  }
-
-  /** Skips a long string or comment opened at i; false when it is not closed. */
-  bool skip_long_bracket(int level) {
-    i += static_cast<size_t>(level) + 2;
-    while (i < n) {
-      const unsigned char c = at(i);
-      if (c == ']' && long_bracket_level() == level) {
-        i += static_cast<size_t>(level) + 2;
-        return true;
-      }
-      if (is_newline(c)) {
-        skip_newline();
-      } else {
-        ++i;
-      }
-    }
-    return false;
-  }
-
-  /**
-   * \brief Skips a number starting at the digit at i: LuaJIT takes letters,
-   * digits, dots, and a sign after the exponent letter ('e', or 'p' after
-   * "0x"), and only then checks the whole.
-   */
-  void skip_number() {
-    unsigned char previous = at(i);
-    const unsigned char exponent =
-        (previous == '0' && i + 1 < n && (at(i + 1) | 0x20) == 'x') ? 'p' : 'e';
-    ++i;
-    while (i < n) {
-      const unsigned char c = at(i);
-      if (!is_ident_char(c) && c != '.' &&
-          !((c == '-' || c == '+') && (previous | 0x20) == exponent)) {
-        break;
-      }
-      previous = c;
-      ++i;
-    }
-  }
-
-  /** Skips a quoted string opened at i; false when LuaJIT would refuse it. */
-  bool skip_short_string(unsigned char delimiter) {
-    ++i;
-    while (i < n) {
-      const unsigned char c = at(i);
-      if (c == delimiter) {
-        ++i;
-        return true;
-      }
-      if (is_newline(c)) {
-        return false;
-      }
-      ++i;
-      if (c == '\\' && !skip_escape()) {
-        return false;
-      }
-    }
-    return false;
-  }
-
-  /** Skips what follows a backslash in a quoted string; false for an invalid escape. */
-  bool skip_escape() {
-    if (i >= n) {
-      return false;
-    }
-    const unsigned char c = at(i);
-    if (is_newline(c)) {
-      skip_newline();
-      return true;
-    }
-    if (std::strchr("abfnrtv\\\"'", c) != nullptr) {
-      ++i;
-      return true;
-    }
-    if (c == 'z') {
-      ++i;
-      while (i < n && is_space(at(i))) {
-        if (is_newline(at(i))) {
-          skip_newline();
-        } else {
-          ++i;
-        }
-      }
-      return true;
-    }
-    if (c == 'x') {
-      if (i + 2 >= n || !is_hex_digit(at(i + 1)) || !is_hex_digit(at(i + 2))) {
-        return false;
-      }
-      i += 3;
-      return true;
-    }
-    if (c == 'u') {
-      ++i;
-      if (i >= n || at(i) != '{') {
-        return false;
-      }
-      ++i;
-      uint32_t code_point = 0;
-      size_t digits = 0;
-      while (i < n && is_hex_digit(at(i))) {
-        const unsigned char d = at(i);
-        code_point = code_point * 16 + (is_digit(d) ? d - '0' : (d | 0x20) - 'a' + 10);
-        if (code_point > 0x10FFFF) {
-          return false;
-        }
-        ++digits;
-        ++i;
-      }
-      if (digits == 0 || i >= n || at(i) != '}') {
-        return false;
-      }
-      ++i;
-      return true;
-    }
-    if (is_digit(c)) {
-      int value = 0;
-      for (int k = 0; k < 3 && i < n && is_digit(at(i)); ++k) {
-        value = value * 10 + (at(i) - '0');
-        ++i;
-      }
-      return value <= 255;
-    }
-    return false;
-  }
-
-  const std::string& source;
-  const size_t n;
-  size_t i = 0;
-  int line = 1;
-};
 
 /** What a name means to the cutter. */
 enum class Word {
@@ -757,22 +454,22 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
   size_t chunk_start = 0;
   int chunk_line = 1;
 
-  SourceScanner scanner(source);
-  for (SourceScanner::Token token = scanner.next(); token.kind != SourceScanner::Kind::END;
+  LuaSourceScanner scanner(source);
+  for (LuaSourceScanner::Token token = scanner.next(); token.kind != LuaSourceScanner::Kind::END;
        token = scanner.next()) {
     const bool top_level = bracket_depth == 0 && blocks.empty();
     bool closer = false;
     switch (token.kind) {
-      case SourceScanner::Kind::END:
+      case LuaSourceScanner::Kind::END:
         break;
-      case SourceScanner::Kind::ERROR:
+      case LuaSourceScanner::Kind::ERROR:
         return whole;
-      case SourceScanner::Kind::STRING:
+      case LuaSourceScanner::Kind::STRING:
         closer = true;
         break;
-      case SourceScanner::Kind::NUMBER:
+      case LuaSourceScanner::Kind::NUMBER:
         break;
-      case SourceScanner::Kind::NAME:
+      case LuaSourceScanner::Kind::NAME:
         switch (classify_word(scanner.text(token))) {
           case Word::STOP:
             if (top_level) {
@@ -823,7 +520,7 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
             break;
         }
         break;
-      case SourceScanner::Kind::SYMBOL: {
+      case LuaSourceScanner::Kind::SYMBOL: {
         const std::string_view symbol = scanner.text(token);
         if (symbol == "(" || symbol == "{" || symbol == "[") {
           ++bracket_depth;
