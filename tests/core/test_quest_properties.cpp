@@ -220,19 +220,13 @@ void TestQuestProperties::save_and_read_back() {
   QCOMPARE(min_size_spy.count(), 0);
 
   // A save that cannot write keeps the file; the reason follows the file's name.
-  const QString folder = root + "/data";
-  const QByteArray before = TestSupport::read_file(folder + "/quest.dat");
+  const QString file = root + "/data/quest.dat";
+  const QByteArray before = TestSupport::read_file(file);
   properties.set_title("Not saved");
-  const QFile::Permissions folder_permissions = QFile::permissions(folder);
-  TestSupport::make_world_traversable(folder);
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                    QFile::ReadOther | QFile::ExeOther);
-  const QString file = folder + "/quest.dat";
-  const int result = TestSupport::run_unprivileged([&]() {
+  const int result = TestSupport::run_with_read_only_folder(root + "/data", [&]() {
     const QString message = exception_message([&]() { properties.save(); });
     return message == QString("Cannot write file '%1'\nCannot open file '%1' for writing").arg(file) ? 0 : 1;
   });
-  QFile::setPermissions(folder, folder_permissions);
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(file), before);
 }

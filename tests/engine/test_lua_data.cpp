@@ -457,12 +457,9 @@ void TestLuaData::failed_export_keeps_the_old_file() {
   const QString path = folder + "/values.dat";
   TestSupport::write_file(path, "value{\n  text = \"old\",\n  number = 1,\n}\n\n");
   QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                    QFile::ReadOther | QFile::ExeOther);
-  TestSupport::make_world_traversable(folder);
 
   const std::string file_name = path.toStdString();
-  const int result = TestSupport::run_unprivileged([&file_name]() {
+  const int result = TestSupport::run_with_read_only_folder(folder, [&file_name]() {
     ValueFile file;
     file.texts = { "new" };
     file.numbers = { 2 };
@@ -475,7 +472,6 @@ void TestLuaData::failed_export_keeps_the_old_file() {
   QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList{ "values.dat" });
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestLuaData::export_keeps_permissions_and_follows_links() {

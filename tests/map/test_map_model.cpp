@@ -208,18 +208,12 @@ void TestMapModel::save_writes_the_file_or_fails_cleanly() {
   // A save that cannot write fails with a message and keeps the file.
   const QByteArray before = TestSupport::read_file(path);
   reloaded.set_size(QSize(800, 600));
-  const QString folder = QFileInfo(path).absolutePath();
-  const QFile::Permissions folder_permissions = QFile::permissions(folder);
-  TestSupport::make_world_traversable(folder);
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                    QFile::ReadOther | QFile::ExeOther);
-  const int result = TestSupport::run_unprivileged([&]() {
+  const int result = TestSupport::run_with_read_only_folder(QFileInfo(path).absolutePath(), [&]() {
     return exception_message([&] { reloaded.save(); })
                    .startsWith(QString("Cannot save map data file '%1'").arg(path))
                ? 0
                : 1;
   });
-  QFile::setPermissions(folder, folder_permissions);
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), before);
 }

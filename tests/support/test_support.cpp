@@ -224,5 +224,15 @@ void make_world_traversable(const QString& folder) {
   }
 }
 
+int run_with_read_only_folder(const QString& folder, const std::function<int()>& body) {
+  const QFile::Permissions permissions = QFile::permissions(folder);
+  make_world_traversable(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+  const int result = run_unprivileged(body);
+  QFile::setPermissions(folder, permissions);
+  return result;
+}
+
 }  // namespace TestSupport
 }  // namespace VelmoraEditor

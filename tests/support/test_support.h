@@ -79,6 +79,13 @@ int run_unprivileged(const std::function<int()>& body);
 /** Lets every user traverse the folder and each of its parents up to the root. */
 void make_world_traversable(const QString& folder);
 
+/**
+ * \brief Runs code unprivileged (run_unprivileged) while the folder is
+ * read-only, so that no file can be made in it; the folder's permissions come
+ * back afterwards. Returns the body's result.
+ */
+int run_with_read_only_folder(const QString& folder, const std::function<int()>& body);
+
 }  // namespace TestSupport
 }  // namespace VelmoraEditor
 
