@@ -1,12 +1,17 @@
 #include "velmora/entity_data.h"
+#include "velmora/ground.h"
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
+#include "velmora/starting_location_mode.h"
+#include "velmora/transition.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
@@ -14,48 +19,41 @@ namespace Velmora {
 
 namespace {
 
-const char* const common_keys[] = {
-  "layer", "x", "y", "name", "enabled_at_start", "locked", "group", "user_properties",
-};
+const std::vector<EntityData::UserProperty> no_user_properties;
 
-/**
- * \brief The order in which fields are written.
- *
- * Key order, except that a destination map comes right before its destination:
- * the two lines of a teletransporter are rewritten together when a map or a
- * destination is renamed.
- */
-std::string field_sort_key(const std::string& key) {
-  if (key == "destination_map") {
-    return std::string("destination") + '\0';
-  }
-  if (key == "destination") {
-    return std::string("destination") + '\1';
-  }
-  return key;
+/** Where the strings start in a block of values: after the numbers, aligned. */
+size_t strings_offset(int num_numbers) {
+  const size_t size = static_cast<size_t>(num_numbers) * sizeof(int32_t);
+  const size_t alignment = alignof(std::string);
+  return (size + alignment - 1) / alignment * alignment;
 }
 
-/** The fields in the order they are written; width and height come first. */
-std::vector<const EntityData::FieldMap::value_type*> fields_in_file_order(
-    const EntityData::FieldMap& fields) {
-  std::vector<const EntityData::FieldMap::value_type*> result;
-  for (const char* key : { "width", "height" }) {
-    const auto it = fields.find(key);
-    if (it != fields.end()) {
-      result.push_back(&*it);
-    }
+size_t values_size(const EntityTypeFields& fields) {
+  return strings_offset(fields.get_num_numbers()) +
+      static_cast<size_t>(fields.get_num_strings()) * sizeof(std::string);
+}
+
+const char* lua_type_name(int type) {
+  switch (type) {
+    case LUA_TNIL: return "nothing";
+    case LUA_TBOOLEAN: return "boolean";
+    case LUA_TNUMBER: return "number";
+    case LUA_TSTRING: return "string";
+    case LUA_TTABLE: return "table";
+    case LUA_TFUNCTION: return "function";
+    default: return "other value";
   }
-  std::vector<const EntityData::FieldMap::value_type*> others;
-  for (const auto& kvp : fields) {
-    if (kvp.first != "width" && kvp.first != "height") {
-      others.push_back(&kvp);
-    }
+}
+
+const char* names_word(EntityFieldNames names) {
+  switch (names) {
+    case EntityFieldNames::GROUND: return EnumInfoTraits<Ground>::pretty_name.c_str();
+    case EntityFieldNames::TRANSITION_STYLE: return EnumInfoTraits<Transition::Style>::pretty_name.c_str();
+    case EntityFieldNames::STARTING_LOCATION_MODE:
+      return EnumInfoTraits<StartingLocationMode>::pretty_name.c_str();
+    case EntityFieldNames::ANY: break;
   }
-  std::sort(others.begin(), others.end(), [](const auto* a, const auto* b) {
-    return field_sort_key(a->first) < field_sort_key(b->first);
-  });
-  result.insert(result.end(), others.begin(), others.end());
-  return result;
+  return "name";
 }
 
 std::string user_properties_to_lua(const std::vector<EntityData::UserProperty>& properties) {
@@ -71,62 +69,178 @@ std::string user_properties_to_lua(const std::vector<EntityData::UserProperty>& 
 
 }  // namespace
 
-// ---------------------------------------------------------------- FieldValue
-
-EntityData::FieldValue EntityData::FieldValue::of_string(const std::string& value) {
-  FieldValue result;
-  result.kind = FieldKind::STRING;
-  result.string_value = value;
-  return result;
-}
-
-EntityData::FieldValue EntityData::FieldValue::of_integer(int value) {
-  FieldValue result;
-  result.kind = FieldKind::INTEGER;
-  result.int_value = value;
-  return result;
-}
-
-EntityData::FieldValue EntityData::FieldValue::of_boolean(bool value) {
-  FieldValue result;
-  result.kind = FieldKind::BOOLEAN;
-  result.bool_value = value;
-  return result;
-}
-
-bool EntityData::FieldValue::operator==(const FieldValue& other) const {
-  if (kind != other.kind) {
-    return false;
-  }
-  switch (kind) {
-    case FieldKind::STRING: return string_value == other.string_value;
-    case FieldKind::INTEGER: return int_value == other.int_value;
-    case FieldKind::BOOLEAN: return bool_value == other.bool_value;
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------- EntityData
 
-EntityData::EntityData() = default;
+EntityData::EntityData() :
+  EntityData(EntityType::TILE) {
+}
 
 EntityData::EntityData(EntityType type) :
   type(type) {
+  make_values();
+}
+
+EntityData::EntityData(const EntityData& other) :
+  LuaData(other),
+  type(other.type),
+  enabled_at_start(other.enabled_at_start),
+  locked(other.locked),
+  layer(other.layer),
+  xy(other.xy),
+  group(other.group),
+  name(other.name),
+  user_properties(other.user_properties != nullptr ?
+                      std::make_unique<std::vector<UserProperty>>(*other.user_properties) : nullptr) {
+  copy_values(other);
+}
+
+EntityData::EntityData(EntityData&& other) noexcept :
+  LuaData(other),
+  type(other.type),
+  enabled_at_start(other.enabled_at_start),
+  locked(other.locked),
+  layer(other.layer),
+  xy(other.xy),
+  group(other.group),
+  name(std::move(other.name)),
+  user_properties(std::move(other.user_properties)),
+  values(other.values) {
+  // The moved-from entity keeps a type and no values: it may only be
+  // destroyed or assigned to, as any moved-from object.
+  other.values = nullptr;
+  other.type = EntityType::CRYSTAL;
+}
+
+EntityData& EntityData::operator=(const EntityData& other) {
+  if (this != &other) {
+    EntityData copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+EntityData& EntityData::operator=(EntityData&& other) noexcept {
+  if (this != &other) {
+    free_values();
+    LuaData::operator=(other);
+    type = other.type;
+    enabled_at_start = other.enabled_at_start;
+    locked = other.locked;
+    layer = other.layer;
+    xy = other.xy;
+    group = other.group;
+    name = std::move(other.name);
+    user_properties = std::move(other.user_properties);
+    values = other.values;
+    other.values = nullptr;
+    other.type = EntityType::CRYSTAL;
+  }
+  return *this;
+}
+
+EntityData::~EntityData() {
+  free_values();
+}
+
+int32_t* EntityData::numbers() const {
+  return reinterpret_cast<int32_t*>(values);
+}
+
+std::string* EntityData::strings() const {
+  return reinterpret_cast<std::string*>(values + strings_offset(get_type_fields().get_num_numbers()));
+}
+
+void EntityData::make_values() {
+  const EntityTypeFields& fields = get_type_fields();
+  if (fields.get_fields().empty()) {
+    values = nullptr;
+    return;
+  }
+  values = static_cast<unsigned char*>(::operator new(values_size(fields)));
+  std::string* texts = strings();
+  int constructed = 0;
+  try {
+    for (const EntityField& field : fields.get_fields()) {
+      if (field.is_number()) {
+        numbers()[field.slot] = field.default_number;
+      }
+    }
+    for (const EntityField& field : fields.get_fields()) {
+      if (!field.is_number()) {
+        // Slots follow key order, so each string is built at the next place.
+        new (&texts[field.slot]) std::string(field.default_string);
+        ++constructed;
+      }
+    }
+  } catch (...) {
+    for (int i = 0; i < constructed; ++i) {
+      texts[i].~basic_string();
+    }
+    ::operator delete(values);
+    values = nullptr;
+    throw;
+  }
+}
+
+void EntityData::copy_values(const EntityData& other) {
+  const EntityTypeFields& fields = get_type_fields();
+  if (other.values == nullptr) {
+    values = nullptr;
+    return;
+  }
+  values = static_cast<unsigned char*>(::operator new(values_size(fields)));
+  std::copy_n(other.numbers(), fields.get_num_numbers(), numbers());
+  std::string* texts = strings();
+  const std::string* other_texts = other.strings();
+  int constructed = 0;
+  try {
+    for (; constructed < fields.get_num_strings(); ++constructed) {
+      new (&texts[constructed]) std::string(other_texts[constructed]);
+    }
+  } catch (...) {
+    for (int i = 0; i < constructed; ++i) {
+      texts[i].~basic_string();
+    }
+    ::operator delete(values);
+    values = nullptr;
+    throw;
+  }
+}
+
+void EntityData::free_values() {
+  if (values == nullptr) {
+    return;
+  }
+  std::string* texts = strings();
+  for (int i = 0; i < get_type_fields().get_num_strings(); ++i) {
+    texts[i].~basic_string();
+  }
+  ::operator delete(values);
+  values = nullptr;
 }
 
 const std::string& EntityData::get_type_name() const {
   return enum_to_name(type);
 }
 
+const std::vector<EntityData::UserProperty>& EntityData::get_user_properties() const {
+  return user_properties != nullptr ? *user_properties : no_user_properties;
+}
+
+int EntityData::get_user_property_count() const {
+  return static_cast<int>(get_user_properties().size());
+}
+
 EntityData::UserProperty EntityData::get_user_property(int index) const {
   if (index < 0 || index >= get_user_property_count()) {
     return UserProperty();
   }
-  return user_properties[static_cast<size_t>(index)];
+  return (*user_properties)[static_cast<size_t>(index)];
 }
 
 bool EntityData::has_user_property(const std::string& key) const {
-  return std::any_of(user_properties.begin(), user_properties.end(),
+  const std::vector<UserProperty>& properties = get_user_properties();
+  return std::any_of(properties.begin(), properties.end(),
                      [&key](const UserProperty& property) { return property.first == key; });
 }
 
@@ -136,11 +250,11 @@ bool EntityData::set_user_property(int index, const UserProperty& property) {
     return false;
   }
   for (int i = 0; i < get_user_property_count(); ++i) {
-    if (i != index && user_properties[static_cast<size_t>(i)].first == property.first) {
+    if (i != index && (*user_properties)[static_cast<size_t>(i)].first == property.first) {
       return false;
     }
   }
-  user_properties[static_cast<size_t>(index)] = property;
+  (*user_properties)[static_cast<size_t>(index)] = property;
   return true;
 }
 
@@ -148,7 +262,10 @@ bool EntityData::add_user_property(const UserProperty& property) {
   if (!is_user_property_key_valid(property.first) || has_user_property(property.first)) {
     return false;
   }
-  user_properties.push_back(property);
+  if (user_properties == nullptr) {
+    user_properties = std::make_unique<std::vector<UserProperty>>();
+  }
+  user_properties->push_back(property);
   return true;
 }
 
@@ -156,7 +273,10 @@ bool EntityData::remove_user_property(int index) {
   if (index < 0 || index >= get_user_property_count()) {
     return false;
   }
-  user_properties.erase(user_properties.begin() + index);
+  user_properties->erase(user_properties->begin() + index);
+  if (user_properties->empty()) {
+    user_properties.reset();
+  }
   return true;
 }
 
@@ -172,149 +292,137 @@ bool EntityData::set_group(int group) {
   return true;
 }
 
+const EntityField* EntityData::find_field(const std::string& key) const {
+  const EntityField* field = get_type_fields().find(key);
+  return field != nullptr && !field->legacy ? field : nullptr;
+}
+
 bool EntityData::has_field(const std::string& key) const {
-  return fields.count(key) != 0;
+  return find_field(key) != nullptr;
 }
 
 bool EntityData::is_string(const std::string& key) const {
-  const auto it = fields.find(key);
-  return it != fields.end() && it->second.kind == FieldKind::STRING;
+  const EntityField* field = find_field(key);
+  return field != nullptr && field->kind == EntityFieldKind::STRING;
 }
 
 bool EntityData::is_integer(const std::string& key) const {
-  const auto it = fields.find(key);
-  return it != fields.end() && it->second.kind == FieldKind::INTEGER;
+  const EntityField* field = find_field(key);
+  return field != nullptr && field->kind == EntityFieldKind::INTEGER;
 }
 
 bool EntityData::is_boolean(const std::string& key) const {
-  const auto it = fields.find(key);
-  return it != fields.end() && it->second.kind == FieldKind::BOOLEAN;
+  const EntityField* field = find_field(key);
+  return field != nullptr && field->kind == EntityFieldKind::BOOLEAN;
 }
 
 std::string EntityData::get_string(const std::string& key) const {
-  return is_string(key) ? fields.at(key).string_value : std::string();
+  return is_string(key) ? get_string(*find_field(key)) : std::string();
 }
 
 int EntityData::get_integer(const std::string& key) const {
-  return is_integer(key) ? fields.at(key).int_value : 0;
+  return is_integer(key) ? get_number(*find_field(key)) : 0;
 }
 
 bool EntityData::get_boolean(const std::string& key) const {
-  return is_boolean(key) ? fields.at(key).bool_value : false;
+  return is_boolean(key) ? get_number(*find_field(key)) != 0 : false;
 }
 
-bool EntityData::set_field(const std::string& key, const FieldValue& value) {
-  if (is_common_key(key) || !LuaWriter::is_identifier(key)) {
+const std::string& EntityData::get_string(const EntityField& field) const {
+  return strings()[field.slot];
+}
+
+int EntityData::get_number(const EntityField& field) const {
+  return numbers()[field.slot];
+}
+
+bool EntityData::is_unset(const EntityField& field) const {
+  if (!field.optional) {
     return false;
   }
-  const auto it = fields.find(key);
-  if (it != fields.end() && it->second.kind != value.kind) {
+  return field.is_number() ? get_number(field) == field.default_number :
+                             get_string(field) == field.default_string;
+}
+
+bool EntityData::set_string(const EntityField& field, const std::string& value) {
+  if (!is_allowed_name(field.names, value)) {
     return false;
   }
-  fields[key] = value;
+  strings()[field.slot] = value;
   return true;
 }
 
+void EntityData::set_number(const EntityField& field, int value) {
+  numbers()[field.slot] = field.kind == EntityFieldKind::BOOLEAN ? (value != 0 ? 1 : 0) : value;
+}
+
 bool EntityData::set_string(const std::string& key, const std::string& value) {
-  return set_field(key, FieldValue::of_string(value));
+  return is_string(key) && set_string(*find_field(key), value);
 }
 
 bool EntityData::set_integer(const std::string& key, int value) {
-  return set_field(key, FieldValue::of_integer(value));
+  if (!is_integer(key)) {
+    return false;
+  }
+  set_number(*find_field(key), value);
+  return true;
 }
 
 bool EntityData::set_boolean(const std::string& key, bool value) {
-  return set_field(key, FieldValue::of_boolean(value));
+  if (!is_boolean(key)) {
+    return false;
+  }
+  set_number(*find_field(key), value ? 1 : 0);
+  return true;
 }
 
-bool EntityData::is_field_optional(const std::string& /* key */) const {
-  return false;
+bool EntityData::is_field_optional(const std::string& key) const {
+  const EntityField* field = find_field(key);
+  return field != nullptr && field->optional;
 }
 
-bool EntityData::is_field_unset(const std::string& /* key */) const {
-  return false;
+bool EntityData::is_field_unset(const std::string& key) const {
+  const EntityField* field = find_field(key);
+  return field != nullptr && is_unset(*field);
 }
 
 bool EntityData::is_common_key(const std::string& key) {
-  return std::any_of(std::begin(common_keys), std::end(common_keys),
-                     [&key](const char* common_key) { return key == common_key; });
+  const int id = EntityFieldKeys::find(key.data(), key.size());
+  return id >= 0 && id < EntityFieldKeys::NUM_COMMON_KEYS;
+}
+
+bool EntityData::is_allowed_name(EntityFieldNames names, const std::string& value) {
+  switch (names) {
+    case EntityFieldNames::ANY:
+      return true;
+    case EntityFieldNames::GROUND: {
+      Ground ground;
+      return try_name_to_enum(value, ground);
+    }
+    case EntityFieldNames::TRANSITION_STYLE: {
+      Transition::Style style;
+      return try_name_to_enum(value, style);
+    }
+    case EntityFieldNames::STARTING_LOCATION_MODE: {
+      StartingLocationMode mode;
+      return try_name_to_enum(value, mode);
+    }
+  }
+  return false;
 }
 
 bool EntityData::operator==(const EntityData& other) const {
-  return type == other.type && name == other.name && layer == other.layer && xy == other.xy &&
-         enabled_at_start == other.enabled_at_start && locked == other.locked &&
-         group == other.group && user_properties == other.user_properties &&
-         fields == other.fields;
-}
-
-EntityData EntityData::from_table(EntityType type, const LuaTable& table) {
-  EntityData entity(type);
-  const std::string& context = table.get_context();
-  entity.layer = table.get_int("layer");
-  entity.xy = Point(table.get_int("x"), table.get_int("y"));
-  entity.name = table.opt_string("name", std::string());
-  entity.enabled_at_start = table.opt_bool("enabled_at_start", true);
-  entity.locked = table.opt_bool("locked", false);
-  entity.group = table.opt_int("group", 0);
-  if (entity.group < 0) {
-    table.error("Bad field 'group' in " + context + " (a positive number is expected)");
+  if (type != other.type || name != other.name || layer != other.layer || xy != other.xy ||
+      enabled_at_start != other.enabled_at_start || locked != other.locked ||
+      group != other.group || get_user_properties() != other.get_user_properties()) {
+    return false;
   }
-
-  table.for_each_table_in_list("user_properties", [&entity](const LuaTable& property, int) {
-    property.check_fields({ "key", "value" });
-    UserProperty pair(property.get_string("key"), property.get_string("value"));
-    if (!is_user_property_key_valid(pair.first)) {
-      property.error("Invalid user property key '" + pair.first + "' in " + property.get_context());
-    }
-    if (entity.has_user_property(pair.first)) {
-      property.error("Duplicate user property '" + pair.first + "' in " + property.get_context());
-    }
-    entity.user_properties.push_back(std::move(pair));
-  });
-
-  // Every other field is a specific property, kept as it is.
-  lua_State* l = table.get_lua_state();
-  const int index = table.get_index();
-  lua_pushnil(l);
-  while (lua_next(l, index) != 0) {
-    if (lua_type(l, -2) != LUA_TSTRING) {
-      table.error("Invalid field in " + context + " (field names must be strings)");
-    }
-    const std::string key = table.copy_string(-2);
-    if (is_common_key(key)) {
-      lua_pop(l, 1);
-      continue;
-    }
-    if (!LuaWriter::is_identifier(key)) {
-      table.error("Invalid field name '" + key + "' in " + context);
-    }
-    FieldValue value;
-    switch (lua_type(l, -1)) {
-      case LUA_TSTRING:
-        value = FieldValue::of_string(table.copy_string(-1));
-        break;
-      case LUA_TBOOLEAN:
-        value = FieldValue::of_boolean(lua_toboolean(l, -1) != 0);
-        break;
-      case LUA_TNUMBER: {
-        const double number = lua_tonumber(l, -1);
-        if (number != std::floor(number) || number < INT32_MIN || number > INT32_MAX) {
-          table.error("Bad field '" + key + "' in " + context + " (integer expected, got " +
-                      LuaWriter::number_to_string(number) + ")");
-        }
-        value = FieldValue::of_integer(static_cast<int>(number));
-        break;
-      }
-      default:
-        table.error("Bad field '" + key + "' in " + context +
-                    " (string, integer or boolean expected)");
-    }
-    // The node that keeps the field, besides its strings.
-    table.charge(sizeof(FieldMap::value_type) + 4 * sizeof(void*));
-    entity.fields[key] = std::move(value);
-    lua_pop(l, 1);
+  if (values == nullptr || other.values == nullptr) {
+    return values == other.values;
   }
-  return entity;
+  const EntityTypeFields& fields = get_type_fields();
+  return std::equal(numbers(), numbers() + fields.get_num_numbers(), other.numbers()) &&
+         std::equal(strings(), strings() + fields.get_num_strings(), other.strings());
 }
 
 void EntityData::write(LuaWriter& writer) const {
@@ -322,22 +430,20 @@ void EntityData::write(LuaWriter& writer) const {
   writer.write_int("layer", layer);
   writer.write_int("x", xy.x);
   writer.write_int("y", xy.y);
-  const auto write_field = [&writer](const FieldMap::value_type& field) {
-    const FieldValue& value = field.second;
-    switch (value.kind) {
-      case FieldKind::STRING: writer.write_string(field.first, value.string_value); break;
-      case FieldKind::INTEGER: writer.write_int(field.first, value.int_value); break;
-      case FieldKind::BOOLEAN: writer.write_bool(field.first, value.bool_value); break;
+  const std::vector<const EntityField*>& order = get_type_fields().get_file_order();
+  const auto write_field = [this, &writer](const EntityField& field) {
+    switch (field.kind) {
+      case EntityFieldKind::STRING: writer.write_string(field.key, get_string(field)); break;
+      case EntityFieldKind::INTEGER: writer.write_int(field.key, get_number(field)); break;
+      case EntityFieldKind::BOOLEAN: writer.write_bool(field.key, get_number(field) != 0); break;
     }
   };
-  const auto ordered_fields = fields_in_file_order(fields);
-  size_t next_field = 0;
-  // Width and height stay next to the position.
-  while (next_field < ordered_fields.size() &&
-         (ordered_fields[next_field]->first == "width" ||
-          ordered_fields[next_field]->first == "height")) {
-    write_field(*ordered_fields[next_field]);
-    ++next_field;
+  size_t next = 0;
+  // The size stays next to the position.
+  while (next < order.size() &&
+         (std::strcmp(order[next]->key, "width") == 0 || std::strcmp(order[next]->key, "height") == 0)) {
+    write_field(*order[next]);
+    ++next;
   }
   if (!name.empty()) {
     writer.write_string("name", name);
@@ -351,11 +457,13 @@ void EntityData::write(LuaWriter& writer) const {
   if (group != 0) {
     writer.write_int("group", group);
   }
-  for (; next_field < ordered_fields.size(); ++next_field) {
-    write_field(*ordered_fields[next_field]);
+  for (; next < order.size(); ++next) {
+    if (!is_unset(*order[next])) {
+      write_field(*order[next]);
+    }
   }
-  if (!user_properties.empty()) {
-    writer.write_raw_field("user_properties", user_properties_to_lua(user_properties));
+  if (user_properties != nullptr) {
+    writer.write_raw_field("user_properties", user_properties_to_lua(*user_properties));
   }
   writer.end_entry();
 }
@@ -363,16 +471,17 @@ void EntityData::write(LuaWriter& writer) const {
 bool EntityData::import_from_lua(LuaImporter& importer) {
   EntityData entity;
   int count = 0;
+  auto reader = std::make_shared<Reader>();
   for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
     if (!EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
       continue;
     }
     const EntityType entity_type = kvp.first;
-    importer.add_entry(kvp.second, [&entity, &count, entity_type](const LuaTable& table) {
+    importer.add_entry(kvp.second, [&entity, &count, reader, entity_type](const LuaTable& table) {
       if (++count > 1) {
         table.error("Only one entity is expected");
       }
-      entity = from_table(entity_type, table);
+      entity = reader->read(entity_type, table);
     });
   }
   if (!importer.run()) {
@@ -381,12 +490,216 @@ bool EntityData::import_from_lua(LuaImporter& importer) {
   if (count == 0) {
     throw LuaDataException("No entity");
   }
-  *this = entity;
+  *this = std::move(entity);
   return true;
 }
 
 void EntityData::export_to_lua(LuaWriter& writer) const {
   write(writer);
+}
+
+// ---------------------------------------------------------------- Reader
+
+namespace {
+
+constexpr size_t key_slots = 256;  // A power of two, well above the number of keys.
+
+size_t address_hash(const char* address) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(address) >> 3) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+EntityData::Reader::Reader() :
+  key_table(key_slots, { nullptr, -1 }) {
+}
+
+EntityData::Reader::~Reader() = default;
+
+void EntityData::Reader::prepare(lua_State* state) {
+  l = state;
+  std::fill(key_table.begin(), key_table.end(), std::pair<const char*, int>(nullptr, -1));
+  // The keys stay alive as long as the state, in a table of the registry: a
+  // key read later with the same text is the same string, at the same address.
+  const std::vector<std::string>& keys = EntityFieldKeys::get_all();
+  lua_createtable(l, static_cast<int>(keys.size()), 0);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    lua_pushlstring(l, keys[i].data(), keys[i].size());
+    const char* address = lua_tostring(l, -1);
+    size_t slot = (address_hash(address) >> 8) & (key_slots - 1);
+    while (key_table[slot].first != nullptr) {
+      slot = (slot + 1) & (key_slots - 1);
+    }
+    key_table[slot] = { address, static_cast<int>(i) };
+    lua_rawseti(l, -2, static_cast<int>(i) + 1);
+  }
+  luaL_ref(l, LUA_REGISTRYINDEX);
+}
+
+int EntityData::Reader::find_key(const char* address) const {
+  size_t slot = (address_hash(address) >> 8) & (key_slots - 1);
+  while (key_table[slot].first != nullptr) {
+    if (key_table[slot].first == address) {
+      return key_table[slot].second;
+    }
+    slot = (slot + 1) & (key_slots - 1);
+  }
+  return -1;
+}
+
+EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
+  lua_State* state = table.get_lua_state();
+  if (state != l) {
+    prepare(state);
+  }
+  const int index = table.get_index();
+  const std::string& context = table.get_context();
+  EntityData entity(type);
+  const EntityTypeFields& type_fields = entity.get_type_fields();
+  const std::vector<EntityField>& fields = type_fields.get_fields();
+  int32_t* const numbers = entity.numbers();
+  std::string* const strings = entity.values != nullptr ? entity.strings() : nullptr;
+
+  const auto bad_kind = [&table, &context](const char* key, const char* expected, int actual) {
+    table.error("Bad field '" + std::string(key) + "' in " + context + " (" + expected +
+                " expected, got " + lua_type_name(actual) + ")");
+  };
+  // An integer in the range of int, from the value on top of the stack.
+  const auto read_int = [&](const char* key) {
+    const int actual = lua_type(l, -1);
+    if (actual != LUA_TNUMBER) {
+      bad_kind(key, "integer", actual);
+    }
+    const double number = lua_tonumber(l, -1);
+    if (!(number >= INT32_MIN && number <= INT32_MAX) || number != static_cast<double>(static_cast<int>(number))) {
+      table.error("Bad field '" + std::string(key) + "' in " + context + " (integer expected, got " +
+                  LuaWriter::number_to_string(number) + ")");
+    }
+    return static_cast<int>(number);
+  };
+
+  bool has_layer = false;
+  bool has_x = false;
+  bool has_y = false;
+  uint32_t seen = 0;
+  lua_pushnil(l);
+  while (lua_next(l, index) != 0) {
+    if (lua_type(l, -2) != LUA_TSTRING) {
+      table.error("Invalid field in " + context + " (field names must be strings)");
+    }
+    size_t key_size = 0;
+    const char* key = lua_tolstring(l, -2, &key_size);
+    const int key_id = find_key(key);
+    const EntityField* field = key_id >= EntityFieldKeys::NUM_COMMON_KEYS ?
+        type_fields.find_by_key_id(key_id) : nullptr;
+    if (key_id < 0 || (key_id >= EntityFieldKeys::NUM_COMMON_KEYS && field == nullptr)) {
+      table.error("Unknown field '" + std::string(key, key_size) + "' in " + context);
+    }
+
+    if (field != nullptr) {
+      const int actual = lua_type(l, -1);
+      switch (field->kind) {
+        case EntityFieldKind::STRING: {
+          if (actual != LUA_TSTRING) {
+            bad_kind(field->key, "string", actual);
+          }
+          size_t size = 0;
+          const char* text = lua_tolstring(l, -1, &size);
+          std::string& value = strings[field->slot];
+          value.assign(text, size);
+          if (!is_allowed_name(field->names, value)) {
+            table.error("Bad field '" + std::string(field->key) + "' in " + context + " (unknown " +
+                        names_word(field->names) + " '" + value + "')");
+          }
+          break;
+        }
+        case EntityFieldKind::INTEGER:
+          numbers[field->slot] = read_int(field->key);
+          break;
+        case EntityFieldKind::BOOLEAN:
+          if (actual != LUA_TBOOLEAN) {
+            bad_kind(field->key, "boolean", actual);
+          }
+          numbers[field->slot] = lua_toboolean(l, -1) != 0 ? 1 : 0;
+          break;
+      }
+      seen |= 1u << static_cast<unsigned>(field - fields.data());
+      lua_pop(l, 1);
+      continue;
+    }
+
+    switch (key_id) {
+      case EntityFieldKeys::LAYER:
+        entity.layer = read_int("layer");
+        has_layer = true;
+        break;
+      case EntityFieldKeys::X:
+        entity.xy.x = read_int("x");
+        has_x = true;
+        break;
+      case EntityFieldKeys::Y:
+        entity.xy.y = read_int("y");
+        has_y = true;
+        break;
+      case EntityFieldKeys::NAME: {
+        if (lua_type(l, -1) != LUA_TSTRING) {
+          bad_kind("name", "string", lua_type(l, -1));
+        }
+        size_t size = 0;
+        const char* text = lua_tolstring(l, -1, &size);
+        entity.name.assign(text, size);
+        break;
+      }
+      case EntityFieldKeys::ENABLED_AT_START:
+      case EntityFieldKeys::LOCKED: {
+        const char* name = key_id == EntityFieldKeys::LOCKED ? "locked" : "enabled_at_start";
+        if (lua_type(l, -1) != LUA_TBOOLEAN) {
+          bad_kind(name, "boolean", lua_type(l, -1));
+        }
+        (key_id == EntityFieldKeys::LOCKED ? entity.locked : entity.enabled_at_start) =
+            lua_toboolean(l, -1) != 0;
+        break;
+      }
+      case EntityFieldKeys::GROUP:
+        entity.group = read_int("group");
+        if (entity.group < 0) {
+          table.error("Bad field 'group' in " + context + " (a positive number is expected)");
+        }
+        break;
+      case EntityFieldKeys::USER_PROPERTIES:
+        table.for_each_table_in_list("user_properties", [&entity](const LuaTable& property, int) {
+          property.check_fields({ "key", "value" });
+          UserProperty pair(property.get_string("key"), property.get_string("value"));
+          if (!is_user_property_key_valid(pair.first)) {
+            property.error("Invalid user property key '" + pair.first + "' in " + property.get_context());
+          }
+          if (entity.has_user_property(pair.first)) {
+            property.error("Duplicate user property '" + pair.first + "' in " + property.get_context());
+          }
+          entity.add_user_property(pair);
+        });
+        break;
+      default:
+        break;
+    }
+    lua_pop(l, 1);
+  }
+
+  for (const auto& common : { std::make_pair(has_layer, "layer"), std::make_pair(has_x, "x"),
+                              std::make_pair(has_y, "y") }) {
+    if (!common.first) {
+      table.error("Missing field '" + std::string(common.second) + "' in " + context);
+    }
+  }
+  const uint32_t missing = type_fields.get_required_mask() & ~seen;
+  if (missing != 0) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if ((missing & (1u << i)) != 0) {
+        table.error("Missing field '" + std::string(fields[i].key) + "' in " + context);
+      }
+    }
+  }
+  return entity;
 }
 
 }  // namespace Velmora

@@ -1,5 +1,7 @@
 #include "velmora/entity_type.h"
 #include "velmora/resource_type.h"
+#include "velmora/starting_location_mode.h"
+#include "velmora/transition.h"
 
 namespace Velmora {
 
@@ -57,6 +59,28 @@ const EnumInfo<EntityType>::names_type& EnumInfoTraits<EntityType>::names() {
     { EntityType::BOMB, "bomb" },
     { EntityType::FIRE, "fire" },
     { EntityType::HOOKSHOT, "hookshot" },
+  };
+  return names;
+}
+
+const std::string EnumInfoTraits<Transition::Style>::pretty_name = "transition style";
+
+const EnumInfo<Transition::Style>::names_type& EnumInfoTraits<Transition::Style>::names() {
+  static const EnumInfo<Transition::Style>::names_type names = {
+    { Transition::Style::IMMEDIATE, "immediate" },
+    { Transition::Style::FADE, "fade" },
+    { Transition::Style::SCROLLING, "scrolling" },
+  };
+  return names;
+}
+
+const std::string EnumInfoTraits<StartingLocationMode>::pretty_name = "starting location mode";
+
+const EnumInfo<StartingLocationMode>::names_type& EnumInfoTraits<StartingLocationMode>::names() {
+  static const EnumInfo<StartingLocationMode>::names_type names = {
+    { StartingLocationMode::WHEN_WORLD_CHANGES, "when_world_changes" },
+    { StartingLocationMode::ALWAYS, "always" },
+    { StartingLocationMode::NEVER, "never" },
   };
   return names;
 }

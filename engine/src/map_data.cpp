@@ -3,7 +3,9 @@
 #include "velmora/lua_writer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace Velmora {
 
@@ -82,16 +84,32 @@ std::vector<int> MapData::get_layers_with_entities() const {
   return result;
 }
 
+const EntityData* MapData::find_entity(const EntityIndex& index) const {
+  if (index.index < 0) {
+    return nullptr;
+  }
+  const Layer* layer = find_layer(index.layer);
+  if (layer == nullptr || index.index >= static_cast<int>(layer->entities.size())) {
+    return nullptr;
+  }
+  return &layer->entities[static_cast<size_t>(index.index)];
+}
+
+EntityData* MapData::find_entity(const EntityIndex& index) {
+  return const_cast<EntityData*>(static_cast<const MapData&>(*this).find_entity(index));
+}
+
 bool MapData::entity_exists(const EntityIndex& index) const {
-  return index.index >= 0 && index.index < get_num_entities(index.layer);
+  return find_entity(index) != nullptr;
 }
 
 const EntityData& MapData::get_entity(const EntityIndex& index) const {
-  if (!entity_exists(index)) {
+  const EntityData* entity = find_entity(index);
+  if (entity == nullptr) {
     throw std::out_of_range("No entity at layer " + std::to_string(index.layer) + ", index " +
                             std::to_string(index.index));
   }
-  return layers.at(index.layer).entities[static_cast<size_t>(index.index)];
+  return *entity;
 }
 
 EntityData& MapData::get_entity(const EntityIndex& index) {
@@ -275,30 +293,56 @@ bool MapData::import_from_lua(LuaImporter& importer) {
     map.music_id = table.opt_string("music", std::string());
   });
 
+  // Each layer keeps its static tiles first. A tile written after dynamic
+  // entities of its layer waits here, so that reading stays linear.
+  std::map<int, std::vector<EntityData>> late_tiles;
+  auto reader = std::make_shared<EntityData::Reader>();
   for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
     if (!EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
       continue;
     }
     const EntityType type = kvp.first;
-    importer.add_entry(kvp.second, [&map, &properties_found, type](const LuaTable& table) {
+    importer.add_entry(kvp.second, [&map, &properties_found, &late_tiles, reader, type](const LuaTable& table) {
       if (!properties_found) {
         table.error("The properties entry must come before the entities");
       }
-      const EntityData entity = EntityData::from_table(type, table);
-      if (!map.is_valid_layer(entity.get_layer())) {
+      EntityData entity = reader->read(type, table);
+      const int layer_index = entity.get_layer();
+      if (!map.is_valid_layer(layer_index)) {
         table.error("Bad field 'layer' in " + table.get_context() + " (layer " +
-                    std::to_string(entity.get_layer()) + " is not between " +
+                    std::to_string(layer_index) + " is not between " +
                     std::to_string(map.min_layer) + " and " + std::to_string(map.max_layer) + ")");
       }
       if (entity.has_name() && map.entity_exists(entity.get_name())) {
         table.error("Duplicate entity name '" + entity.get_name() + "' in " + table.get_context());
       }
-      map.add_entity(entity);
+      Layer& layer = map.layers[layer_index];
+      const int index = static_cast<int>(layer.entities.size());
+      if (entity.has_name()) {
+        // A late tile's index is set right once the layer is complete.
+        map.named_entities.emplace(entity.get_name(), EntityIndex(layer_index, index));
+      }
+      if (entity.is_dynamic()) {
+        layer.entities.push_back(std::move(entity));
+      } else if (layer.num_tiles == index) {
+        layer.entities.push_back(std::move(entity));
+        ++layer.num_tiles;
+      } else {
+        late_tiles[layer_index].push_back(std::move(entity));
+      }
     });
   }
 
   if (!importer.run()) {
     return false;
+  }
+  for (auto& kvp : late_tiles) {
+    Layer& layer = map.layers[kvp.first];
+    layer.entities.insert(layer.entities.begin() + layer.num_tiles,
+                          std::make_move_iterator(kvp.second.begin()),
+                          std::make_move_iterator(kvp.second.end()));
+    layer.num_tiles += static_cast<int>(kvp.second.size());
+    map.update_names(kvp.first);
   }
   *this = std::move(map);
   return true;

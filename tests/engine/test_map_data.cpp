@@ -5,7 +5,11 @@
 #include <velmora/entity_data.h>
 #include <velmora/map_data.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <set>
 
 using namespace Velmora;
 
@@ -80,7 +84,6 @@ const char* const canonical_map =
     "  direction = 3,\n"
     "  sprite = \"npc/old_man\",\n"
     "  subtype = \"1\",\n"
-    "  unknown_flag = true,\n"
     "  user_properties = { { key = \"mood\", value = \"grumpy\" }, { key = \"_count\", value = \"2\" } },\n"
     "}\n"
     "\n"
@@ -103,7 +106,10 @@ class TestMapData : public QObject {
 private slots:
   void empty_file_is_an_empty_map();
   void canonical_map_round_trips_byte_identical();
-  void entity_fields_survive_whatever_their_type();
+  void entity_fields_follow_the_table_of_their_type();
+  void new_entities_hold_the_defaults_of_their_type_data();
+  void new_entities_hold_the_defaults_of_their_type();
+  void every_entity_type_round_trips_byte_identical();
   void static_tiles_come_first_in_each_layer();
   void bad_files_data();
   void bad_files();
@@ -158,7 +164,7 @@ void TestMapData::canonical_map_round_trips_byte_identical() {
   QCOMPARE(QString::fromStdString(export_text(map)).count("\n}\n\n"), 6);
 }
 
-void TestMapData::entity_fields_survive_whatever_their_type() {
+void TestMapData::entity_fields_follow_the_table_of_their_type() {
   MapData map;
   QVERIFY(map.import_from_buffer(canonical_map, "canonical.dat"));
 
@@ -171,25 +177,96 @@ void TestMapData::entity_fields_survive_whatever_their_type() {
   QVERIFY(npc.is_integer("direction"));
   QCOMPARE(npc.get_integer("direction"), 3);
   QVERIFY(npc.is_string("subtype"));
-  QVERIFY(npc.is_boolean("unknown_flag"));
   QVERIFY(!npc.has_field("width"));
   QVERIFY(!npc.has_field("name"));  // Common properties are no fields.
+  QVERIFY(!npc.has_field("transition"));  // A legacy field is no field either.
   QCOMPARE(npc.get_user_property_count(), 2);
   QVERIFY(npc.get_user_property(1) == EntityData::UserProperty("_count", "2"));
+
+  // A field left out of the file holds its default and is unset.
+  QVERIFY(npc.has_field("behavior"));
+  QVERIFY(npc.is_field_optional("behavior"));
+  QVERIFY(npc.is_field_unset("behavior"));
+  QCOMPARE(npc.get_string("behavior"), std::string("map"));
+  QVERIFY(!npc.is_field_optional("direction"));
+  QVERIFY(!npc.is_field_unset("direction"));
 
   const EntityData& teletransporter = map.get_entity(EntityIndex(0, 1));
   QCOMPARE(teletransporter.get_group(), 3);
   QCOMPARE(teletransporter.get_xy(), Point(0, 224));
   QCOMPARE(teletransporter.get_layer(), 0);
 
-  // A field keeps its kind: a string field takes no integer.
+  // A field keeps its kind, and a type takes only its own fields.
   EntityData copy = npc;
   QVERIFY(!copy.set_integer("subtype", 2));
   QVERIFY(copy.set_string("subtype", "0"));
   QVERIFY(!copy.set_string("layer", "1"));
   QVERIFY(!copy.set_boolean("not a key", true));
-  QVERIFY(copy.set_boolean("new_flag", true));
+  QVERIFY(!copy.set_boolean("new_flag", true));
+  QVERIFY(!copy.set_integer("transition", 2));
   QVERIFY(copy != npc);
+
+  // Setting an optional field to its default unsets it: it is not written.
+  QVERIFY(copy.set_string("sprite", ""));
+  QVERIFY(copy.is_field_unset("sprite"));
+  std::string text;
+  QVERIFY(copy.export_to_buffer(text));
+  QVERIFY(text.find("sprite") == std::string::npos);
+  QVERIFY(text.find("subtype") == std::string::npos);
+
+  // A field that names a value of an enumeration takes only its names.
+  EntityData changed = teletransporter;
+  QVERIFY(!changed.set_string("transition", "Fade"));
+  QCOMPARE(changed.get_string("transition"), std::string("fade"));
+  QVERIFY(changed.set_string("transition", "immediate"));
+}
+
+void TestMapData::new_entities_hold_the_defaults_of_their_type_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("tile") << int(EntityType::TILE)
+      << "tile{\n  layer = 0,\n  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n  pattern = \"\",\n}\n\n";
+  QTest::newRow("teletransporter") << int(EntityType::TELETRANSPORTER)
+      << "teletransporter{\n  layer = 0,\n  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n"
+         "  destination_map = \"\",\n  destination = \"\",\n  transition = \"fade\",\n}\n\n";
+  QTest::newRow("destructible: no required field") << int(EntityType::DESTRUCTIBLE)
+      << "destructible{\n  layer = 0,\n  x = 0,\n  y = 0,\n}\n\n";
+  QTest::newRow("crystal: no field") << int(EntityType::CRYSTAL)
+      << "crystal{\n  layer = 0,\n  x = 0,\n  y = 0,\n}\n\n";
+}
+
+void TestMapData::new_entities_hold_the_defaults_of_their_type() {
+  QFETCH(int, type);
+  QFETCH(QString, text);
+
+  const EntityData entity(static_cast<EntityType>(type));
+  QCOMPARE(QString::fromStdString(export_text(entity)), text);
+  EntityData read;
+  QVERIFY2(read.import_from_buffer(text.toStdString(), "entity"), read.get_last_error().to_string().c_str());
+  QVERIFY(read == entity);
+}
+
+void TestMapData::every_entity_type_round_trips_byte_identical() {
+  const QString path = QString(VELMORA_TEST_SOURCE_DIR) + "/fixtures/every_entity_type.dat";
+  const QByteArray original = VelmoraEditor::TestSupport::read_file(path);
+  QVERIFY(!original.isEmpty());
+
+  MapData map;
+  QVERIFY2(map.import_from_file(QFile::encodeName(path).toStdString()),
+           map.get_last_error().to_string().c_str());
+  // Every type a map file may hold, with every field it may hold, set.
+  std::set<EntityType> types;
+  for (const int layer : map.get_layers_with_entities()) {
+    for (int i = 0; i < map.get_num_entities(layer); ++i) {
+      const EntityData& entity = map.get_entity(EntityIndex(layer, i));
+      types.insert(entity.get_type());
+      for (const EntityField& field : entity.get_type_fields().get_fields()) {
+        QVERIFY2(!entity.is_unset(field), field.key);
+      }
+    }
+  }
+  QCOMPARE(types.size(), static_cast<size_t>(EntityType::CUSTOM) + 1);
+  QCOMPARE(QString::fromStdString(export_text(map)), QString::fromUtf8(original));
 }
 
 void TestMapData::static_tiles_come_first_in_each_layer() {
@@ -230,27 +307,64 @@ void TestMapData::bad_files_data() {
   QTest::newRow("layers upside down")
       << "properties{ min_layer = 2, max_layer = 0 }\n" << "bad.dat:1: Bad layers";
   QTest::newRow("layer outside the map")
-      << "properties{}\n\nnpc{ layer = 3, x = 0, y = 0 }\n"
+      << "properties{}\n\nnpc{ layer = 3, x = 0, y = 0, direction = 0 }\n"
       << "bad.dat:3: Bad field 'layer' in npc (layer 3 is not between 0 and 2)";
   QTest::newRow("missing position")
       << "properties{}\nchest{ layer = 0, x = 0 }\n" << "bad.dat:2: Missing field 'y' in chest";
   QTest::newRow("duplicate name")
       << "properties{}\nchest{ layer = 0, x = 0, y = 0, name = \"a\" }\n"
-         "npc{ layer = 1, x = 0, y = 0, name = \"a\" }\n"
+         "npc{ layer = 1, x = 0, y = 0, direction = 0, name = \"a\" }\n"
       << "bad.dat:3: Duplicate entity name 'a' in npc";
   QTest::newRow("fractional field")
       << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = 1.5 }\n"
       << "bad.dat:2: Bad field 'direction' in npc (integer expected, got 1.5)";
   QTest::newRow("table field")
-      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, sprite = {} }\n"
-      << "bad.dat:2: Bad field 'sprite' in npc (string, integer or boolean expected)";
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = 0, sprite = {} }\n"
+      << "bad.dat:2: Bad field 'sprite' in npc (string expected, got table)";
+  QTest::newRow("unknown field")
+      << "properties{}\n\nchest{\n  layer = 0,\n  x = 0,\n  y = 0,\n  direction = 0,\n}\n"
+      << "bad.dat:3: Unknown field 'direction' in chest";
+  QTest::newRow("field of another type")
+      << "properties{}\ntile{ layer = 0, x = 0, y = 0, width = 16, height = 16, pattern = \"a\", sprite = \"b\" }\n"
+      << "bad.dat:2: Unknown field 'sprite' in tile";
+  QTest::newRow("number for a string")
+      << "properties{}\ntile{ layer = 0, x = 0, y = 0, width = 16, height = 16, pattern = 12 }\n"
+      << "bad.dat:2: Bad field 'pattern' in tile (string expected, got number)";
+  QTest::newRow("string for an integer")
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = \"3\" }\n"
+      << "bad.dat:2: Bad field 'direction' in npc (integer expected, got string)";
+  QTest::newRow("integer for a boolean")
+      << "properties{}\nwall{ layer = 0, x = 0, y = 0, width = 8, height = 8, stops_hero = 1 }\n"
+      << "bad.dat:2: Bad field 'stops_hero' in wall (boolean expected, got number)";
+  QTest::newRow("integer out of range")
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 4294967296, direction = 0 }\n"
+      << "bad.dat:2: Bad field 'y' in npc (integer expected, got 4294967296)";
+  QTest::newRow("missing required field")
+      << "properties{}\ntile{ layer = 0, x = 0, y = 0, width = 16, height = 16 }\n"
+      << "bad.dat:2: Missing field 'pattern' in tile";
+  QTest::newRow("unknown transition")
+      << "properties{}\nteletransporter{ layer = 0, x = 0, y = 0, width = 16, height = 16,"
+         " destination_map = \"a\", destination = \"\", transition = \"Fade\" }\n"
+      << "bad.dat:2: Bad field 'transition' in teletransporter (unknown transition style 'Fade')";
+  QTest::newRow("unknown ground")
+      << "properties{}\ndestructible{ layer = 0, x = 0, y = 0, ground = \"mud\" }\n"
+      << "bad.dat:2: Bad field 'ground' in destructible (unknown ground 'mud')";
+  QTest::newRow("unknown starting location mode")
+      << "properties{}\ndestination{ layer = 0, x = 0, y = 0, direction = 0, starting_location_mode = \"yes\" }\n"
+      << "bad.dat:2: Bad field 'starting_location_mode' in destination (unknown starting location mode 'yes')";
+  QTest::newRow("unknown type")
+      << "properties{}\n\n\nbarrel{ layer = 0, x = 0, y = 0 }\n" << "bad.dat:4:";
+  QTest::newRow("a call of anything but an entry")
+      << "properties{}\nchest{ layer = 0, x = 0, y = 0, name = os.getenv(\"HOME\") }\n" << "bad.dat:2:";
+  QTest::newRow("endless loop")
+      << "properties{}\nwhile true do end\n" << "bad.dat:2: too many instructions";
   QTest::newRow("engine-only entity")
       << "properties{}\nhero{ layer = 0, x = 0, y = 0 }\n" << "bad.dat:2:";
   QTest::newRow("bad user property key")
-      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, user_properties = { { key = \"1a\", value = \"\" } } }\n"
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = 0, user_properties = { { key = \"1a\", value = \"\" } } }\n"
       << "bad.dat:2: Invalid user property key '1a'";
   QTest::newRow("duplicate user property")
-      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, user_properties = "
+      << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = 0, user_properties = "
          "{ { key = \"a\", value = \"\" }, { key = \"a\", value = \"b\" } } }\n"
       << "bad.dat:2: Duplicate user property 'a'";
 }
@@ -408,7 +522,7 @@ void TestMapData::big_map_loads_and_empties_in_linear_time() {
     text += "tile{ layer = 0, x = 0, y = 0, width = 8, height = 8, pattern = \"grass\" }\n";
   }
   for (int i = 0; i < count; ++i) {
-    text += "npc{ layer = 0, x = 0, y = 0, name = \"npc_" + std::to_string(i) + "\" }\n";
+    text += "npc{ layer = 0, x = 0, y = 0, direction = 3, name = \"npc_" + std::to_string(i) + "\" }\n";
   }
 
   QElapsedTimer timer;

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "velmora/entity_fields.h"
 #include "velmora/entity_type.h"
 #include "velmora/lua_data.h"
 #include "velmora/point.h"
 
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct lua_State;
 
 namespace Velmora {
 
@@ -18,38 +22,31 @@ class LuaTable;
  *
  * The common properties (type, name, layer, position, enabled at start,
  * locked, group, user properties) have their own accessors. Everything else
- * the entity holds is a specific property ("field"): a key with a string,
- * integer or boolean value. Fields are kept by key, whatever the type, so an
- * entity is always written back with all it was read with.
+ * is a specific property ("field") of the type, as the engine's table of
+ * entity fields gives it (EntityTypeFields): a key with a string, integer or
+ * boolean value, required or optional. A new entity holds the default of
+ * every field.
+ *
+ * The values are kept in one block laid out by the type's table, so that the
+ * hundred thousand tiles of a big map stay small.
  *
  * As a data file of its own, an entity text is exactly one entry in the
  * syntax of a map data file (see MapData).
  */
 class EntityData : public LuaData {
 public:
-  enum class FieldKind { STRING, INTEGER, BOOLEAN };
-
-  /** The value of one specific property. */
-  struct FieldValue {
-    FieldKind kind = FieldKind::STRING;
-    std::string string_value;
-    int int_value = 0;
-    bool bool_value = false;
-
-    static FieldValue of_string(const std::string& value);
-    static FieldValue of_integer(int value);
-    static FieldValue of_boolean(bool value);
-
-    bool operator==(const FieldValue& other) const;
-    bool operator!=(const FieldValue& other) const { return !(*this == other); }
-  };
-
-  using FieldMap = std::map<std::string, FieldValue>;
   using UserProperty = std::pair<std::string, std::string>;
 
-  /** A tile at (0, 0) on layer 0, without name nor field. */
+  class Reader;
+
+  /** A tile at (0, 0) on layer 0, without name. */
   EntityData();
   explicit EntityData(EntityType type);
+  EntityData(const EntityData& other);
+  EntityData(EntityData&& other) noexcept;
+  EntityData& operator=(const EntityData& other);
+  EntityData& operator=(EntityData&& other) noexcept;
+  ~EntityData() override;
 
   EntityType get_type() const { return type; }
   /** The entity type's name in map files, such as "tile". */
@@ -77,8 +74,8 @@ public:
   bool set_group(int group);
 
   // User properties: free key and value pairs, in order, keys unique.
-  const std::vector<UserProperty>& get_user_properties() const { return user_properties; }
-  int get_user_property_count() const { return static_cast<int>(user_properties.size()); }
+  const std::vector<UserProperty>& get_user_properties() const;
+  int get_user_property_count() const;
   /** The pair at that position, or two empty strings. */
   UserProperty get_user_property(int index) const;
   bool has_user_property(const std::string& key) const;
@@ -87,11 +84,12 @@ public:
   /** False when the key is not valid or already present. */
   bool add_user_property(const UserProperty& property);
   bool remove_user_property(int index);
-  /** A key is a Lua identifier: a letter or "_", then letters, digits or "_". */
+  /** A key is a Lua identifier: a letter or "_", then letters, digits or "_", and no Lua keyword. */
   static bool is_user_property_key_valid(const std::string& key);
 
-  // Specific properties.
-  const FieldMap& get_fields() const { return fields; }
+  // Specific properties. A key that is not a field of the type (legacy
+  // fields included) has none of them.
+  const EntityTypeFields& get_type_fields() const { return EntityTypeFields::of(type); }
   bool has_field(const std::string& key) const;
   bool is_string(const std::string& key) const;
   bool is_integer(const std::string& key) const;
@@ -101,27 +99,33 @@ public:
   int get_integer(const std::string& key) const;
   bool get_boolean(const std::string& key) const;
   /**
-   * \brief Sets a field, adding it when missing.
-   * \return false (nothing changed) when the key is a common property's,
-   * is not a valid key, or holds a value of another kind.
+   * \brief Sets a field.
+   * \return false (nothing changed) when the type has no field of that key
+   * and kind, or when the value is not one of the names the field allows.
    */
   bool set_string(const std::string& key, const std::string& value);
   bool set_integer(const std::string& key, int value);
   bool set_boolean(const std::string& key, bool value);
-  /** Whether the field may be left unset in a map file (none may, for now). */
+  /** Whether the field may be left out of a map file. */
   bool is_field_optional(const std::string& key) const;
-  /** Whether an optional field has no value. */
+  /** Whether an optional field holds its default, so that it is not written. */
   bool is_field_unset(const std::string& key) const;
+
+  /** The value of a field of the type's table (any field of get_type_fields(), legacy ones too). */
+  const std::string& get_string(const EntityField& field) const;
+  /** An integer, or 0 and 1 for a boolean. */
+  int get_number(const EntityField& field) const;
+  bool is_unset(const EntityField& field) const;
+  /** Sets a string field; false (nothing changed) for a name the field does not allow. */
+  bool set_string(const EntityField& field, const std::string& value);
+  /** Sets an integer, or a boolean from 0 or 1. */
+  void set_number(const EntityField& field, int value);
 
   /** Whether a key is one of the common properties written by every entity. */
   static bool is_common_key(const std::string& key);
+  /** Whether a string is one of the names a field allows. */
+  static bool is_allowed_name(EntityFieldNames names, const std::string& value);
 
-  /**
-   * \brief Reads an entity from the table of its entry.
-   *
-   * Throws LuaDataException with a clear message on a bad field.
-   */
-  static EntityData from_table(EntityType type, const LuaTable& table);
   /** Writes the entity as one entry. */
   void write(LuaWriter& writer) const;
 
@@ -133,17 +137,53 @@ protected:
   void export_to_lua(LuaWriter& writer) const override;
 
 private:
-  bool set_field(const std::string& key, const FieldValue& value);
+  const EntityField* find_field(const std::string& key) const;
+  int32_t* numbers() const;
+  std::string* strings() const;
+  void make_values();
+  void copy_values(const EntityData& other);
+  void free_values();
 
   EntityType type = EntityType::TILE;
-  std::string name;
-  int layer = 0;
-  Point xy;
   bool enabled_at_start = true;
   bool locked = false;
+  int layer = 0;
+  Point xy;
   int group = 0;
-  std::vector<UserProperty> user_properties;
-  FieldMap fields;
+  std::string name;
+  std::unique_ptr<std::vector<UserProperty>> user_properties;  // Null while there are none.
+  unsigned char* values = nullptr;  // Integers and booleans, then strings; see make_values().
+};
+
+/**
+ * \brief Reads entity entries of one Lua state, checking each field against
+ * the table of entity fields.
+ *
+ * Every key an entity may hold is interned once in the state and found again
+ * by the address of its string, since Lua keeps one copy of equal strings: a
+ * big map has a hundred thousand entries with the same few keys.
+ */
+class EntityData::Reader {
+public:
+  Reader();
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  /**
+   * \brief Reads the table of an entry of that type.
+   *
+   * Throws LuaDataException on an unknown field, a value of the wrong kind or
+   * a missing required field.
+   */
+  EntityData read(EntityType type, const LuaTable& table);
+
+private:
+  void prepare(lua_State* l);
+  int find_key(const char* address) const;
+
+  lua_State* l = nullptr;
+  std::vector<std::pair<const char*, int>> key_table;  // Open addressing by address.
 };
 
 }  // namespace Velmora

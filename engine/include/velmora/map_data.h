@@ -78,6 +78,9 @@ public:
 
   /** Whether the index names an entity. */
   bool entity_exists(const EntityIndex& index) const;
+  /** The entity at an index, or null when there is none. */
+  const EntityData* find_entity(const EntityIndex& index) const;
+  EntityData* find_entity(const EntityIndex& index);
   /** The entity at an index; std::out_of_range when there is none. */
   const EntityData& get_entity(const EntityIndex& index) const;
   EntityData& get_entity(const EntityIndex& index);
