@@ -7,6 +7,7 @@
 
 #include <velmora/map_data.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +16,17 @@ using namespace VelmoraEditor;
 using TestSupport::exception_message;
 
 namespace {
+
+/** Layers -1 to 2; layer 0 lists a tile after dynamic entities, as a hand-written file may. */
+const QByteArray layered_map_file =
+    "properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n  min_layer = -1,\n  max_layer = 2,\n}\n\n"
+    "tile{ layer = -1, x = 0, y = 0, width = 32, height = 16, pattern = \"grass\" }\n"
+    "npc{ layer = 0, x = 8, y = 13, name = \"guard\", direction = 1, group = 4 }\n"
+    "destination{ layer = 0, x = 24, y = 13, name = \"entry\", direction = 3 }\n"
+    "tile{ layer = 0, x = 0, y = 16, width = 16, height = 16, pattern = \"grass\", group = 4 }\n"
+    "block{ layer = 0, x = 40, y = 13, direction = 2 }\n"
+    "destination{ layer = 2, x = 56, y = 13, name = \"start\", default = true, direction = 3 }\n"
+    "destination{ layer = 2, x = 72, y = 13, name = \"other\", default = true, direction = 3, group = 9 }\n";
 
 const QByteArray tileset_file =
     "tile_pattern{\n  id = \"grass\",\n  ground = \"traversable\",\n  x = 0,\n  y = 0,\n"
@@ -49,6 +61,15 @@ private slots:
   void layer_range_drops_the_entities_that_leave_it();
   void layer_range_of_the_whole_int_range();
   void save_writes_the_file_or_fails_cleanly();
+  void map_properties_announce_changes_only();
+  void tileset_that_cannot_open_changes_nothing();
+  void entity_lists_by_layer_with_static_tiles_first();
+  void queries_on_indexes_that_name_no_entity_data();
+  void queries_on_indexes_that_name_no_entity();
+  void queries_over_several_entities();
+  void removing_and_adding_back_renumbers_the_layer();
+  void maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged_data();
+  void maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -169,10 +190,10 @@ void TestMapModel::layer_range_of_the_whole_int_range() {
   // hold entities, not every number up to the largest int.
   TestSupport::write_file(root + "/data/maps/wide.dat",
                           "properties{\n  min_layer = -2147483648,\n  max_layer = 2147483647,\n}\n\n"
-                          "npc{\n  layer = 2147483647,\n  x = 0,\n  y = 0,\n}\n\n"
-                          "npc{\n  layer = 5,\n  x = 0,\n  y = 0,\n  name = \"five\",\n}\n\n"
-                          "npc{\n  layer = -2147483648,\n  x = 0,\n  y = 0,\n}\n\n"
-                          "npc{\n  layer = 1,\n  x = 0,\n  y = 0,\n}\n\n");
+                          "npc{\n  layer = 2147483647,\n  x = 0,\n  y = 0,\n  direction = 0,\n}\n\n"
+                          "npc{\n  layer = 5,\n  x = 0,\n  y = 0,\n  direction = 0,\n  name = \"five\",\n}\n\n"
+                          "npc{\n  layer = -2147483648,\n  x = 0,\n  y = 0,\n  direction = 0,\n}\n\n"
+                          "npc{\n  layer = 1,\n  x = 0,\n  y = 0,\n  direction = 0,\n}\n\n");
   MapModel map(*quest, "wide");
   QElapsedTimer timer;
   timer.start();
@@ -216,6 +237,278 @@ void TestMapModel::save_writes_the_file_or_fails_cleanly() {
   });
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), before);
+}
+
+void TestMapModel::map_properties_announce_changes_only() {
+  MapModel map(*quest, "main");
+  QVERIFY(!map.has_world());
+  QVERIFY(!map.has_floor());
+  QSignalSpy world_spy(&map, &MapModel::world_changed);
+  QSignalSpy floor_spy(&map, &MapModel::floor_changed);
+  QSignalSpy location_spy(&map, &MapModel::location_changed);
+  QSignalSpy music_spy(&map, &MapModel::music_id_changed);
+
+  map.set_world("");
+  map.set_location(QPoint(0, 0));
+  map.set_music_id("");
+  map.set_floor(map.get_floor());
+  QCOMPARE(world_spy.count() + floor_spy.count() + location_spy.count() + music_spy.count(), 0);
+
+  map.set_world("outside");
+  map.set_floor(-1);
+  map.set_location(QPoint(320, -240));
+  map.set_music_id("village");
+  map.set_music_id("village");
+  QCOMPARE(world_spy.count(), 1);
+  QCOMPARE(floor_spy.count(), 1);
+  QCOMPARE(location_spy.count(), 1);
+  QCOMPARE(music_spy.count(), 1);
+  QCOMPARE(location_spy.at(0).at(0).toPoint(), QPoint(320, -240));
+  map.save();
+
+  MapModel reloaded(*quest, "main");
+  QVERIFY(reloaded.has_world());
+  QCOMPARE(reloaded.get_world(), QString("outside"));
+  QVERIFY(reloaded.has_floor());
+  QCOMPARE(reloaded.get_floor(), -1);
+  QCOMPARE(reloaded.get_location(), QPoint(320, -240));
+  QCOMPARE(reloaded.get_music_id(), QString("village"));
+}
+
+void TestMapModel::tileset_that_cannot_open_changes_nothing() {
+  TestSupport::write_file(root + "/data/tilesets/broken.dat", "tile_pattern{ id = 3 }\n");
+  MapModel map(*quest, "main");
+  QSignalSpy spy(&map, &MapModel::tileset_id_changed);
+  QVERIFY(TestSupport::exception_message([&] { map.set_tileset_id("broken"); })
+              .startsWith("Cannot open tileset data file"));
+  // The data and the model still name the same tileset.
+  QCOMPARE(map.get_tileset_id(), QString("forest"));
+  QCOMPARE(map.get_tileset_model().data(), quest->get_tileset("forest"));
+  QCOMPARE(spy.count(), 0);
+  map.save();
+  QCOMPARE(read_map(quest->get_map_data_file_path("main")).get_tileset_id(), std::string("forest"));
+}
+
+void TestMapModel::entity_lists_by_layer_with_static_tiles_first() {
+  TestSupport::write_file(root + "/data/maps/layered.dat", layered_map_file);
+  MapModel map(*quest, "layered");
+  QCOMPARE(map.get_num_entities(), 7);
+  const QList<QList<int>> counts = { { -1, 1, 1 }, { 0, 4, 1 }, { 1, 0, 0 }, { 2, 2, 0 } };
+  for (const QList<int>& count : counts) {
+    QCOMPARE(map.get_num_entities(count[0]), count[1]);
+    QCOMPARE(map.get_num_tiles(count[0]), count[2]);
+    QCOMPARE(map.get_num_dynamic_entities(count[0]), count[1] - count[2]);
+  }
+  // The tile of layer 0 comes first; each model holds its own index.
+  const QList<EntityType> layer_0 = { EntityType::TILE, EntityType::NPC, EntityType::DESTINATION, EntityType::BLOCK };
+  for (int i = 0; i < layer_0.size(); ++i) {
+    QCOMPARE(map.get_entity_type({ 0, i }), layer_0[i]);
+    QCOMPARE(map.get_entity({ 0, i }).get_index(), EntityIndex(0, i));
+    QCOMPARE(&map.get_entity({ 0, i }).get_entity(), &map.get_internal_entity({ 0, i }));
+  }
+  QCOMPARE(map.get_entity({ -1, 0 }).get_size(), QSize(32, 16));
+  QCOMPARE(map.get_entity_layer({ -1, 0 }), -1);
+  QVERIFY(!map.entity_exists({ 1, 0 }));
+
+  const QMap<QString, EntityIndex> named = { { "entry", { 0, 2 } }, { "guard", { 0, 1 } },
+                                             { "other", { 2, 1 } }, { "start", { 2, 0 } } };
+  QCOMPARE(map.get_named_entities(), named);
+  QCOMPARE(map.find_entity_by_name("guard"), EntityIndex(0, 1));
+  QCOMPARE(map.get_entity_name({ 0, 1 }), QString("guard"));
+  QVERIFY(map.entity_name_exists("start"));
+  QCOMPARE(map.find_entity_by_name("nobody"), EntityIndex());
+
+  QCOMPARE(map.get_entities_in_group(4), EntityIndexes({ { 0, 0 }, { 0, 1 } }));
+  QCOMPARE(map.get_entities_in_group(9), EntityIndexes({ { 2, 1 } }));
+  QVERIFY(map.get_entities_in_group(5).isEmpty());
+  QVERIFY(map.group_exists(4));
+  QVERIFY(!map.group_exists(0));
+}
+
+void TestMapModel::queries_on_indexes_that_name_no_entity_data() {
+  QTest::addColumn<int>("layer");
+  QTest::addColumn<int>("index");
+  QTest::newRow("the invalid index") << 0 << -1;
+  QTest::newRow("past the end") << 0 << 4;
+  QTest::newRow("negative index") << 2 << -5;
+  QTest::newRow("empty layer of the range") << 1 << 0;
+  QTest::newRow("layer outside the range") << 7 << 0;
+  QTest::newRow("lowest int") << -2147483647 - 1 << 0;
+}
+
+void TestMapModel::queries_on_indexes_that_name_no_entity() {
+  QFETCH(int, layer);
+  QFETCH(int, index);
+  TestSupport::write_file(root + "/data/maps/layered.dat", layered_map_file);
+  const MapModel map(*quest, "layered");
+  const EntityIndex nothing(layer, index);
+
+  QVERIFY(!map.entity_exists(nothing));
+  QCOMPARE(map.get_entity_type(nothing), EntityType::TILE);
+  QVERIFY(map.get_entity_type_name(nothing).isNull());
+  QVERIFY(map.get_entity_name(nothing).isNull());
+  QCOMPARE(map.get_entity_layer(nothing), -1);
+  QVERIFY(!map.get_entity_field(nothing, "direction").isValid());
+  QVERIFY(!map.has_entity_field(nothing, "direction"));
+  QCOMPARE(map.get_entity_xy(nothing), QPoint());
+  QCOMPARE(map.get_entity_top_left(nothing), QPoint());
+  QCOMPARE(map.get_entity_origin(nothing), QPoint());
+  QVERIFY(!map.get_entity_size(nothing).isValid());
+  QVERIFY(map.get_entity_bounding_box(nothing).isNull());
+  QVERIFY(!map.has_entity_direction_field(nothing));
+  QVERIFY(!map.is_entity_no_direction_allowed(nothing));
+  QVERIFY(map.get_entity_no_direction_text(nothing).isEmpty());
+  QCOMPARE(map.get_entity_num_directions(nothing), 0);
+  QCOMPARE(map.get_entity_direction(nothing), -1);
+  QVERIFY(!map.is_entity_locked(nothing));
+  QCOMPARE(map.get_entity_group(nothing), 0);
+  QCOMPARE(map.get_entity_user_property_count(nothing), 0);
+  QVERIFY(map.get_entity_user_property(nothing, 0).first.isNull());
+  QCOMPARE(map.get_num_entities(layer), 0 + (layer == 0 ? 4 : layer == 2 ? 2 : 0));
+
+  // The entity itself is an error, never a look-up out of bounds.
+  const QString expected = QString("No entity at layer %1, index %2").arg(layer).arg(index);
+  QVERIFY(TestSupport::exception_message([&] { map.get_entity(nothing); }).startsWith(expected));
+  QVERIFY(TestSupport::exception_message([&] { map.get_internal_entity(nothing); }).startsWith(expected));
+  QVERIFY(TestSupport::exception_message([&] { EntityModel::clone(const_cast<MapModel&>(map), nothing); })
+              .startsWith(expected));
+}
+
+void TestMapModel::queries_over_several_entities() {
+  TestSupport::write_file(root + "/data/maps/layered.dat", layered_map_file);
+  MapModel map(*quest, "layered");
+  const EntityIndex tile(0, 0), guard(0, 1), entry(0, 2), block(0, 3), start(2, 0), other(2, 1);
+
+  EntityType type = EntityType::WALL;
+  QVERIFY(!map.is_common_type({}, type));
+  QCOMPARE(type, EntityType::WALL);
+  QVERIFY(map.is_common_type({ entry, start, other }, type));
+  QCOMPARE(type, EntityType::DESTINATION);
+  QVERIFY(!map.is_common_type({ entry, block }, type));
+  QCOMPARE(type, EntityType::DESTINATION);
+  QVERIFY(map.are_tiles({ tile, { -1, 0 } }));
+  QVERIFY(!map.are_tiles({ tile, guard }));
+  QVERIFY(!map.are_tiles({}));
+
+  int layer = 42;
+  QVERIFY(!map.is_common_layer({}, layer));
+  QCOMPARE(layer, 42);
+  QVERIFY(map.is_common_layer({ guard, block }, layer));
+  QCOMPARE(layer, 0);
+  QVERIFY(!map.is_common_layer({ guard, start }, layer));
+
+  QCOMPARE(map.find_entities_of_type(EntityType::DESTINATION), EntityIndexes({ entry, start, other }));
+  QVERIFY(map.find_entities_of_type(EntityType::CHEST).isEmpty());
+  // The first default destination, in layer then list order.
+  QCOMPARE(map.find_default_destination_index(), start);
+
+  QCOMPARE(map.get_entities_group({}), -1);
+  QCOMPARE(map.get_entities_group({ tile, guard }), 4);
+  QCOMPARE(map.get_entities_group({ entry, start }), 0);
+  QCOMPARE(map.get_entities_group({ guard, other }), -1);
+
+  // Directions: every entity here has the base rules until its type sets its own.
+  int num_directions = -7;
+  QString no_direction_text = "untouched";
+  QVERIFY(!map.is_common_direction_rules({}, num_directions, no_direction_text));
+  QCOMPARE(num_directions, -7);
+  QVERIFY(map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  QCOMPARE(num_directions, 1);
+  QVERIFY(no_direction_text.isEmpty());
+  map.get_entity(block).set_no_direction_allowed(true);
+  QVERIFY(!map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  map.get_entity(guard).set_no_direction_allowed(true);
+  map.get_entity(guard).set_no_direction_text("Any");
+  QVERIFY(!map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  map.get_entity(block).set_no_direction_text("Any");
+  QVERIFY(map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  QCOMPARE(no_direction_text, QString("Any"));
+  // A type without direction has its own rules.
+  QVERIFY(!map.is_common_direction_rules({ guard, tile }, num_directions, no_direction_text));
+
+  int direction = -9;
+  QVERIFY(!map.is_common_direction({}, direction));
+  QCOMPARE(direction, -9);
+  QVERIFY(!map.is_common_direction({ guard, block }, direction));
+  QCOMPARE(direction, 1);
+  QVERIFY(map.is_common_direction({ entry, start }, direction));
+  QCOMPARE(direction, 3);
+}
+
+void TestMapModel::removing_and_adding_back_renumbers_the_layer() {
+  TestSupport::write_file(root + "/data/maps/layered.dat", layered_map_file);
+  MapModel map(*quest, "layered");
+  QList<QString> events;
+  connect(&map, &MapModel::entities_about_to_be_removed, this, [&](const EntityIndexes& indexes) {
+    events << QString("about to remove %1").arg(indexes.size());
+  });
+  connect(&map, &MapModel::entities_removed, this, [&](const EntityIndexes& indexes) {
+    // The lists are renumbered by then.
+    events << QString("removed %1, guard at %2").arg(indexes.size()).arg(map.find_entity_by_name("guard").index);
+  });
+  connect(&map, &MapModel::entities_about_to_be_added, this, [&](const EntityIndexes& indexes) {
+    events << QString("about to add %1").arg(indexes.size());
+  });
+  connect(&map, &MapModel::entity_name_changed, this, [&](const EntityIndex& index, const QString& name) {
+    events << QString("named %1 at %2").arg(name).arg(index.index);
+  });
+  connect(&map, &MapModel::entities_added, this, [&](const EntityIndexes& indexes) {
+    events << QString("added %1").arg(indexes.size());
+  });
+
+  const EntityModel* tile = &map.get_entity({ 0, 0 });
+  const EntityModel* entry = &map.get_entity({ 0, 2 });
+  AddableEntities removed = map.remove_entities({ { 0, 0 }, { 0, 2 } });
+  QCOMPARE(removed.size(), size_t(2));
+  QCOMPARE(removed[0].index, EntityIndex(0, 0));
+  QCOMPARE(removed[0].entity.get(), tile);
+  QCOMPARE(removed[1].index, EntityIndex(0, 2));
+  QCOMPARE(removed[1].entity.get(), entry);
+  QCOMPARE(map.get_num_entities(0), 2);
+  QCOMPARE(map.get_num_tiles(0), 0);
+  QCOMPARE(map.get_entity({ 0, 1 }).get_type(), EntityType::BLOCK);
+  QCOMPARE(map.get_entity({ 0, 1 }).get_index(), EntityIndex(0, 1));
+  QVERIFY(!map.entity_name_exists("entry"));
+  // The group keeps its other member at its new index.
+  QCOMPARE(map.get_entities_in_group(4), EntityIndexes({ { 0, 0 } }));
+
+  map.add_entities(std::move(removed));
+  QVERIFY(removed[0].entity == nullptr);
+  QCOMPARE(map.get_entity({ 0, 0 }).get_type(), EntityType::TILE);
+  QCOMPARE(&map.get_entity({ 0, 2 }), entry);
+  QCOMPARE(map.find_entity_by_name("entry"), EntityIndex(0, 2));
+  QCOMPARE(map.find_entity_by_name("guard"), EntityIndex(0, 1));
+  QCOMPARE(map.get_entities_in_group(4), EntityIndexes({ { 0, 0 }, { 0, 1 } }));
+  // Each added entity's name is registered, the empty name too.
+  QCOMPARE(events, QList<QString>({ "about to remove 2", "removed 2, guard at 0", "about to add 2",
+                                    "named  at 0", "named entry at 2", "added 2" }));
+  map.save();
+  MapModel reloaded(*quest, "layered");
+  for (int i = 0; i < 4; ++i) {
+    QVERIFY(reloaded.get_internal_entity({ 0, i }) == map.get_internal_entity({ 0, i }));
+  }
+}
+
+void TestMapModel::maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged_data() {
+  QTest::addColumn<QString>("source");
+  const QString sources = QString(VELMORA_TEST_SOURCE_DIR) + "/../..";
+  QTest::newRow("sample quest") << sources + "/assets/initial_quest/data/maps/first_map.dat";
+  QTest::newRow("every entity type") << sources + "/tests/engine/fixtures/every_entity_type.dat";
+}
+
+void TestMapModel::maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged() {
+  QFETCH(QString, source);
+  // On the tileset of these tests, which has none of their patterns.
+  QByteArray text = TestSupport::read_file(source);
+  QVERIFY(text.contains("\n  tileset = \"overworld\",\n"));
+  text.replace("\n  tileset = \"overworld\",\n", "\n  tileset = \"forest\",\n");
+  TestSupport::write_file(root + "/data/maps/copy.dat", text);
+  {
+    MapModel map(*quest, "copy");
+    QVERIFY(map.get_num_entities() > 0);
+    map.save();
+  }
+  QCOMPARE(QString::fromUtf8(TestSupport::read_file(root + "/data/maps/copy.dat")), QString::fromUtf8(text));
 }
 
 VELMORA_TEST_MAIN(TestMapModel)
