@@ -1,0 +1,252 @@
+// Loading a big map: 256 x 256 cells of 16 pixels with three tile layers and
+// some entities of every type, against LuaJIT merely running the same file
+// (cut the same way) with entry functions that do nothing.
+//
+// Prints the engine's import, the map model's load, each as a ratio to that
+// floor, and the memory each entity takes once loaded.
+//
+// Usage: velmora_bench_map [runs] [bare|import|model]
+// With a phase, runs only that one, runs times, and prints nothing else: for
+// a profiler.
+#include "bench_tools.h"
+
+#include "core/quest.h"
+#include "map/map_model.h"
+
+#include <velmora/entity_type.h>
+#include <velmora/file_tools.h>
+#include <velmora/lua_importer.h>
+#include <velmora/map_data.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+
+using BenchTools::median;
+using BenchTools::time_ms;
+
+namespace {
+
+constexpr int cells = 256;
+constexpr int cell_size = 16;
+
+/** A deterministic pseudo-random sequence, so that every run reads the same map. */
+struct Random {
+  uint32_t state = 12345;
+  uint32_t next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
+const char* const patterns[] = {
+  "grass", "grass_2", "flowers", "sand", "wall_top", "wall.left", "water", "cliff_12", "7", "256",
+};
+
+/** The big map: every cell of layer 0, about half of layer 1, a sixth of layer 2. */
+MapData generate_map() {
+  MapData map;
+  map.set_size(Size(cells * cell_size, cells * cell_size));
+  map.set_tileset_id("overworld");
+  Random random;
+  const int per_thousand[] = { 1000, 460, 150 };
+  for (int layer = 0; layer < 3; ++layer) {
+    for (int y = 0; y < cells; ++y) {
+      for (int x = 0; x < cells; ++x) {
+        if (static_cast<int>(random.next() % 1000) >= per_thousand[layer]) {
+          continue;
+        }
+        EntityData tile(EntityType::TILE);
+        tile.set_layer(layer);
+        tile.set_xy(Point(x * cell_size, y * cell_size));
+        tile.set_string("pattern", patterns[random.next() % 10]);
+        map.add_entity(tile);
+      }
+    }
+  }
+  // Some entities of every other type, half of them named.
+  int count = 0;
+  for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
+    if (!EntityTypeInfo::can_be_stored_in_map_file(kvp.first) || kvp.first == EntityType::TILE) {
+      continue;
+    }
+    for (int i = 0; i < 40; ++i) {
+      EntityData entity(kvp.first);
+      entity.set_layer(1);
+      entity.set_xy(Point(static_cast<int>(random.next() % (cells * cell_size)),
+                          static_cast<int>(random.next() % (cells * cell_size))));
+      if (i % 2 == 0) {
+        entity.set_name(kvp.second + "_" + std::to_string(count));
+      }
+      entity.set_string("pattern", patterns[count % 10]);
+      entity.set_string("breed", "slime");
+      entity.set_string("treasure_name", "rupee");
+      entity.set_string("destination_map", "cave");
+      map.add_entity(entity);
+      ++count;
+    }
+  }
+  return map;
+}
+
+/** Bytes of the heap in use. */
+size_t heap_in_use() {
+  return mallinfo2().uordblks;
+}
+
+/** Resident memory of the process, in bytes. */
+size_t resident_memory() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (file == nullptr) {
+    return 0;
+  }
+  unsigned long pages = 0;
+  unsigned long resident = 0;
+  if (std::fscanf(file, "%lu %lu", &pages, &resident) != 2) {
+    resident = 0;
+  }
+  std::fclose(file);
+  return resident * 4096;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+
+  // A quest that holds the map, so that the map model can load it.
+  QTemporaryDir dir;
+  const QString root = dir.path() + "/quest";
+  QDir().mkpath(root + "/data/maps");
+  QDir().mkpath(root + "/data/tilesets");
+  std::string error;
+  const auto write = [&error](const QString& path, const std::string& content) {
+    if (!FileTools::write_file_atomically(path.toStdString(), content, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+  };
+  write(root + "/data/quest.dat", "quest{\n  velmora_version = \"2.0\",\n}\n");
+  write(root + "/data/project_db.dat",
+        "map{\n  id = \"big\",\n  description = \"Big\",\n}\n\n"
+        "tileset{\n  id = \"overworld\",\n  description = \"Overworld\",\n}\n");
+  std::string tileset;
+  for (const char* pattern : patterns) {
+    tileset += "tile_pattern{\n  id = \"" + std::string(pattern) +
+        "\",\n  ground = \"traversable\",\n  default_layer = 0,\n  x = 0,\n  y = 0,\n"
+        "  width = 16,\n  height = 16,\n}\n\n";
+  }
+  write(root + "/data/tilesets/overworld.dat", tileset);
+
+  std::string text;
+  int num_entities = 0;
+  int num_tiles = 0;
+  {
+    const MapData map = generate_map();
+    map.export_to_buffer(text);
+    num_entities = map.get_num_entities();
+    for (int layer = 0; layer < 3; ++layer) {
+      num_tiles += map.get_num_tiles(layer);
+    }
+  }
+  const QString map_path = root + "/data/maps/big.dat";
+  write(map_path, text);
+  const std::string file_name = map_path.toStdString();
+
+  const auto bare_run = [&file_name]() {
+    std::string content;
+    std::string error;
+    FileTools::read_file(file_name, content, error);
+    LuaImporter importer(content, "big.dat");
+    importer.add_entry("properties", [](const LuaTable&) {});
+    for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
+      if (EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
+        importer.add_entry(kvp.second, [](const LuaTable&) {});
+      }
+    }
+    if (!importer.run()) {
+      std::fprintf(stderr, "bare run failed: %s\n", importer.get_error().to_string().c_str());
+      std::exit(1);
+    }
+  };
+  const auto import_run = [&file_name]() {
+    MapData map;
+    if (!map.import_from_file(file_name)) {
+      std::fprintf(stderr, "import failed: %s\n", map.get_last_error().to_string().c_str());
+      std::exit(1);
+    }
+  };
+  VelmoraEditor::Quest quest(root);
+  const auto model_run = [&quest]() {
+    VelmoraEditor::MapModel map(quest, "big");
+  };
+
+  if (argc > 2) {
+    const std::string phase = argv[2];
+    for (int i = 0; i < runs; ++i) {
+      if (phase == "bare") {
+        bare_run();
+      } else if (phase == "import") {
+        import_run();
+      } else {
+        model_run();
+      }
+    }
+    return 0;
+  }
+
+  // Runs one after the other, so that a change of the machine's speed
+  // affects both sides of each ratio alike.
+  bare_run();
+  import_run();
+  model_run();
+  std::vector<double> bare_times, import_times, model_times, import_ratios, model_ratios;
+  for (int i = 0; i < runs; ++i) {
+    bare_times.push_back(time_ms(bare_run));
+    import_times.push_back(time_ms(import_run));
+    model_times.push_back(time_ms(model_run));
+    import_ratios.push_back(import_times.back() / bare_times.back());
+    model_ratios.push_back(model_times.back() / bare_times.back());
+  }
+
+  // Memory, measured once everything of the runs above is freed.
+  malloc_trim(0);
+  const size_t heap_before = heap_in_use();
+  const size_t resident_before = resident_memory();
+  auto data = std::make_unique<MapData>();
+  data->import_from_file(file_name);
+  malloc_trim(0);
+  const size_t data_heap = heap_in_use() - heap_before;
+  data.reset();
+  malloc_trim(0);
+  const size_t model_heap_before = heap_in_use();
+  auto model = std::make_unique<VelmoraEditor::MapModel>(quest, "big");
+  malloc_trim(0);
+  const size_t model_heap = heap_in_use() - model_heap_before;
+  const size_t model_resident = resident_memory() - resident_before;
+
+  const double export_ms = BenchTools::best_of(3, [&model]() { model->save(); });
+
+  std::printf("map: %d entities (%d tiles), %.1f MiB\n", num_entities, num_tiles, text.size() / 1048576.0);
+  std::printf("LuaJIT running the file, empty entries: %8.1f ms (median)\n", median(bare_times));
+  std::printf("MapData::import_from_file:              %8.1f ms (median)\n", median(import_times));
+  std::printf("MapModel load:                          %8.1f ms (median)\n", median(model_times));
+  std::printf("MapModel save:                          %8.1f ms (best)\n", export_ms);
+  std::printf("(a) ratio import / bare run (median of %d pairs): %.2f\n", runs, median(import_ratios));
+  std::printf("(b) ratio map model / bare run (median of %d pairs): %.2f\n", runs, median(model_ratios));
+  std::printf("(c) memory per entity: engine data %.0f B, map model in all %.0f B (heap); "
+              "resident growth %.0f B\n",
+              static_cast<double>(data_heap) / num_entities, static_cast<double>(model_heap) / num_entities,
+              static_cast<double>(model_resident) / num_entities);
+  return 0;
+}
