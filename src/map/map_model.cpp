@@ -550,6 +550,32 @@ void MapModel::add_entities(AddableEntities&& items) {
   if (items.empty()) {
     return;
   }
+  // Every place is checked before anything changes: (static tiles, entities) per layer as they will be.
+  std::map<int, std::pair<int, int>> counts;
+  for (const AddableEntity& item : items) {
+    const EntityIndex& index = item.index;
+    if (item.entity == nullptr || item.entity->is_on_map() || item.entity->get_map() != this) {
+      throw EditorException(tr("Cannot add an entity that is on a map or belongs to another map"));
+    }
+    auto count = counts.find(index.layer);
+    if (count == counts.end()) {
+      count = counts.emplace(index.layer, std::make_pair(get_num_tiles(index.layer),
+                                                         get_num_entities(index.layer))).first;
+    }
+    int& num_tiles = count->second.first;
+    int& num_entities = count->second.second;
+    const bool tile = !item.entity->is_dynamic();
+    const bool valid_place = is_valid_layer(index.layer) &&
+        (tile ? index.index >= 0 && index.index <= num_tiles :
+                index.index >= num_tiles && index.index <= num_entities);
+    if (!valid_place) {
+      throw EditorException(tr("Cannot add an entity at layer %1, index %2 of map '%3'")
+                                .arg(index.layer).arg(index.index).arg(map_id));
+    }
+    num_tiles += tile ? 1 : 0;
+    ++num_entities;
+  }
+
   EntityIndexes indexes;
   for (const AddableEntity& item : items) {
     indexes.append(item.index);
@@ -580,6 +606,16 @@ AddableEntities MapModel::remove_entities(const EntityIndexes& indexes) {
   AddableEntities removed;
   if (indexes.isEmpty()) {
     return removed;
+  }
+  // Ascending and naming entities, checked before anything changes: each
+  // removal, from the last, leaves the places of those still to come.
+  for (int i = 0; i < indexes.size(); ++i) {
+    if (!entity_exists(indexes[i])) {
+      throw_no_entity(indexes[i]);
+    }
+    if (i > 0 && !(indexes[i - 1] < indexes[i])) {
+      throw EditorException(tr("Cannot remove entities whose indexes are not in ascending order"));
+    }
   }
   emit entities_about_to_be_removed(indexes);
 

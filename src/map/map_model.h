@@ -199,12 +199,16 @@ public:
    * (a static tile among the static tiles of its layer, a dynamic entity
    * after them). A clashing name gets a numbered variant and a second default
    * destination loses its flag. The caller's queue is left with null models.
+   * \throws EditorException (nothing changed) for a place the engine would
+   * refuse, or an entity that is on a map or of another map.
    */
   void add_entities(AddableEntities&& entities);
   /**
    * \brief Removes the entities at indexes sorted ascending and returns them
    * with the indexes they had, ascending: given back to add_entities(), they
    * restore the map.
+   * \throws EditorException (nothing changed) for indexes that are not
+   * ascending or name no entity.
    */
   AddableEntities remove_entities(const EntityIndexes& indexes);
   /**

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+
+Q_DECLARE_METATYPE(std::function<void(VelmoraEditor::MapModel&)>)
 using TestSupport::exception_message;
 
 namespace {
@@ -68,6 +70,8 @@ private slots:
   void queries_on_indexes_that_name_no_entity();
   void queries_over_several_entities();
   void removing_and_adding_back_renumbers_the_layer();
+  void entity_changes_check_their_places_first_data();
+  void entity_changes_check_their_places_first();
   void maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged_data();
   void maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged();
 
@@ -487,6 +491,69 @@ void TestMapModel::removing_and_adding_back_renumbers_the_layer() {
   for (int i = 0; i < 4; ++i) {
     QVERIFY(reloaded.get_internal_entity({ 0, i }) == map.get_internal_entity({ 0, i }));
   }
+}
+
+using MapChange = std::function<void(MapModel&)>;
+
+void TestMapModel::entity_changes_check_their_places_first_data() {
+  QTest::addColumn<MapChange>("change");
+  QTest::addColumn<QString>("error");
+  // Layer 0 holds a tile, then three dynamic entities.
+  const auto add = [](EntityType type, QList<EntityIndex> places) {
+    return MapChange([type, places](MapModel& map) {
+      AddableEntities entities;
+      for (const EntityIndex& place : places) {
+        entities.emplace_back(EntityModel::create(map, type), place);
+      }
+      map.add_entities(std::move(entities));
+    });
+  };
+  QTest::newRow("dynamic entity among the tiles")
+      << add(EntityType::CHEST, { { 0, 0 } }) << "Cannot add an entity at layer 0, index 0";
+  QTest::newRow("tile after the dynamic entities")
+      << add(EntityType::TILE, { { 0, 2 } }) << "Cannot add an entity at layer 0, index 2";
+  QTest::newRow("past the end")
+      << add(EntityType::CHEST, { { 0, 5 } }) << "Cannot add an entity at layer 0, index 5";
+  QTest::newRow("second one past the end")
+      << add(EntityType::CHEST, { { 0, 4 }, { 0, 6 } }) << "Cannot add an entity at layer 0, index 6";
+  QTest::newRow("layer outside the map")
+      << add(EntityType::CHEST, { { 3, 0 } }) << "Cannot add an entity at layer 3, index 0";
+  QTest::newRow("negative index")
+      << add(EntityType::TILE, { { 0, -1 } }) << "Cannot add an entity at layer 0, index -1";
+  QTest::newRow("entity of another map") << MapChange([](MapModel& map) {
+    MapModel other(map.get_quest(), map.get_map_id());
+    AddableEntities entities;
+    entities.emplace_back(EntityModel::create(other, EntityType::CHEST), EntityIndex(0, 4));
+    map.add_entities(std::move(entities));
+  }) << "Cannot add an entity that is on a map or belongs to another map";
+  QTest::newRow("removing what is not there")
+      << MapChange([](MapModel& map) { map.remove_entities({ { 0, 1 }, { 1, 0 } }); })
+      << "No entity at layer 1, index 0";
+  QTest::newRow("removing out of order")
+      << MapChange([](MapModel& map) { map.remove_entities({ { 0, 2 }, { 0, 1 } }); })
+      << "Cannot remove entities whose indexes are not in ascending order";
+  QTest::newRow("removing one twice")
+      << MapChange([](MapModel& map) { map.remove_entities({ { 0, 2 }, { 0, 2 } }); })
+      << "Cannot remove entities whose indexes are not in ascending order";
+}
+
+void TestMapModel::entity_changes_check_their_places_first() {
+  QFETCH(MapChange, change);
+  QFETCH(QString, error);
+  TestSupport::write_file(root + "/data/maps/layered.dat", layered_map_file);
+  MapModel map(*quest, "layered");
+  map.save();
+  const QByteArray before = TestSupport::read_file(quest->get_map_data_file_path("layered"));
+  QSignalSpy added(&map, &MapModel::entities_about_to_be_added);
+  QSignalSpy removed(&map, &MapModel::entities_about_to_be_removed);
+
+  const QString message = exception_message([&] { change(map); });
+  QVERIFY2(message.startsWith(error), qPrintable(message));
+  QCOMPARE(added.count() + removed.count(), 0);
+  QCOMPARE(map.get_num_entities(0), 4);
+  QCOMPARE(map.get_num_tiles(0), 1);
+  map.save();
+  QCOMPARE(TestSupport::read_file(quest->get_map_data_file_path("layered")), before);
 }
 
 void TestMapModel::maps_of_the_sample_quest_and_every_entity_type_load_and_save_unchanged_data() {
