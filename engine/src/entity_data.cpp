@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 extern "C" {
 #include <lauxlib.h>
@@ -559,6 +560,9 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
   const std::vector<EntityField>& fields = type_fields.get_fields();
   int32_t* const numbers = entity.numbers();
   std::string* const strings = entity.values != nullptr ? entity.strings() : nullptr;
+  // What the entity keeps counts against the file's memory: the record and
+  // its block of values now, each string as it is copied.
+  table.charge(sizeof(EntityData) + values_size(type_fields));
 
   const auto bad_kind = [&table, &context](const char* key, const char* expected, int actual) {
     table.error("Bad field '" + std::string(key) + "' in " + context + " (" + expected +
@@ -605,6 +609,7 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
           }
           size_t size = 0;
           const char* text = lua_tolstring(l, -1, &size);
+          table.charge(size);
           std::string& value = strings[field->slot];
           value.assign(text, size);
           if (!is_allowed_name(field->names, value)) {
@@ -647,6 +652,7 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
         }
         size_t size = 0;
         const char* text = lua_tolstring(l, -1, &size);
+        table.charge(size);
         entity.name.assign(text, size);
         break;
       }
@@ -666,19 +672,26 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
           table.error("Bad field 'group' in " + context + " (a positive number is expected)");
         }
         break;
-      case EntityFieldKeys::USER_PROPERTIES:
-        table.for_each_table_in_list("user_properties", [&entity](const LuaTable& property, int) {
+      case EntityFieldKeys::USER_PROPERTIES: {
+        // The keys met so far, so that a long list is checked in linear time.
+        std::unordered_set<std::string> keys;
+        table.for_each_table_in_list("user_properties", [&entity, &keys](const LuaTable& property, int) {
           property.check_fields({ "key", "value" });
           UserProperty pair(property.get_string("key"), property.get_string("value"));
           if (!is_user_property_key_valid(pair.first)) {
             property.error("Invalid user property key '" + pair.first + "' in " + property.get_context());
           }
-          if (entity.has_user_property(pair.first)) {
+          if (!keys.insert(pair.first).second) {
             property.error("Duplicate user property '" + pair.first + "' in " + property.get_context());
           }
-          entity.add_user_property(pair);
+          property.charge(sizeof(UserProperty) + pair.first.size() + 4 * sizeof(void*));
+          if (entity.user_properties == nullptr) {
+            entity.user_properties = std::make_unique<std::vector<UserProperty>>();
+          }
+          entity.user_properties->push_back(std::move(pair));
         });
         break;
+      }
       default:
         break;
     }

@@ -320,6 +320,7 @@ bool MapData::import_from_lua(LuaImporter& importer) {
       const int index = static_cast<int>(layer.entities.size());
       if (entity.has_name()) {
         // A late tile's index is set right once the layer is complete.
+        table.charge(entity.get_name().size() + sizeof(*map.named_entities.begin()) + 4 * sizeof(void*));
         map.named_entities.emplace(entity.get_name(), EntityIndex(layer_index, index));
       }
       if (entity.is_dynamic()) {

@@ -414,7 +414,7 @@ void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory_data() {
   QTest::addColumn<bool>("map");  // A map, or else a resource list.
 
   QTest::newRow("endless concatenation of a big string") << "endless_concatenation.dat" << true;
-  QTest::newRow("one table of 5000 fields in every tile") << "one_table_in_every_tile.dat" << true;
+  QTest::newRow("one list of 5000 user properties in every tile") << "one_table_in_every_tile.dat" << true;
   QTest::newRow("a 16 MB string in every tile") << "big_string_in_every_tile.dat" << true;
   QTest::newRow("ids of 1 MB") << "big_ids.dat" << false;
 }
