@@ -16,17 +16,35 @@ std::string LuaDataError::to_string() const {
   return result + message;
 }
 
+LuaData::LuaData() = default;
+
+LuaData::LuaData(const LuaData& other) :
+  last_error(other.last_error != nullptr ? std::make_unique<LuaDataError>(*other.last_error) : nullptr) {
+}
+
+LuaData& LuaData::operator=(const LuaData& other) {
+  if (this != &other) {
+    last_error = other.last_error != nullptr ? std::make_unique<LuaDataError>(*other.last_error) : nullptr;
+  }
+  return *this;
+}
+
 LuaData::~LuaData() = default;
 
 const LuaDataError& LuaData::get_last_error() const {
-  return last_error;
+  static const LuaDataError no_error;
+  return last_error != nullptr ? *last_error : no_error;
+}
+
+void LuaData::set_last_error(LuaDataError error) const {
+  last_error = std::make_unique<LuaDataError>(std::move(error));
 }
 
 bool LuaData::import_from_file(const std::string& file_name) {
   std::string buffer;
   std::string error;
   if (!FileTools::read_file(file_name, buffer, error)) {
-    last_error = LuaDataError{ file_name, 0, error };
+    set_last_error(LuaDataError{ file_name, 0, error });
     return false;
   }
   return import_from_buffer(buffer, file_name);
@@ -36,14 +54,14 @@ bool LuaData::import_from_buffer(const std::string& buffer, const std::string& f
   try {
     LuaImporter importer(buffer, file_name);
     if (!import_from_lua(importer)) {
-      last_error = importer.get_error();
+      set_last_error(importer.get_error());
       return false;
     }
   } catch (const std::exception& exception) {
-    last_error = LuaDataError{ file_name, 0, exception.what() };
+    set_last_error(LuaDataError{ file_name, 0, exception.what() });
     return false;
   }
-  last_error = LuaDataError();
+  last_error.reset();
   return true;
 }
 
@@ -53,7 +71,7 @@ bool LuaData::export_to_buffer(std::string& buffer) const {
     LuaWriter writer(buffer);
     export_to_lua(writer);
   } catch (const std::exception& exception) {
-    last_error = LuaDataError{ std::string(), 0, exception.what() };
+    set_last_error(LuaDataError{ std::string(), 0, exception.what() });
     buffer.clear();
     return false;
   }
@@ -63,12 +81,12 @@ bool LuaData::export_to_buffer(std::string& buffer) const {
 bool LuaData::export_to_file(const std::string& file_name) const {
   std::string buffer;
   if (!export_to_buffer(buffer)) {
-    last_error.file = file_name;
+    last_error->file = file_name;
     return false;
   }
   std::string error;
   if (!FileTools::write_file_atomically(file_name, buffer, error)) {
-    last_error = LuaDataError{ file_name, 0, error };
+    set_last_error(LuaDataError{ file_name, 0, error });
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Velmora {
@@ -34,9 +35,9 @@ struct LuaDataError {
  */
 class LuaData {
 public:
-  LuaData() = default;
-  LuaData(const LuaData&) = default;
-  LuaData& operator=(const LuaData&) = default;
+  LuaData();
+  LuaData(const LuaData& other);
+  LuaData& operator=(const LuaData& other);
   virtual ~LuaData();
 
   bool import_from_file(const std::string& file_name);
@@ -58,7 +59,11 @@ protected:
   virtual void export_to_lua(LuaWriter& writer) const = 0;
 
 private:
-  mutable LuaDataError last_error;
+  void set_last_error(LuaDataError error) const;
+
+  // Null while the last import or export went well: a map holds a hundred
+  // thousand entity records, each of them data of its own.
+  mutable std::unique_ptr<LuaDataError> last_error;
 };
 
 }  // namespace Velmora
