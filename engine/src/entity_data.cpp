@@ -34,18 +34,6 @@ size_t values_size(const EntityTypeFields& fields) {
       static_cast<size_t>(fields.get_num_strings()) * sizeof(std::string);
 }
 
-const char* lua_type_name(int type) {
-  switch (type) {
-    case LUA_TNIL: return "nothing";
-    case LUA_TBOOLEAN: return "boolean";
-    case LUA_TNUMBER: return "number";
-    case LUA_TSTRING: return "string";
-    case LUA_TTABLE: return "table";
-    case LUA_TFUNCTION: return "function";
-    default: return "other value";
-  }
-}
-
 const char* names_word(EntityFieldNames names) {
   switch (names) {
     case EntityFieldNames::GROUND: return EnumInfoTraits<Ground>::pretty_name.c_str();
@@ -566,7 +554,7 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
 
   const auto bad_kind = [&table, &context](const char* key, const char* expected, int actual) {
     table.error("Bad field '" + std::string(key) + "' in " + context + " (" + expected +
-                " expected, got " + lua_type_name(actual) + ")");
+                " expected, got " + LuaTable::type_name(actual) + ")");
   };
   // An integer in the range of int, from the value on top of the stack.
   const auto read_int = [&](const char* key) {

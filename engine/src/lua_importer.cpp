@@ -34,18 +34,6 @@ constexpr size_t string_cost = sizeof(std::string);
 const char* const out_of_memory_message = "not enough memory to read the file";
 const char* const out_of_time_message = "reading the file takes too long (endless loop?)";
 
-const char* lua_type_name(int type) {
-  switch (type) {
-    case LUA_TNIL: return "nothing";
-    case LUA_TBOOLEAN: return "boolean";
-    case LUA_TNUMBER: return "number";
-    case LUA_TSTRING: return "string";
-    case LUA_TTABLE: return "table";
-    case LUA_TFUNCTION: return "function";
-    default: return "other value";
-  }
-}
-
 bool is_digit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
@@ -136,6 +124,18 @@ LuaDataException::LuaDataException(const std::string& message) :
 
 // ---------------------------------------------------------------- LuaTable
 
+const char* LuaTable::type_name(int type) {
+  switch (type) {
+    case LUA_TNIL: return "nothing";
+    case LUA_TBOOLEAN: return "boolean";
+    case LUA_TNUMBER: return "number";
+    case LUA_TSTRING: return "string";
+    case LUA_TTABLE: return "table";
+    case LUA_TFUNCTION: return "function";
+    default: return "other value";
+  }
+}
+
 LuaTable::LuaTable(lua_State* l, int index, std::string context) :
   l(l),
   index(index),
@@ -171,7 +171,7 @@ void LuaTable::type_error(const char* key, const char* expected, int actual) con
     error("Missing field '" + std::string(key) + "' in " + context);
   }
   error("Bad field '" + std::string(key) + "' in " + context + " (" + expected + " expected, got " +
-        lua_type_name(actual) + ")");
+        LuaTable::type_name(actual) + ")");
 }
 
 bool LuaTable::has_field(const char* key) const {
@@ -335,7 +335,7 @@ void LuaTable::for_each_table_in_list(
         const int actual = lua_type(l, -1);
         lua_pop(l, 1);
         error("Bad element " + std::to_string(i) + " of '" + key + "' in " + context +
-              " (table expected, got " + lua_type_name(actual) + ")");
+              " (table expected, got " + LuaTable::type_name(actual) + ")");
       }
       LuaTable element(l, lua_gettop(l), context + "." + key + "[" + std::to_string(i) + "]");
       function(element, i);

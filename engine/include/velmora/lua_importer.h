@@ -79,6 +79,9 @@ public:
   /** Copies the string at a Lua stack index, counted as the getters count their strings. */
   std::string copy_string(int stack_index) const;
 
+  /** A Lua type (LUA_TSTRING...) in words for messages, such as "string" or "nothing". */
+  static const char* type_name(int lua_type);
+
   lua_State* get_lua_state() const { return l; }
   int get_index() const { return index; }
 
