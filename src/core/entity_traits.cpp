@@ -1,4 +1,5 @@
 #include "core/entity_traits.h"
+#include "core/enum_names.h"
 
 #include <velmora/enum_info.h>
 
@@ -74,11 +75,7 @@ const char* table_text(const char* const (&table)[N], EntityType value) {
 }  // namespace
 
 QList<EntityType> EnumTraits<EntityType>::get_values() {
-  QList<EntityType> values;
-  for (const auto& kvp : Velmora::EnumInfoTraits<EntityType>::names()) {
-    values.append(kvp.first);
-  }
-  return values;
+  return EnumNames::values<EntityType>();
 }
 
 QString EnumTraits<EntityType>::get_friendly_name(EntityType value) {

@@ -94,6 +94,7 @@ void Quest::set_root_path(const QString& root_path) {
   // itself on root_path_changed (it stops watching its files); the next
   // request makes a model of the new one.
   tileset_models.clear();
+  tileset_failures.clear();
 
   emit root_path_changed(root_path);
 

@@ -5,6 +5,7 @@
 
 #include <velmora/resource_type.h>
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -211,7 +212,9 @@ public:
    * The one member that hands out a model of a higher layer: it is defined
    * with that model, by the models library (velmora_models,
    * models/quest_tileset_models.cpp). Link velmora_models to call it.
-   * \throws EditorException when the tileset cannot be opened.
+   * \throws EditorException when the tileset cannot be opened. A tileset
+   * that failed is read again only once its data file changed: until then
+   * the same error comes back at once (a map may ask for it once per tile).
    */
   TilesetModel* get_tileset(const QString& tileset_id) const;
 
@@ -247,6 +250,14 @@ private:
   QString current_music_id;
   // Shared tileset models by id, children of the quest; released when the root path changes.
   mutable QMap<QString, QPointer<TilesetModel>> tileset_models;
+  // Tilesets that could not be opened, by id: the error, and the data file's
+  // modification time and size then (an invalid time when it was missing).
+  struct TilesetFailure {
+    QString message;
+    QDateTime file_time;
+    qint64 file_size = -1;
+  };
+  mutable QMap<QString, TilesetFailure> tileset_failures;
 };
 
 }  // namespace VelmoraEditor

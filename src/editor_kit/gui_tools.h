@@ -1,19 +1,15 @@
 #pragma once
 
-#include "core/grid_style.h"
+#include "core/drawing_tools.h"
 
-#include <QBrush>
 #include <QColor>
 #include <QFileDialog>
 #include <QMap>
 #include <QMessageBox>
-#include <QRect>
-#include <QSize>
 #include <QString>
 
 #include <functional>
 
-class QPainter;
 class QWidget;
 
 namespace VelmoraEditor {
@@ -21,7 +17,8 @@ namespace VelmoraEditor {
 class EditorException;
 
 /**
- * \brief Message boxes, pickers and drawing helpers of the editor kit.
+ * \brief Message boxes and pickers of the editor kit (and, from core, the
+ * drawing helpers).
  *
  * Every message box and picker of the editor goes through these functions, so
  * that tests can answer them (TestSupport::MessageBoxRecorder and
@@ -111,30 +108,6 @@ QString get_save_file_name(QWidget* parent, const QString& caption, const QStrin
                            QFileDialog::Options options = QFileDialog::Options());
 /** A colour chosen by the user, or an invalid colour when cancelled. */
 QColor get_color(const QColor& initial_color, QWidget* parent, const QString& title);
-
-/**
- * \brief Fills a border of the given thickness inside the rectangle.
- *
- * The rectangle's right and bottom are the last column and row inside it.
- */
-void draw_rectangle_border(QPainter& painter, const QRect& rect, const QColor& color, int thickness);
-
-/** A border of thickness 2 in the colour, outlined in black inside and outside. */
-void draw_rectangle_border_double(QPainter& painter, const QRect& rect, const QColor& color);
-
-/**
- * \brief Draws the grid of cells of the given size over the rectangle.
- *
- * Lines start at the rectangle's left and top; none is drawn on its right or
- * bottom. A size below 1 in a direction is taken as 1.
- */
-void draw_grid(QPainter& painter, const QRect& rect, const QSize& size, const QColor& color, GridStyle style);
-
-/** One point at each intersection of the grid (the point style). */
-void draw_grid_point(QPainter& painter, const QRect& rect, const QSize& size, const QColor& color);
-
-/** The checkerboard drawn behind transparent images. */
-QBrush get_checkered_brush();
 
 }  // namespace GuiTools
 }  // namespace VelmoraEditor

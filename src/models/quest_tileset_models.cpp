@@ -2,7 +2,10 @@
 // the quest that hands out a model of this layer: it is defined here, with
 // the model, so that the core library depends on nothing above it.
 #include "core/quest.h"
+#include "core/editor_exception.h"
 #include "models/tileset_model.h"
+
+#include <QFileInfo>
 
 namespace VelmoraEditor {
 
@@ -12,9 +15,25 @@ TilesetModel* Quest::get_tileset(const QString& tileset_id) const {
     return it.value().data();
   }
 
+  const QFileInfo data_file(get_tileset_data_file_path(tileset_id));
+  const QDateTime file_time = data_file.exists() ? data_file.lastModified() : QDateTime();
+  const qint64 file_size = data_file.exists() ? data_file.size() : -1;
+  const auto failure = tileset_failures.constFind(tileset_id);
+  if (failure != tileset_failures.constEnd() && failure.value().file_time == file_time &&
+      failure.value().file_size == file_size) {
+    throw EditorException(failure.value().message);
+  }
+
   // The quest is const to its callers, not to the models it hands out.
   Quest& quest = const_cast<Quest&>(*this);
-  auto* tileset = new TilesetModel(quest, tileset_id, &quest);
+  TilesetModel* tileset = nullptr;
+  try {
+    tileset = new TilesetModel(quest, tileset_id, &quest);
+  } catch (const EditorException& error) {
+    tileset_failures.insert(tileset_id, { error.get_message(), file_time, file_size });
+    throw;
+  }
+  tileset_failures.remove(tileset_id);
   // A model of the old quest must not outlive its root path: it would watch
   // the old files. Users holding a guarded pointer see it become null.
   connect(&quest, &Quest::root_path_changed, tileset, &QObject::deleteLater);

@@ -1,5 +1,5 @@
 #include "models/tile_pattern_enum_traits.h"
-#include "core/editor_exception.h"
+#include "core/enum_names.h"
 
 #include <velmora/enum_info.h>
 
@@ -8,35 +8,6 @@
 namespace VelmoraEditor {
 
 namespace {
-
-template <typename E>
-bool is_in_table(E value) {
-  return Velmora::is_valid_enum_value(value);
-}
-
-/** The engine's name of a value, refusing a value outside its table. */
-template <typename E>
-QString lua_name(E value) {
-  const auto& names = Velmora::EnumInfoTraits<E>::names();
-  const auto it = names.find(value);
-  if (it == names.end()) {
-    throw EditorException(QString("Invalid %1 number: %2")
-                              .arg(QString::fromStdString(Velmora::EnumInfoTraits<E>::pretty_name))
-                              .arg(static_cast<int>(value)));
-  }
-  return QString::fromStdString(it->second);
-}
-
-/** The value of an engine name (exact comparison), refusing a name outside its table. */
-template <typename E>
-E value_of_lua_name(const QString& name) {
-  E value;
-  if (!Velmora::try_name_to_enum(name.toStdString(), value)) {
-    throw EditorException(QString("Invalid %1 name: '%2'")
-                              .arg(QString::fromStdString(Velmora::EnumInfoTraits<E>::pretty_name), name));
-  }
-  return value;
-}
 
 // Indexed by value.
 const char* const ground_names[] = {
@@ -88,11 +59,7 @@ const QList<Velmora::PatternRepeatMode> repeat_mode_values = {
 }  // namespace
 
 QList<Velmora::Ground> EnumTraits<Velmora::Ground>::get_values() {
-  QList<Velmora::Ground> values;
-  for (const auto& kvp : Velmora::EnumInfoTraits<Velmora::Ground>::names()) {
-    values.append(kvp.first);
-  }
-  return values;
+  return EnumNames::values<Velmora::Ground>();
 }
 
 QString EnumTraits<Velmora::Ground>::get_friendly_name(Velmora::Ground value) {
@@ -101,18 +68,18 @@ QString EnumTraits<Velmora::Ground>::get_friendly_name(Velmora::Ground value) {
 
 QIcon EnumTraits<Velmora::Ground>::get_icon(Velmora::Ground value) {
   // Drawn while painting: an unknown value gets no icon rather than an error.
-  if (!is_in_table(value)) {
+  if (!Velmora::is_valid_enum_value(value)) {
     return QIcon();
   }
-  return QIcon(":/images/ground_" + lua_name(value) + ".svg");
+  return QIcon(":/images/ground_" + EnumNames::lua_name(value) + ".svg");
 }
 
 QString EnumTraits<Velmora::Ground>::get_lua_name(Velmora::Ground value) {
-  return lua_name(value);
+  return EnumNames::lua_name(value);
 }
 
 Velmora::Ground EnumTraits<Velmora::Ground>::get_by_lua_name(const QString& name) {
-  return value_of_lua_name<Velmora::Ground>(name);
+  return EnumNames::by_lua_name<Velmora::Ground>(name);
 }
 
 bool EnumTraits<Velmora::Ground>::is_traversable(Velmora::Ground value) {
@@ -130,18 +97,18 @@ QString EnumTraits<Velmora::PatternRepeatMode>::get_friendly_name(Velmora::Patte
 }
 
 QIcon EnumTraits<Velmora::PatternRepeatMode>::get_icon(Velmora::PatternRepeatMode value) {
-  if (!is_in_table(value)) {
+  if (!Velmora::is_valid_enum_value(value)) {
     return QIcon();
   }
-  return QIcon(":/images/icon_resize_" + lua_name(value) + ".svg");
+  return QIcon(":/images/icon_resize_" + EnumNames::lua_name(value) + ".svg");
 }
 
 QString EnumTraits<Velmora::PatternRepeatMode>::get_lua_name(Velmora::PatternRepeatMode value) {
-  return lua_name(value);
+  return EnumNames::lua_name(value);
 }
 
 Velmora::PatternRepeatMode EnumTraits<Velmora::PatternRepeatMode>::get_by_lua_name(const QString& name) {
-  return value_of_lua_name<Velmora::PatternRepeatMode>(name);
+  return EnumNames::by_lua_name<Velmora::PatternRepeatMode>(name);
 }
 
 QList<Velmora::PatternScrolling> EnumTraits<Velmora::PatternScrolling>::get_values() {

@@ -5,6 +5,9 @@
 #include "map/map_model.h"
 #include "models/tileset_model.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -23,6 +26,7 @@ private slots:
   void shared_tileset_models();
   void shared_tileset_models_renewed_with_the_root_path();
   void unreadable_tileset_is_not_kept();
+  void failed_tileset_is_read_again_once_changed();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -137,6 +141,35 @@ void TestSharedTilesetModels::unreadable_tileset_is_not_kept() {
   // Fixed, it opens on the next request.
   TestSupport::write_file(path, QByteArray());
   QVERIFY(quest->get_tileset("t") != nullptr);
+}
+
+void TestSharedTilesetModels::failed_tileset_is_read_again_once_changed() {
+  // A map asks once per tile: a tileset that failed is not read again each time.
+  const QString path = quest->get_tileset_data_file_path("t");
+  // A bad text and a good one of the same length.
+  const QByteArray good =
+      "tile_pattern{ id = \"g\", ground = \"wall\", x = 0, y = 0, width = 16, height = 16 }\n";
+  QByteArray bad = good;
+  bad.replace("\"g\"", "3  ");
+  TestSupport::write_file(path, bad);
+  const QString message = exception_message([&] { quest->get_tileset("t"); });
+  QVERIFY(!message.isEmpty());
+  const QDateTime time = QFileInfo(path).lastModified();
+
+  // The good text with the former time: still the remembered error, so the
+  // file was not read again.
+  TestSupport::write_file(path, good);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+  file.close();
+  QCOMPARE(exception_message([&] { quest->get_tileset("t"); }), message);
+
+  // Changed on disk: read again.
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(time.addSecs(1), QFileDevice::FileModificationTime));
+  file.close();
+  QCOMPARE(quest->get_tileset("t")->rowCount(), 1);
 }
 
 VELMORA_TEST_MAIN(TestSharedTilesetModels)

@@ -1,0 +1,99 @@
+#include "map/entities/entity_drawing.h"
+#include "core/drawing_tools.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <cmath>
+
+namespace VelmoraEditor {
+namespace EntityDrawing {
+
+namespace {
+
+/** Runs a drawing with the painter scaled down by a factor, then restores it. */
+template <typename Draw>
+void draw_scaled(QPainter& painter, double factor, Draw draw) {
+  painter.save();
+  painter.scale(1.0 / factor, 1.0 / factor);
+  draw();
+  painter.restore();
+}
+
+}  // namespace
+
+bool draw_shape(QPainter& painter, const ShapeInfo& shape, const QSize& size) {
+  if (!shape.enabled) {
+    return false;
+  }
+  const int w = size.width();
+  const int h = size.height();
+  if (shape.background_color.isValid()) {
+    painter.fillRect(QRect(0, 0, w, h), shape.background_color);
+  }
+  if (!shape.pixmap.isNull()) {
+    if (shape.tiled_pixmap) {
+      draw_tiled_picture(painter, shape.pixmap, size);
+    } else {
+      const QPoint corner(picture_scale * w / 2 - shape.pixmap.width() / 2,
+                          picture_scale * h / 2 - shape.pixmap.height() / 2);
+      // A picture larger than the entity is left out rather than cut.
+      if (corner.x() >= 0 && corner.y() >= 0) {
+        draw_scaled(painter, picture_scale, [&] { painter.drawPixmap(corner, shape.pixmap); });
+      }
+    }
+  }
+  if (shape.border_color.isValid()) {
+    GuiTools::draw_rectangle_border_double(painter, QRect(0, 0, w, h), shape.border_color);
+  }
+  return true;
+}
+
+bool draw_image(QPainter& painter, SubImage& part, double scale, const QSize& size) {
+  if (part.file_name.isEmpty()) {
+    return false;
+  }
+  if (part.pixmap.isNull()) {
+    const QPixmap image(part.file_name);
+    if (image.isNull()) {
+      return false;
+    }
+    part.pixmap = image.copy(part.src_rect);
+    if (part.pixmap.isNull()) {
+      return false;
+    }
+  }
+  const QRect area(0, 0, static_cast<int>(std::trunc(scale * size.width())),
+                   static_cast<int>(std::trunc(scale * size.height())));
+  draw_scaled(painter, scale, [&] { painter.drawTiledPixmap(area, part.pixmap); });
+  return true;
+}
+
+void draw_tiled_picture(QPainter& painter, const QPixmap& picture, const QSize& size) {
+  if (picture.isNull()) {
+    return;
+  }
+  const QRect area(0, 0, picture_scale * size.width(), picture_scale * size.height());
+  draw_scaled(painter, picture_scale, [&] { painter.drawTiledPixmap(area, picture); });
+}
+
+QPixmap get_type_icon(const QString& type_name) {
+  // One picture per type for the whole editor: a big map has many thousands
+  // of entities of a few types.
+  static QHash<QString, QPixmap> icons;
+  const auto it = icons.constFind(type_name);
+  if (it != icons.constEnd()) {
+    return it.value();
+  }
+  const QPixmap icon(":/images/entity_" + type_name + ".png");
+  icons.insert(type_name, icon);
+  return icon;
+}
+
+QPixmap get_missing_tile_mark() {
+  static const QPixmap mark(":/images/entity_tile_missing.png");
+  return mark;
+}
+
+}  // namespace EntityDrawing
+}  // namespace VelmoraEditor
