@@ -1,6 +1,8 @@
 #include "map/entities/entity_drawing.h"
 #include "core/drawing_tools.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 
@@ -49,12 +51,12 @@ bool draw_shape(QPainter& painter, const ShapeInfo& shape, const QSize& size) {
   return true;
 }
 
-bool draw_image(QPainter& painter, SubImage& part, double scale, const QSize& size) {
+bool draw_image(QPainter& painter, const SubImage& part, double scale, const QSize& size) {
   if (part.file_name.isEmpty()) {
     return false;
   }
   if (part.pixmap.isNull()) {
-    const QPixmap image(part.file_name);
+    const QPixmap image = get_picture(part.file_name);
     if (image.isNull()) {
       return false;
     }
@@ -77,22 +79,26 @@ void draw_tiled_picture(QPainter& painter, const QPixmap& picture, const QSize& 
   draw_scaled(painter, picture_scale, [&] { painter.drawTiledPixmap(area, picture); });
 }
 
-QPixmap get_type_icon(const QString& type_name) {
-  // One picture per type for the whole editor: a big map has many thousands
-  // of entities of a few types.
-  static QHash<QString, QPixmap> icons;
-  const auto it = icons.constFind(type_name);
-  if (it != icons.constEnd()) {
+QPixmap get_picture(const QString& file_name) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    return QPixmap();
+  }
+  static QHash<QString, QPixmap> pictures;
+  const auto it = pictures.constFind(file_name);
+  if (it != pictures.constEnd()) {
     return it.value();
   }
-  const QPixmap icon(":/images/entity_" + type_name + ".png");
-  icons.insert(type_name, icon);
-  return icon;
+  const QPixmap picture(file_name);
+  pictures.insert(file_name, picture);
+  return picture;
+}
+
+QPixmap get_type_icon(const QString& type_name) {
+  return get_picture(":/images/entity_" + type_name + ".png");
 }
 
 QPixmap get_missing_tile_mark() {
-  static const QPixmap mark(":/images/entity_tile_missing.png");
-  return mark;
+  return get_picture(":/images/entity_tile_missing.png");
 }
 
 }  // namespace EntityDrawing

@@ -44,9 +44,9 @@ struct ShapeInfo {
 
 /** A part of a compiled-in picture. */
 struct SubImage {
-  QString file_name;  ///< Empty: none.
+  QString file_name;       ///< Empty: none.
   QRect src_rect;
-  QPixmap pixmap;     ///< The part, cut on first use.
+  mutable QPixmap pixmap;  ///< The part, cut by the first drawing that finds the image.
 };
 
 /** Compiled-in pictures: one for the entity, one per direction. */
@@ -69,15 +69,19 @@ bool draw_shape(QPainter& painter, const ShapeInfo& shape, const QSize& size);
  * False when the part names no file or its image is missing (tried again on
  * the next drawing).
  */
-bool draw_image(QPainter& painter, SubImage& part, double scale, const QSize& size);
+bool draw_image(QPainter& painter, const SubImage& part, double scale, const QSize& size);
 
 /** Tiles a picture over the size at one eighth of its size. */
 void draw_tiled_picture(QPainter& painter, const QPixmap& picture, const QSize& size);
 
 /**
- * \brief The icon of an entity type, ":/images/entity_<type name>.png",
- * loaded once for every entity of the type; null when there is none.
+ * \brief A compiled-in picture, loaded once for the whole editor (a big map
+ * has thousands of entities of a few types); null when there is none, or
+ * without a GUI application (a map opened to be read or rewritten).
  */
+QPixmap get_picture(const QString& file_name);
+
+/** The icon of an entity type, ":/images/entity_<type name>.png". */
 QPixmap get_type_icon(const QString& type_name);
 
 /** The mark of a tile whose picture cannot be found. */
