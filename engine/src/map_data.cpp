@@ -1,9 +1,12 @@
 #include "velmora/map_data.h"
+#include "velmora/batch_edit.h"
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -229,6 +232,88 @@ void MapData::set_entity_order(const EntityIndex& index, int order) {
   layer.entities.erase(layer.entities.begin() + index.index);
   layer.entities.insert(layer.entities.begin() + order, std::move(entity));
   update_names(index.layer);
+}
+
+std::vector<EntityData> MapData::remove_entities(const std::vector<EntityIndex>& indexes) {
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    if (!entity_exists(indexes[i]) || (i > 0 && !(indexes[i - 1] < indexes[i]))) {
+      return {};
+    }
+  }
+  std::vector<EntityData> removed;
+  removed.reserve(indexes.size());
+  for (size_t first = 0; first < indexes.size();) {
+    // The indexes of one layer follow each other.
+    const int layer_number = indexes[first].layer;
+    std::vector<int> positions;
+    size_t end = first;
+    for (; end < indexes.size() && indexes[end].layer == layer_number; ++end) {
+      positions.push_back(indexes[end].index);
+    }
+    Layer& layer = layers[layer_number];
+    std::vector<EntityData> taken = BatchEdit::take(layer.entities, positions);
+    for (EntityData& entity : taken) {
+      if (!entity.is_dynamic()) {
+        --layer.num_tiles;
+      }
+      removed.push_back(std::move(entity));
+    }
+    update_names(layer_number);
+    first = end;
+  }
+  return removed;
+}
+
+bool MapData::insert_entities(std::vector<std::pair<EntityIndex, EntityData>>&& entities) {
+  // Checked as insert_entity() would, one after the other, before anything changes.
+  std::map<int, std::pair<int, int>> counts;  // Static tiles and entities, as they will be.
+  std::set<std::string> names;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const EntityIndex& index = entities[i].first;
+    EntityData& entity = entities[i].second;
+    if (!is_valid_layer(index.layer) || index.index < 0 ||
+        (i > 0 && !(entities[i - 1].first < index))) {
+      return false;
+    }
+    auto count = counts.find(index.layer);
+    if (count == counts.end()) {
+      count = counts.emplace(index.layer, std::make_pair(get_num_tiles(index.layer),
+                                                         get_num_entities(index.layer))).first;
+    }
+    int& num_tiles = count->second.first;
+    int& num_entities = count->second.second;
+    const bool tile = !entity.is_dynamic();
+    if ((tile && index.index > num_tiles) ||
+        (!tile && (index.index < num_tiles || index.index > num_entities))) {
+      return false;
+    }
+    num_tiles += tile ? 1 : 0;
+    ++num_entities;
+  }
+
+  for (auto& item : entities) {
+    EntityData& entity = item.second;
+    entity.set_layer(item.first.layer);
+    if (entity.has_name() && (entity_exists(entity.get_name()) || !names.insert(entity.get_name()).second)) {
+      entity.set_name(std::string());
+    }
+  }
+  for (size_t first = 0; first < entities.size();) {
+    const int layer_number = entities[first].first.layer;
+    std::vector<std::pair<int, EntityData>> items;
+    size_t end = first;
+    for (; end < entities.size() && entities[end].first.layer == layer_number; ++end) {
+      items.emplace_back(entities[end].first.index, std::move(entities[end].second));
+    }
+    Layer& layer = layers[layer_number];
+    for (const auto& item : items) {
+      layer.num_tiles += item.second.is_dynamic() ? 0 : 1;
+    }
+    BatchEdit::put(layer.entities, std::move(items));
+    update_names(layer_number);
+    first = end;
+  }
+  return true;
 }
 
 bool MapData::entity_exists(const std::string& name) const {

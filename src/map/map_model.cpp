@@ -6,9 +6,12 @@
 #include "core/size.h"
 #include "models/tileset_model.h"
 
+#include <velmora/batch_edit.h>
+
 #include <QRect>
 
 #include <algorithm>
+#include <numeric>
 
 namespace VelmoraEditor {
 
@@ -675,6 +678,345 @@ void MapModel::rebuild_entity_indexes(const std::set<int>& layers) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------- Layers and order
+
+LayerMoves::Counts MapModel::get_layer_counts(int layer) const {
+  return { map.get_num_tiles(layer), map.get_num_entities(layer) };
+}
+
+void MapModel::move_entities(const std::vector<std::pair<EntityIndex, EntityIndex>>& moves) {
+  if (moves.empty()) {
+    return;
+  }
+  std::vector<size_t> order(moves.size());
+  std::iota(order.begin(), order.end(), 0);
+
+  // Out, by ascending place.
+  std::sort(order.begin(), order.end(),
+            [&moves](size_t a, size_t b) { return moves[a].first < moves[b].first; });
+  std::vector<EntityIndex> from;
+  for (const size_t i : order) {
+    from.push_back(moves[i].first);
+  }
+  std::vector<Velmora::EntityData> taken_data = map.remove_entities(from);
+  Q_ASSERT(taken_data.size() == moves.size());
+  std::vector<Velmora::EntityData> data(moves.size());
+  std::vector<EntityModelPtr> models(moves.size());
+  std::set<int> layers;
+  for (size_t first = 0; first < order.size();) {
+    const int layer = moves[order[first]].first.layer;
+    std::vector<int> positions;
+    size_t end = first;
+    for (; end < order.size() && moves[order[end]].first.layer == layer; ++end) {
+      positions.push_back(moves[order[end]].first.index);
+    }
+    std::vector<EntityModelPtr> taken = Velmora::BatchEdit::take(entities.at(layer), positions);
+    for (size_t k = first; k < end; ++k) {
+      models[order[k]] = std::move(taken[k - first]);
+      data[order[k]] = std::move(taken_data[k]);
+    }
+    layers.insert(layer);
+    first = end;
+  }
+
+  // In, by ascending place.
+  std::sort(order.begin(), order.end(),
+            [&moves](size_t a, size_t b) { return moves[a].second < moves[b].second; });
+  std::vector<std::pair<EntityIndex, Velmora::EntityData>> put_data;
+  for (const size_t i : order) {
+    put_data.emplace_back(moves[i].second, std::move(data[i]));
+  }
+  const bool inserted = map.insert_entities(std::move(put_data));
+  Q_ASSERT(inserted);
+  Q_UNUSED(inserted);
+  for (size_t first = 0; first < order.size();) {
+    const int layer = moves[order[first]].second.layer;
+    std::vector<std::pair<int, EntityModelPtr>> items;
+    size_t end = first;
+    for (; end < order.size() && moves[order[end]].second.layer == layer; ++end) {
+      items.emplace_back(moves[order[end]].second.index, std::move(models[order[end]]));
+    }
+    Velmora::BatchEdit::put(entities[layer], std::move(items));
+    layers.insert(layer);
+    first = end;
+  }
+  // Renumbering takes each model's layer from the index it holds.
+  for (const auto& move : moves) {
+    entities.at(move.second.layer)[static_cast<size_t>(move.second.index)]->index_changed(move.second);
+  }
+  rebuild_entity_indexes(layers);
+}
+
+EntityIndex MapModel::set_entity_layer(const EntityIndex& index, int layer) {
+  if (!entity_exists(index)) {
+    return EntityIndex();
+  }
+  if (index.layer == layer) {
+    return index;
+  }
+  if (!is_valid_layer(layer)) {
+    return EntityIndex();
+  }
+  const bool tile = !get_entity(index).is_dynamic();
+  const EntityIndex new_index(layer, tile ? get_num_tiles(layer) : get_num_entities(layer));
+  move_entities({ { index, new_index } });
+  emit entity_layer_changed(index, new_index);
+  return new_index;
+}
+
+void MapModel::set_entities_layer(const EntityIndexes& indexes, const QList<int>& layers,
+                                  EntityIndexes& indexes_before, EntityIndexes& indexes_after) {
+  if (indexes.size() != layers.size()) {
+    throw EditorException(tr("Cannot move %1 entities to %2 layers").arg(indexes.size()).arg(layers.size()));
+  }
+  std::vector<EntityIndex> originals;
+  std::vector<bool> tiles;
+  std::vector<int> targets;
+  for (int i = 0; i < indexes.size(); ++i) {
+    const EntityModel& entity = get_entity(indexes[i]);
+    if (layers[i] != indexes[i].layer && !is_valid_layer(layers[i])) {
+      throw EditorException(tr("No layer %1 in map '%2'").arg(layers[i]).arg(map_id));
+    }
+    originals.push_back(indexes[i]);
+    tiles.push_back(!entity.is_dynamic());
+    targets.push_back(layers[i]);
+  }
+  const std::vector<LayerMoves::Move> moves =
+      LayerMoves::forwards(originals, tiles, targets, [this](int layer) { return get_layer_counts(layer); });
+  if (moves.size() != originals.size()) {
+    throw EditorException(tr("An entity to move to another layer is listed twice"));
+  }
+
+  std::vector<std::pair<EntityIndex, EntityIndex>> places;
+  for (const LayerMoves::Move& move : moves) {
+    if (move.after.layer != move.before.layer) {
+      places.emplace_back(move.original, move.final);
+    }
+  }
+  move_entities(places);
+
+  for (const LayerMoves::Move& move : moves) {
+    indexes_before.append(move.before);
+    if (move.after.layer != move.before.layer) {
+      emit entity_layer_changed(move.before, move.after);
+    }
+  }
+  for (const LayerMoves::Move& move : moves) {
+    indexes_after.append(move.final);
+  }
+}
+
+void MapModel::undo_set_entities_layer(const EntityIndexes& indexes_after, const EntityIndexes& indexes_before) {
+  std::vector<EntityIndex> finals;
+  std::vector<bool> tiles;
+  std::vector<EntityIndex> befores;
+  for (int i = 0; i < indexes_after.size(); ++i) {
+    tiles.push_back(!get_entity(indexes_after[i]).is_dynamic());
+    finals.push_back(indexes_after[i]);
+  }
+  for (const EntityIndex& index : indexes_before) {
+    befores.push_back(index);
+  }
+  const std::vector<LayerMoves::Move> moves =
+      LayerMoves::backwards(finals, tiles, befores, [this](int layer) { return get_layer_counts(layer); });
+  if (moves.size() != finals.size()) {
+    throw EditorException(tr("The entities of map '%1' are not where their change of layer left them").arg(map_id));
+  }
+
+  std::vector<std::pair<EntityIndex, EntityIndex>> places;
+  for (const LayerMoves::Move& move : moves) {
+    if (move.after.layer != move.before.layer) {
+      places.emplace_back(move.final, move.original);
+    }
+  }
+  move_entities(places);
+
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    if (it->after.layer == it->before.layer) {
+      continue;
+    }
+    emit entity_layer_changed(it->after, it->returned);
+    if (it->returned != it->before) {
+      emit entity_order_changed(it->returned, it->before.index);
+    }
+  }
+}
+
+void MapModel::set_entity_order(const EntityIndex& index, int order) {
+  const EntityModel* entity = find_entity(index);
+  if (entity == nullptr) {
+    return;
+  }
+  // Within the entity's part of the layer, as the engine keeps it.
+  const int num_tiles = get_num_tiles(index.layer);
+  const bool tile = !entity->is_dynamic();
+  const int first = tile ? 0 : num_tiles;
+  const int last = tile ? num_tiles - 1 : get_num_entities(index.layer) - 1;
+  order = std::max(first, std::min(order, last));
+  if (order == index.index) {
+    return;
+  }
+  EntityList& list = entities.at(index.layer);
+  EntityModelPtr moved = std::move(list[static_cast<size_t>(index.index)]);
+  list.erase(list.begin() + index.index);
+  map.set_entity_order(index, order);
+  list.insert(list.begin() + order, std::move(moved));
+  list[static_cast<size_t>(order)]->index_changed(EntityIndex(index.layer, order));
+  rebuild_entity_indexes({ index.layer });
+  emit entity_order_changed(index, order);
+}
+
+EntityIndex MapModel::bring_entity_to_front(const EntityIndex& index) {
+  const EntityModel* entity = find_entity(index);
+  if (entity == nullptr) {
+    return EntityIndex();
+  }
+  const int order = entity->is_dynamic() ? get_num_entities(index.layer) - 1 : get_num_tiles(index.layer) - 1;
+  set_entity_order(index, order);
+  return EntityIndex(index.layer, order);
+}
+
+EntityIndex MapModel::bring_entity_to_back(const EntityIndex& index) {
+  const EntityModel* entity = find_entity(index);
+  if (entity == nullptr) {
+    return EntityIndex();
+  }
+  const int order = entity->is_dynamic() ? get_num_tiles(index.layer) : 0;
+  set_entity_order(index, order);
+  return EntityIndex(index.layer, order);
+}
+
+// ---------------------------------------------------------------- Setters of one entity
+
+void MapModel::set_entity_xy(const EntityIndex& index, const QPoint& xy) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr || entity->get_xy() == xy) {
+    return;
+  }
+  entity->set_xy(xy);
+  emit entity_xy_changed(index, xy);
+}
+
+void MapModel::add_entity_xy(const EntityIndex& index, const QPoint& translation) {
+  set_entity_xy(index, get_entity_xy(index) + translation);
+}
+
+void MapModel::set_entity_top_left(const EntityIndex& index, const QPoint& top_left) {
+  set_entity_xy(index, top_left + get_entity_origin(index));
+}
+
+void MapModel::set_entity_size(const EntityIndex& index, const QSize& size) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr || entity->get_size() == size) {
+    return;
+  }
+  entity->set_size(size);
+  emit entity_size_changed(index, size);
+}
+
+void MapModel::set_entity_bounding_box(const EntityIndex& index, const QRect& box) {
+  set_entity_xy(index, box.topLeft() + get_entity_origin(index));
+  set_entity_size(index, box.size());
+}
+
+void MapModel::set_entity_direction(const EntityIndex& index, int direction) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr || entity->get_direction() == direction) {
+    return;
+  }
+  entity->set_direction(direction);
+  emit entity_direction_changed(index, direction);
+}
+
+void MapModel::set_entity_locked(const EntityIndex& index, bool locked) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr || entity->is_locked() == locked) {
+    return;
+  }
+  entity->set_locked(locked);
+  emit entity_locked_changed(index, locked);
+}
+
+void MapModel::set_entity_group(const EntityIndex& index, int group) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr) {
+    return;
+  }
+  const int old_group = entity->get_group();
+  if (old_group == group) {
+    return;
+  }
+  if (old_group != 0) {
+    const auto it = groups.find(old_group);
+    if (it != groups.end()) {
+      it.value().erase(index);
+      if (it.value().empty()) {
+        groups.erase(it);
+      }
+    }
+  }
+  entity->set_group(group);
+  if (group != 0) {
+    groups[group].insert(index);
+  }
+  emit entity_group_changed(index, group);
+}
+
+void MapModel::set_entity_field(const EntityIndex& index, const QString& key, const QVariant& value) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr || !value.isValid()) {
+    return;
+  }
+  const QVariant old_value = entity->get_field(key);
+  if (old_value == value) {
+    return;
+  }
+  entity->set_field(key, value);
+  // A value the field cannot hold (a name its enumeration lacks) is not stored: nothing to announce.
+  if (entity->get_field(key) != old_value) {
+    emit entity_field_changed(index, key, value);
+  }
+}
+
+void MapModel::set_entity_user_property(const EntityIndex& index, int property_index,
+                                        const std::pair<QString, QString>& property) {
+  EntityModel* entity = find_entity(index);
+  if (entity == nullptr || entity->get_user_property(property_index) == property) {
+    return;
+  }
+  if (entity->set_user_property(property_index, property)) {
+    emit entity_user_property_changed(index, property_index, property);
+  }
+}
+
+void MapModel::add_entity_user_property(const EntityIndex& index, const std::pair<QString, QString>& property) {
+  EntityModel* entity = find_entity(index);
+  if (entity != nullptr && entity->add_user_property(property)) {
+    emit entity_user_property_added(index, entity->get_user_property_count() - 1, property);
+  }
+}
+
+void MapModel::remove_entity_user_property(const EntityIndex& index, int property_index) {
+  EntityModel* entity = find_entity(index);
+  if (entity != nullptr && entity->remove_user_property(property_index)) {
+    emit entity_user_property_removed(index, property_index);
+  }
+}
+
+// ---------------------------------------------------------------- Groups
+
+int MapModel::generate_group_id() const {
+  return groups.isEmpty() ? 1 : groups.lastKey() + 1;
+}
+
+int MapModel::create_group(const EntityIndexes& indexes) {
+  const int group = generate_group_id();
+  for (const EntityIndex& index : indexes) {
+    set_entity_group(index, group);
+  }
+  return group;
 }
 
 bool MapModel::is_bulk_mode() const {

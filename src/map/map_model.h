@@ -3,6 +3,7 @@
 #include "core/entity_traits.h"
 #include "map/entities/entity_model.h"
 #include "map/entity_index.h"
+#include "map/layer_moves.h"
 
 #include <velmora/map_data.h>
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -217,6 +219,79 @@ public:
    */
   bool set_entity_name(const EntityIndex& index, const QString& name);
 
+  // Layers and order. A static tile stays among the static tiles of its
+  // layer, a dynamic entity after them.
+  /**
+   * \brief Moves an entity to the end of its part of another layer.
+   * \return its new index: the index itself for its own layer, the invalid
+   * index (nothing changed) when the index names no entity or the layer is
+   * outside the map.
+   */
+  EntityIndex set_entity_layer(const EntityIndex& index, int layer);
+  /**
+   * \brief Moves entities to layers, one after the other in list order, as
+   * set_entity_layer() of each would.
+   *
+   * Appends to indexes_before the index each entity had just before its own
+   * move (after the moves of those before it), and to indexes_after the index
+   * each has once all have moved: what undo_set_entities_layer() needs. All
+   * the entities go to their places at once, then entity_layer_changed() is
+   * emitted for each move in order, with the indexes of that single move.
+   * \throws EditorException (nothing changed) when an index names no entity
+   * or is listed twice, a layer is outside the map, or the lists differ in
+   * length.
+   */
+  void set_entities_layer(const EntityIndexes& indexes, const QList<int>& layers, EntityIndexes& indexes_before,
+                          EntityIndexes& indexes_after);
+  /**
+   * \brief Undoes set_entities_layer(): the entities at indexes_after go back
+   * to their layers and places, as moving them back one after the other from
+   * the last would; an entity that did not change layer stays.
+   *
+   * The signals of each move back follow once all are in place, from the
+   * last move to the first: entity_layer_changed() to the end of its part of
+   * the former layer, then entity_order_changed() to its former place.
+   * \throws EditorException (nothing changed) when the indexes are not those
+   * that set_entities_layer() left on this map.
+   */
+  void undo_set_entities_layer(const EntityIndexes& indexes_after, const EntityIndexes& indexes_before);
+  /**
+   * \brief Moves an entity to another place of its part of its layer (an
+   * order outside that part goes to its nearest end).
+   */
+  void set_entity_order(const EntityIndex& index, int order);
+  /** Moves an entity to the last place of its part of its layer; returns its new index. */
+  EntityIndex bring_entity_to_front(const EntityIndex& index);
+  /** Moves an entity to the first place of its part of its layer; returns its new index. */
+  EntityIndex bring_entity_to_back(const EntityIndex& index);
+
+  // Setters of one entity: nothing for an index that names no entity or an
+  // unchanged value; else the value is set and announced.
+  void set_entity_xy(const EntityIndex& index, const QPoint& xy);
+  void add_entity_xy(const EntityIndex& index, const QPoint& translation);
+  void set_entity_top_left(const EntityIndex& index, const QPoint& top_left);
+  /** Any size is stored, also one that the entity's rule refuses. */
+  void set_entity_size(const EntityIndex& index, const QSize& size);
+  /** set_entity_top_left() then set_entity_size(), each announced on its own. */
+  void set_entity_bounding_box(const EntityIndex& index, const QRect& box);
+  void set_entity_direction(const EntityIndex& index, int direction);
+  void set_entity_locked(const EntityIndex& index, bool locked);
+  /** Keeps the group index in step; a group left empty by this loses its entry. */
+  void set_entity_group(const EntityIndex& index, int group);
+  /** Nothing for an invalid value; compared with the current value as QVariants. */
+  void set_entity_field(const EntityIndex& index, const QString& key, const QVariant& value);
+  /** Nothing when the entity refuses the pair (a bad key, or a key another position has). */
+  void set_entity_user_property(const EntityIndex& index, int property_index,
+                                const std::pair<QString, QString>& property);
+  void add_entity_user_property(const EntityIndex& index, const std::pair<QString, QString>& property);
+  void remove_entity_user_property(const EntityIndex& index, int property_index);
+
+  // Groups.
+  /** 1 when no group number has an entry yet, else the highest one plus 1. */
+  int generate_group_id() const;
+  /** Puts the entities in a new group; returns its number (also for an empty list, which changes nothing). */
+  int create_group(const EntityIndexes& indexes);
+
   bool is_bulk_mode() const;
   void set_bulk_mode(bool bulk_mode);
 
@@ -265,6 +340,14 @@ private:
   void notify_tileset_changed();
   /** Renumbers the entities of some layers and their entries in the group index. */
   void rebuild_entity_indexes(const std::set<int>& layers);
+  /** The number of static tiles and of entities of each layer, for the replay of layer moves. */
+  LayerMoves::Counts get_layer_counts(int layer) const;
+  /**
+   * Moves entities from places to others (each its place once all have
+   * moved), in one pass per layer, then renumbers the layers. The places are
+   * checked by the caller.
+   */
+  void move_entities(const std::vector<std::pair<EntityIndex, EntityIndex>>& moves);
 
   Quest& quest;
   const QString map_id;

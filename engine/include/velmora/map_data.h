@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmora {
@@ -107,6 +108,24 @@ public:
   EntityIndex set_entity_layer(const EntityIndex& index, int layer);
   /** Moves an entity to another place of its part of the layer (order clamped to that part). */
   void set_entity_order(const EntityIndex& index, int order);
+  /**
+   * \brief Removes entities at strictly ascending indexes, in one pass per layer.
+   * \return the removed entities in the order of the indexes; nothing is
+   * removed, and the result is empty, when an index names no entity or the
+   * indexes are not strictly ascending.
+   */
+  std::vector<EntityData> remove_entities(const std::vector<EntityIndex>& indexes);
+  /**
+   * \brief Inserts entities in one pass per layer.
+   *
+   * The entities come by strictly ascending index, each index being the
+   * entity's place once all are in: what insert_entity() of each, in this
+   * order, would do. Names are registered in this order, like insert_entity()
+   * does.
+   * \return false (nothing inserted) when insert_entity() would refuse one
+   * of them, or the indexes are not strictly ascending.
+   */
+  bool insert_entities(std::vector<std::pair<EntityIndex, EntityData>>&& entities);
 
   // Names.
   bool entity_exists(const std::string& name) const;

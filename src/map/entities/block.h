@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A block that can be pushed or pulled. */
+/** A block that the hero can push or pull. */
 class Block : public EntityModel {
 public:
   Block(MapModel& map, const EntityIndex& index);
 };
-
-inline Block::Block(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::BLOCK) {
-}
 
 }  // namespace VelmoraEditor

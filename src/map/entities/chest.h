@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A chest holding a treasure. */
+/** A treasure chest. */
 class Chest : public EntityModel {
 public:
   Chest(MapModel& map, const EntityIndex& index);
 };
-
-inline Chest::Chest(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::CHEST) {
-}
 
 }  // namespace VelmoraEditor

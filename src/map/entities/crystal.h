@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A crystal that raises and lowers the crystal blocks. */
+/** A crystal that swaps the raised and lowered crystal blocks. */
 class Crystal : public EntityModel {
 public:
   Crystal(MapModel& map, const EntityIndex& index);
 };
-
-inline Crystal::Crystal(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::CRYSTAL) {
-}
 
 }  // namespace VelmoraEditor

@@ -4,14 +4,15 @@
 
 namespace VelmoraEditor {
 
-/** A block raised or lowered by crystals. */
+/** A block that the crystals raise and lower. */
 class CrystalBlock : public EntityModel {
 public:
   CrystalBlock(MapModel& map, const EntityIndex& index);
-};
 
-inline CrystalBlock::CrystalBlock(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::CRYSTAL_BLOCK) {
-}
+  /** Lowered (subtype "0"): traversable, orange; raised: an obstacle, blue. */
+  void update_subtype();
+
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+};
 
 }  // namespace VelmoraEditor

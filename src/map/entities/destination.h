@@ -8,10 +8,20 @@ namespace VelmoraEditor {
 class Destination : public EntityModel {
 public:
   Destination(MapModel& map, const EntityIndex& index);
-};
 
-inline Destination::Destination(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::DESTINATION) {
-}
+  /**
+   * \brief Whether renaming this destination also rewrites the
+   * teletransporters of the quest that lead to it.
+   *
+   * Kept by the model only, never stored; true in every new model.
+   */
+  bool get_update_teletransporters() const;
+  void set_update_teletransporters(bool update);
+
+  void set_initial_values() override;
+
+private:
+  bool update_teletransporters = true;
+};
 
 }  // namespace VelmoraEditor

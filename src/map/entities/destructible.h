@@ -4,14 +4,15 @@
 
 namespace VelmoraEditor {
 
-/** An object that can be lifted, cut or blown up. */
+/** Something the hero can lift, cut or blow up: a pot, a bush, a stone. */
 class Destructible : public EntityModel {
 public:
   Destructible(MapModel& map, const EntityIndex& index);
-};
 
-inline Destructible::Destructible(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::DESTRUCTIBLE) {
-}
+  /** Traversable exactly when its ground is. */
+  void update_ground();
+
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+};
 
 }  // namespace VelmoraEditor

@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A door that opens by a condition. */
+/** A door, opened by a key, an item, an explosion or a script. */
 class Door : public EntityModel {
 public:
   Door(MapModel& map, const EntityIndex& index);
 };
-
-inline Door::Door(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::DOOR) {
-}
 
 }  // namespace VelmoraEditor

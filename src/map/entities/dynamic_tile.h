@@ -8,10 +8,9 @@ namespace VelmoraEditor {
 class DynamicTile : public Tile {
 public:
   DynamicTile(MapModel& map, const EntityIndex& index);
-};
 
-inline DynamicTile::DynamicTile(MapModel& map, const EntityIndex& index) :
-  Tile(map, index, EntityType::DYNAMIC_TILE) {
-}
+  /** A new dynamic tile off the map with the pattern, tileset, position and size of a static tile. */
+  static EntityModelPtr create_from_normal_tile(MapModel& map, const EntityIndex& index);
+};
 
 }  // namespace VelmoraEditor

@@ -4,14 +4,15 @@
 
 namespace VelmoraEditor {
 
-/** An enemy of a breed. */
+/** A foe, drawn from the sprite of its breed. */
 class Enemy : public EntityModel {
 public:
   Enemy(MapModel& map, const EntityIndex& index);
-};
 
-inline Enemy::Enemy(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::ENEMY) {
-}
+  /** Draws the breed's sprite "enemies/<breed>", animation "stopped". */
+  void update_breed();
+
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+};
 
 }  // namespace VelmoraEditor

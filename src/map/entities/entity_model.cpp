@@ -25,9 +25,11 @@
 #include "map/entities/tile.h"
 #include "map/entities/wall.h"
 #include "map/map_model.h"
+#include "models/sprite_model.h"
 #include "models/tileset_model.h"
 
 #include <QDebug>
+#include <QPainter>
 
 #include <cstring>
 
@@ -48,6 +50,7 @@ const QString height_key = "height";
 const QString origin_x_key = "origin_x";
 const QString origin_y_key = "origin_y";
 const QString default_key = "default";
+const QString sprite_key = "sprite";
 
 /** Every key of the table of entity fields as a QString, made once and shared. */
 const QString& key_string(const Velmora::EntityField& field) {
@@ -698,9 +701,264 @@ void EntityModel::set_resize_mode(ResizeMode resize_mode) {
   this->resize_mode = resize_mode;
 }
 
+// ---------------------------------------------------------------- Geometry (continued)
+
+QPoint EntityModel::get_bottom_right() const {
+  return get_top_left() + QPoint(size.width(), size.height());
+}
+
+void EntityModel::set_bottom_right(const QPoint& bottom_right) {
+  set_xy(bottom_right + origin - QPoint(size.width(), size.height()));
+}
+
+QPoint EntityModel::get_center() const {
+  return get_top_left() + QPoint(size.width() / 2, size.height() / 2);
+}
+
+void EntityModel::set_center(const QPoint& center) {
+  set_xy(center + origin - QPoint(size.width() / 2, size.height() / 2));
+}
+
+QRect EntityModel::get_bounding_box() const {
+  return QRect(get_top_left(), size);
+}
+
+int EntityModel::get_width() const {
+  return size.width();
+}
+
+int EntityModel::get_height() const {
+  return size.height();
+}
+
+void EntityModel::set_width(int width) {
+  set_size(QSize(width, size.height()));
+}
+
+void EntityModel::set_height(int height) {
+  set_size(QSize(size.width(), height));
+}
+
+void EntityModel::set_resizable(bool resizable) {
+  resize_mode = resizable ? ResizeMode::FREE : ResizeMode::FIXED;
+}
+
+bool EntityModel::is_resizable() const {
+  return resize_mode != ResizeMode::FIXED && !is_locked();
+}
+
+bool EntityModel::is_size_valid() const {
+  return is_size_valid(size);
+}
+
+bool EntityModel::is_size_valid(const QSize& size) const {
+  return SizeRule(base_size, resize_mode).is_valid(size);
+}
+
+QSize EntityModel::get_valid_size() const {
+  return QSize(16, 16);
+}
+
+QSize EntityModel::get_closest_valid_size(const QSize& size) const {
+  if (is_size_valid(size)) {
+    return size;
+  }
+  const QSize snapped = get_closest_snapped_size(size);
+  return is_size_valid(snapped) ? snapped : get_valid_size();
+}
+
+QSize EntityModel::get_closest_snapped_size(const QSize& size) const {
+  return SizeRule(base_size, resize_mode).closest_snapped(size);
+}
+
+// ---------------------------------------------------------------- Drawing
+
+/** How the entity draws itself, with the pictures taken for it; made on first need. */
+struct EntityModel::Drawing {
+  DrawSpriteInfo sprite_info;
+  DrawShapeInfo shape_info;
+  DrawImageInfo image_info;
+  std::unique_ptr<SpriteModel> sprite_model;
+  /** The frame drawn, and what it was taken for. */
+  QPixmap sprite_image;
+  SpriteModel::Index sprite_image_index;
+  QString sprite_image_sprite_id;
+  int sprite_image_frame = 0;
+  /** Sprites that could not be read: not read again until the sprite description, the tileset or reload_sprite() asks. */
+  QStringList failed_sprite_ids;
+
+  void drop_sprite_image() { sprite_image = QPixmap(); }
+};
+
+EntityModel::Drawing& EntityModel::get_drawing() const {
+  if (drawing == nullptr) {
+    drawing = std::make_unique<Drawing>();
+  }
+  return *drawing;
+}
+
+void EntityModel::draw(QPainter& painter) const {
+  if (draw_as_sprite(painter) || draw_as_shape(painter) || draw_as_image(painter)) {
+    return;
+  }
+  draw_as_icon(painter);
+}
+
+bool EntityModel::draw_as_sprite(QPainter& painter) const {
+  const QString field_sprite_id = get_field(sprite_key).toString();
+  if (draw_as_sprite(painter, field_sprite_id, QString(), 0, 0)) {
+    return true;
+  }
+  if (drawing == nullptr) {
+    return false;
+  }
+  const DrawSpriteInfo& info = drawing->sprite_info;
+  return draw_as_sprite(painter, info.sprite_id, info.animation, info.direction, info.frame);
+}
+
+bool EntityModel::draw_as_sprite(QPainter& painter, const QString& sprite_id, const QString& animation,
+                                 int direction, int frame) const {
+  if (sprite_id.isEmpty()) {
+    return false;
+  }
+  Drawing& state = get_drawing();
+  if (state.failed_sprite_ids.contains(sprite_id)) {
+    return false;
+  }
+  if (state.sprite_model == nullptr || state.sprite_model->get_sprite_id() != sprite_id) {
+    const Quest& quest = get_quest();
+    if (!quest.get_database().exists(ResourceType::SPRITE, sprite_id) ||
+        !quest.exists(quest.get_sprite_path(sprite_id))) {
+      return false;
+    }
+    try {
+      auto sprite = std::make_unique<SpriteModel>(quest, sprite_id);
+      sprite->set_tileset_id(get_map_tileset_id());
+      state.sprite_model = std::move(sprite);
+    } catch (const EditorException& error) {
+      state.failed_sprite_ids << sprite_id;
+      qWarning().noquote() << error.get_message();
+      return false;
+    }
+    // The frame of the former sprite is no frame of this one.
+    state.drop_sprite_image();
+  }
+  const SpriteModel& sprite = *state.sprite_model;
+
+  SpriteModel::Index index(animation, 0);
+  if (!sprite.animation_exists(index)) {
+    index.animation_name = sprite.get_default_animation_name();
+    if (!sprite.animation_exists(index)) {
+      return false;
+    }
+  }
+  index.direction_nb = has_direction_field() ? get_field(direction_key).toInt() : direction;
+  if (!sprite.direction_exists(index)) {
+    index.direction_nb = 0;
+    if (!sprite.direction_exists(index)) {
+      return false;
+    }
+  }
+
+  if (state.sprite_image.isNull() || state.sprite_image_sprite_id != sprite_id ||
+      state.sprite_image_index != index || state.sprite_image_frame != frame) {
+    const int frame_nb = frame < 0 ? sprite.get_direction_num_frames(index) + frame : frame;
+    state.sprite_image = sprite.get_direction_frame(index, frame_nb);
+    state.sprite_image_sprite_id = sprite_id;
+    state.sprite_image_index = index;
+    state.sprite_image_frame = frame;
+  }
+  if (state.sprite_image.isNull()) {
+    return false;
+  }
+
+  const QPoint offset = origin - sprite.get_direction_origin(index);
+  if (state.sprite_info.tiled) {
+    painter.drawTiledPixmap(QRect(offset, size), state.sprite_image);
+  } else {
+    painter.drawPixmap(offset, state.sprite_image);
+  }
+  return true;
+}
+
+bool EntityModel::draw_as_shape(QPainter& painter) const {
+  return drawing != nullptr && EntityDrawing::draw_shape(painter, drawing->shape_info, size);
+}
+
+bool EntityModel::draw_as_image(QPainter& painter) const {
+  if (drawing == nullptr) {
+    return false;
+  }
+  const DrawImageInfo& info = drawing->image_info;
+  const int direction = get_direction();
+  if (direction >= 0 && direction < info.images_by_direction.size() &&
+      draw_as_image(painter, info.images_by_direction[direction])) {
+    return true;
+  }
+  return draw_as_image(painter, info.main_image);
+}
+
+bool EntityModel::draw_as_image(QPainter& painter, const SubImage& part) const {
+  const double scale = drawing != nullptr ? drawing->image_info.scale : 1.0;
+  return EntityDrawing::draw_image(painter, part, scale, size);
+}
+
+bool EntityModel::draw_as_icon(QPainter& painter) const {
+  EntityDrawing::draw_tiled_picture(painter, EntityDrawing::get_type_icon(get_type_name()), size);
+  return true;
+}
+
+EntityModel::DrawSpriteInfo EntityModel::get_draw_sprite_info() const {
+  return drawing != nullptr ? drawing->sprite_info : DrawSpriteInfo();
+}
+
+void EntityModel::set_draw_sprite_info(const DrawSpriteInfo& info) {
+  Drawing& state = get_drawing();
+  state.sprite_info = info;
+  state.sprite_model.reset();
+  state.drop_sprite_image();
+  state.failed_sprite_ids.clear();
+}
+
+EntityModel::DrawShapeInfo EntityModel::get_draw_shape_info() const {
+  return drawing != nullptr ? drawing->shape_info : DrawShapeInfo();
+}
+
+void EntityModel::set_draw_shape_info(const DrawShapeInfo& info) {
+  get_drawing().shape_info = info;
+}
+
+EntityModel::DrawImageInfo EntityModel::get_draw_image_info() const {
+  return drawing != nullptr ? drawing->image_info : DrawImageInfo();
+}
+
+void EntityModel::set_draw_image_info(const DrawImageInfo& info) {
+  get_drawing().image_info = info;
+}
+
+void EntityModel::reload_sprite() {
+  if (drawing != nullptr) {
+    drawing->drop_sprite_image();
+    drawing->failed_sprite_ids.clear();
+  }
+}
+
 // ---------------------------------------------------------------- Hooks
 
-void EntityModel::notify_tileset_changed(const QString& /* tileset_id */) {
+void EntityModel::notify_tileset_changed(const QString& tileset_id) {
+  if (drawing == nullptr) {
+    return;
+  }
+  drawing->failed_sprite_ids.clear();
+  if (drawing->sprite_model != nullptr) {
+    try {
+      drawing->sprite_model->set_tileset_id(tileset_id);
+    } catch (const EditorException&) {
+      // Read again on the next drawing.
+      drawing->sprite_model.reset();
+    }
+    drawing->drop_sprite_image();
+  }
 }
 
 void EntityModel::notify_being_added() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/entity_traits.h"
+#include "map/entities/entity_drawing.h"
+#include "map/entities/size_rule.h"
 #include "map/entity_index.h"
 
 #include <velmora/entity_data.h>
@@ -9,12 +11,12 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -24,20 +26,10 @@ class EntityModel;
 class MapModel;
 class Quest;
 class QuestDatabase;
+class SpriteModel;
 class TilesetModel;
 
 using EntityModelPtr = std::unique_ptr<EntityModel>;
-
-/** The size rule of an entity: which sizes it may take. */
-enum class ResizeMode : uint8_t {
-  FIXED,
-  HORIZONTAL,
-  VERTICAL,
-  SQUARE,
-  HORIZONTAL_OR_VERTICAL,
-  FREE_SINGLE_AXIS,
-  FREE,
-};
 
 /**
  * \brief The editor's model of one entity of a map, with one subclass per
@@ -223,17 +215,95 @@ public:
   /** The position minus the origin. */
   QPoint get_top_left() const;
   void set_top_left(const QPoint& top_left);
+  /** The corner just past the last pixel: the top-left corner plus the size. */
+  QPoint get_bottom_right() const;
+  void set_bottom_right(const QPoint& bottom_right);
+  /** The top-left corner plus half the size (each half rounded down). */
+  QPoint get_center() const;
+  void set_center(const QPoint& center);
+  /** The rectangle at the top-left corner with the entity's size. */
+  QRect get_bounding_box() const;
   QSize get_size() const;
-  /** Also writes "width" and "height" when the type has both. */
+  int get_width() const;
+  int get_height() const;
+  /** Also writes "width" and "height" when the type has both; any size is stored. */
   void set_size(const QSize& size);
+  void set_width(int width);
+  void set_height(int height);
   bool has_size_fields() const;
+
+  // Size rules: the sizes the entity may take.
+  /** The unit of which valid widths and heights are multiples. */
   QSize get_base_size() const;
   void set_base_size(const QSize& base_size);
   ResizeMode get_resize_mode() const;
   void set_resize_mode(ResizeMode resize_mode);
+  /** FREE for true, FIXED for false. */
+  void set_resizable(bool resizable);
+  /** Whether the map editor may resize it: a rule other than FIXED, and not locked. */
+  bool is_resizable() const;
+  /** Whether the current size follows the entity's rule. */
+  bool is_size_valid() const;
+  /** Whether a size follows the entity's rule (SizeRule of its base size and mode). */
+  virtual bool is_size_valid(const QSize& size) const;
+  /** A size the type accepts, for when nothing closer is valid. */
+  virtual QSize get_valid_size() const;
+  /** The size itself when valid, else its snapped size when valid, else get_valid_size(). */
+  QSize get_closest_valid_size(const QSize& size) const;
+  /** The size snapped to the entity's rule (SizeRule::closest_snapped); not always valid. */
+  QSize get_closest_snapped_size(const QSize& size) const;
+
+  // Drawing.
+  using DrawSpriteInfo = EntityDrawing::SpriteInfo;
+  using DrawShapeInfo = EntityDrawing::ShapeInfo;
+  using SubImage = EntityDrawing::SubImage;
+  using DrawImageInfo = EntityDrawing::ImageInfo;
+
+  /**
+   * \brief Draws the entity; the painter's origin is its top-left corner,
+   * one unit one map pixel.
+   *
+   * The first step that draws ends it: the sprite of the "sprite" field, the
+   * sprite description, the shape, the direction's image or the main image,
+   * and last the type icon. Never fails: a step that cannot draw (a sprite
+   * or a picture that is missing) yields to the next one. The sprite, its
+   * frame and the pictures are loaded once and kept.
+   */
+  virtual void draw(QPainter& painter) const;
+  /** The sprite step: the "sprite" field's sprite, else the sprite description's. */
+  bool draw_as_sprite(QPainter& painter) const;
+  /**
+   * \brief Draws a frame of a sprite; false when the sprite is not declared,
+   * has no file, cannot be read, or has no such animation (nor a default one)
+   * or direction (nor direction 0).
+   *
+   * A sprite that cannot be read is not read again until the sprite
+   * description or the map's tileset changes, or reload_sprite().
+   */
+  bool draw_as_sprite(QPainter& painter, const QString& sprite_id, const QString& animation, int direction,
+                      int frame) const;
+  /** The shape step; true when the shape description is enabled. */
+  bool draw_as_shape(QPainter& painter) const;
+  /** The image step: the direction's image, else the main image; true when one drew. */
+  bool draw_as_image(QPainter& painter) const;
+  bool draw_as_image(QPainter& painter, const SubImage& part) const;
+  /** The type icon tiled over the entity at one eighth of its size; always true. */
+  bool draw_as_icon(QPainter& painter) const;
+  DrawSpriteInfo get_draw_sprite_info() const;
+  /** Also drops the sprite and its frame, so that the next drawing takes them again. */
+  void set_draw_sprite_info(const DrawSpriteInfo& info);
+  DrawShapeInfo get_draw_shape_info() const;
+  void set_draw_shape_info(const DrawShapeInfo& info);
+  DrawImageInfo get_draw_image_info() const;
+  void set_draw_image_info(const DrawImageInfo& info);
+  /** Drops the sprite's frame, so that the next drawing takes it again (after a change of direction). */
+  void reload_sprite();
 
   // Hooks of the subclasses; every override calls the base version first.
-  /** Called by the map model when its tileset changed or reloaded. */
+  /**
+   * \brief Called by the map model when its tileset changed or reloaded: the
+   * sprite takes the new tileset and its frame is taken again.
+   */
   virtual void notify_tileset_changed(const QString& tileset_id);
   /** Called by the map editor just before it adds the entity to the map. */
   virtual void notify_being_added();
@@ -249,6 +319,7 @@ protected:
 
 private:
   struct Extras;
+  struct Drawing;
 
   const Velmora::EntityField* find_field(const QString& key) const;
   QVariant get_field(const Velmora::EntityField& field) const;
@@ -256,6 +327,7 @@ private:
   void notify_all_fields_changed();
   MapModel& get_existing_map() const;
   Extras& get_extras();
+  Drawing& get_drawing() const;
 
   QPointer<MapModel> map;
   EntityIndex index;
@@ -271,6 +343,8 @@ private:
   int preferred_layer = 0;
   int num_directions = 1;
   std::unique_ptr<Extras> extras;
+  // Filled by the drawing, which is const.
+  mutable std::unique_ptr<Drawing> drawing;
 };
 
 }  // namespace VelmoraEditor

@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A non-playing character or object. */
+/** Somebody or something the hero can talk to. */
 class Npc : public EntityModel {
 public:
   Npc(MapModel& map, const EntityIndex& index);
 };
-
-inline Npc::Npc(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::NPC) {
-}
 
 }  // namespace VelmoraEditor

@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** An invisible place that tells the map script when the hero enters it. */
+/** An invisible zone that notices the hero. */
 class Sensor : public EntityModel {
 public:
   Sensor(MapModel& map, const EntityIndex& index);
 };
-
-inline Sensor::Sensor(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::SENSOR) {
-}
 
 }  // namespace VelmoraEditor

@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A line that splits the map into regions for the camera. */
+/** A line across which the camera scrolls to the next region. */
 class Separator : public EntityModel {
 public:
   Separator(MapModel& map, const EntityIndex& index);
 };
-
-inline Separator::Separator(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::SEPARATOR) {
-}
 
 }  // namespace VelmoraEditor

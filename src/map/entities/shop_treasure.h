@@ -4,14 +4,17 @@
 
 namespace VelmoraEditor {
 
-/** A treasure for sale. */
+/**
+ * \brief A treasure the hero can buy.
+ *
+ * It is 32 x 32 while its size rule is the fixed 16 x 16: it cannot be
+ * resized, and its own size does not pass the rule.
+ */
 class ShopTreasure : public EntityModel {
 public:
   ShopTreasure(MapModel& map, const EntityIndex& index);
-};
 
-inline ShopTreasure::ShopTreasure(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::SHOP_TREASURE) {
-}
+  void set_initial_values() override;
+};
 
 }  // namespace VelmoraEditor

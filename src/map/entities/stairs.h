@@ -8,10 +8,11 @@ namespace VelmoraEditor {
 class Stairs : public EntityModel {
 public:
   Stairs(MapModel& map, const EntityIndex& index);
-};
 
-inline Stairs::Stairs(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::STAIRS) {
-}
+  /** The picture of the subtype: one column per subtype, one row per direction. */
+  void update_drawing_info();
+
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+};
 
 }  // namespace VelmoraEditor

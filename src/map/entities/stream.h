@@ -4,14 +4,10 @@
 
 namespace VelmoraEditor {
 
-/** A stream that carries the hero. */
+/** Moving water or a conveyor that carries the hero. */
 class Stream : public EntityModel {
 public:
   Stream(MapModel& map, const EntityIndex& index);
 };
-
-inline Stream::Stream(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::STREAM) {
-}
 
 }  // namespace VelmoraEditor

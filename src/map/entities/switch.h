@@ -4,14 +4,15 @@
 
 namespace VelmoraEditor {
 
-/** A switch that the hero or a block can activate. */
+/** A switch on the ground or on a wall. */
 class Switch : public EntityModel {
 public:
   Switch(MapModel& map, const EntityIndex& index);
-};
 
-inline Switch::Switch(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::SWITCH) {
-}
+  /** An obstacle exactly when the subtype is "solid". */
+  void update_subtype();
+
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+};
 
 }  // namespace VelmoraEditor

@@ -2,24 +2,61 @@
 
 #include "map/entities/entity_model.h"
 
+#include <QPixmap>
+
 namespace VelmoraEditor {
 
-/** A static tile: a pattern of a tileset, repeated over its size. */
+/**
+ * \brief A static tile: a pattern of a tileset, repeated over its size.
+ *
+ * Its base size, size rule, preferred layer and traversability come from its
+ * pattern. The pattern comes from the tile's own "tileset" when it names one,
+ * else from the map's tileset.
+ */
 class Tile : public EntityModel {
 public:
   Tile(MapModel& map, const EntityIndex& index);
 
+  QString get_pattern_id() const;
+  void set_pattern_id(const QString& pattern_id);
+  /**
+   * \brief The tileset of the tile's pattern: the quest's shared model of
+   * its "tileset" field, or the map's tileset model when the field is empty
+   * (null when the map has none).
+   * \throws EditorException when the tileset of the field cannot be opened.
+   */
+  TilesetModel* get_tileset() const;
+  /** Takes the base size, size rule, preferred layer and traversability from the pattern. */
+  void update_pattern();
+  /** The size rule of the pattern's repeat mode; FREE without a known pattern. */
+  ResizeMode get_pattern_resize_mode() const;
+
+  /** A new static tile off the map with the pattern, tileset, position and size of a dynamic tile. */
+  static EntityModelPtr create_from_dynamic_tile(MapModel& map, const EntityIndex& index);
+
+  /**
+   * \brief Tiles the pattern's picture over the tile.
+   *
+   * A pattern its tileset lacks draws the tile's icon; a tileset that cannot
+   * be opened draws the missing-tile mark (the error is logged once).
+   */
+  void draw(QPainter& painter) const override;
+  void notify_tileset_changed(const QString& tileset_id) override;
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+
 protected:
   /** For the dynamic tile, which shares the tile's behaviour. */
   Tile(MapModel& map, const EntityIndex& index, EntityType type);
+
+  /** A new tile of a type off the map, with the pattern, tileset, position and size of the tile at index. */
+  static EntityModelPtr create_from_tile(MapModel& map, const EntityIndex& index, EntityType type);
+
+private:
+  /** The tileset, or null, logging (once) a tileset that cannot be opened. */
+  TilesetModel* find_tileset() const;
+
+  mutable QPixmap pattern_image;
+  mutable bool tileset_failed = false;
 };
-
-inline Tile::Tile(MapModel& map, const EntityIndex& index) :
-  Tile(map, index, EntityType::TILE) {
-}
-
-inline Tile::Tile(MapModel& map, const EntityIndex& index, EntityType type) :
-  EntityModel(map, index, type) {
-}
 
 }  // namespace VelmoraEditor

@@ -8,10 +8,11 @@ namespace VelmoraEditor {
 class Wall : public EntityModel {
 public:
   Wall(MapModel& map, const EntityIndex& index);
-};
 
-inline Wall::Wall(MapModel& map, const EntityIndex& index) :
-  EntityModel(map, index, EntityType::WALL) {
-}
+  /** Traversable in the view's filters exactly when it does not stop the hero. */
+  void notify_field_changed(const QString& key, const QVariant& value) override;
+  /** A new wall stops everything. */
+  void set_initial_values() override;
+};
 
 }  // namespace VelmoraEditor
