@@ -3,9 +3,11 @@
 // (cut the same way) with entry functions that do nothing.
 //
 // Prints the engine's import, the map model's load, each as a ratio to that
-// floor, and the memory each entity takes once loaded.
+// floor, and the memory each entity takes once loaded. Then the editing of
+// 10,000 entities spread over the map: moved to another layer and back, and
+// removed then added back, each as a ratio to a load of the same map.
 //
-// Usage: velmora_bench_map [runs] [bare|import|model]
+// Usage: velmora_bench_map [runs] [bare|import|model|edit]
 // With a phase, runs only that one, runs times, and prints nothing else: for
 // a profiler.
 #include "bench_tools.h"
@@ -191,8 +193,48 @@ int main(int argc, char** argv) {
     VelmoraEditor::MapModel map(quest, "big");
   };
 
+  // Every sixth entity of the map, from each layer: tiles and dynamic entities.
+  constexpr int num_edited = 10000;
+  const auto edited_entities = [](const VelmoraEditor::MapModel& map) {
+    VelmoraEditor::EntityIndexes indexes;
+    for (int layer = 0; layer < 3 && indexes.size() < num_edited; ++layer) {
+      for (int i = 0; i < map.get_num_entities(layer) && indexes.size() < num_edited; i += 6) {
+        indexes.append(VelmoraEditor::EntityIndex(layer, i));
+      }
+    }
+    return indexes;
+  };
+  // Moves them to the layer above (the highest layer's to the lowest), then back.
+  const auto move_runs = [&edited_entities](VelmoraEditor::MapModel& map, double& forth_ms, double& back_ms) {
+    const VelmoraEditor::EntityIndexes indexes = edited_entities(map);
+    QList<int> layers;
+    for (const VelmoraEditor::EntityIndex& index : indexes) {
+      layers.append((index.layer + 1) % 3);
+    }
+    VelmoraEditor::EntityIndexes before;
+    VelmoraEditor::EntityIndexes after;
+    forth_ms = time_ms([&]() { map.set_entities_layer(indexes, layers, before, after); });
+    back_ms = time_ms([&]() { map.undo_set_entities_layer(after, before); });
+  };
+  const auto remove_runs = [&edited_entities](VelmoraEditor::MapModel& map, double& remove_ms, double& add_ms) {
+    const VelmoraEditor::EntityIndexes indexes = edited_entities(map);
+    VelmoraEditor::AddableEntities removed;
+    remove_ms = time_ms([&]() { removed = map.remove_entities(indexes); });
+    add_ms = time_ms([&]() { map.add_entities(std::move(removed)); });
+  };
+
   if (argc > 2) {
     const std::string phase = argv[2];
+    if (phase == "edit") {
+      VelmoraEditor::MapModel map(quest, "big");
+      double a = 0;
+      double b = 0;
+      for (int i = 0; i < runs; ++i) {
+        move_runs(map, a, b);
+        remove_runs(map, a, b);
+      }
+      return 0;
+    }
     for (int i = 0; i < runs; ++i) {
       if (phase == "bare") {
         bare_run();
@@ -237,6 +279,27 @@ int main(int argc, char** argv) {
 
   const double export_ms = BenchTools::best_of(3, [&model]() { model->save(); });
 
+  // Editing, each run against a load of the map just before it.
+  std::vector<double> load_times, forth_times, back_times, remove_times, add_times;
+  std::vector<double> forth_ratios, back_ratios, remove_ratios, add_ratios;
+  for (int i = 0; i < runs; ++i) {
+    load_times.push_back(time_ms(model_run));
+    double forth = 0;
+    double back = 0;
+    double remove = 0;
+    double add = 0;
+    move_runs(*model, forth, back);
+    remove_runs(*model, remove, add);
+    forth_times.push_back(forth);
+    back_times.push_back(back);
+    remove_times.push_back(remove);
+    add_times.push_back(add);
+    forth_ratios.push_back(forth / load_times.back());
+    back_ratios.push_back(back / load_times.back());
+    remove_ratios.push_back(remove / load_times.back());
+    add_ratios.push_back(add / load_times.back());
+  }
+
   std::printf("map: %d entities (%d tiles), %.1f MiB\n", num_entities, num_tiles, text.size() / 1048576.0);
   std::printf("LuaJIT running the file, empty entries: %8.1f ms (median)\n", median(bare_times));
   std::printf("MapData::import_from_file:              %8.1f ms (median)\n", median(import_times));
@@ -248,5 +311,11 @@ int main(int argc, char** argv) {
               "resident growth %.0f B\n",
               static_cast<double>(data_heap) / num_entities, static_cast<double>(model_heap) / num_entities,
               static_cast<double>(model_resident) / num_entities);
+  std::printf("Editing %d entities (median of %d runs; ratio to a load of the map, %.1f ms):\n", num_edited, runs,
+              median(load_times));
+  std::printf("(d) moved to another layer: %8.1f ms, ratio %.3f\n", median(forth_times), median(forth_ratios));
+  std::printf("    moved back (undo):      %8.1f ms, ratio %.3f\n", median(back_times), median(back_ratios));
+  std::printf("(e) removed:                %8.1f ms, ratio %.3f\n", median(remove_times), median(remove_ratios));
+  std::printf("    added back (undo):      %8.1f ms, ratio %.3f\n", median(add_times), median(add_ratios));
   return 0;
 }

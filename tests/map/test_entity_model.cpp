@@ -119,8 +119,14 @@ void TestEntityModel::factory_builds_the_class_of_each_type() {
   QCOMPARE(entity->is_dynamic(), dynamic);
   QVERIFY(!entity->is_on_map());
   QCOMPARE(entity->get_map(), &map);
-  // A new entity holds the defaults of its type.
-  QVERIFY(entity->get_entity() == Velmora::EntityData(static_cast<EntityType>(type)));
+  // A new entity holds the defaults of its type, its top-left corner at the
+  // map's corner, and the initial values of its type (a destination's name).
+  Velmora::EntityData expected(static_cast<EntityType>(type));
+  expected.set_xy(Velmora::Point(entity->get_origin().x(), entity->get_origin().y()));
+  if (type == int(EntityType::DESTINATION)) {
+    expected.set_name("destination");
+  }
+  QVERIFY(entity->get_entity() == expected);
 }
 
 void TestEntityModel::types_that_maps_cannot_hold_give_no_model() {
@@ -308,6 +314,7 @@ void TestEntityModel::fields_by_the_table_of_the_type() {
   QCOMPARE(teletransporter->get_field("height"), QVariant(8));
 
   const EntityModelPtr wall = EntityModel::create(map, EntityType::WALL);
+  wall->set_field("stops_hero", false);
   QCOMPARE(wall->get_field("stops_hero"), QVariant(false));
   wall->set_field("stops_hero", "yes");
   QCOMPARE(wall->get_field("stops_hero"), QVariant(true));
@@ -339,14 +346,14 @@ void TestEntityModel::direction_and_subtype_rules() {
   QCOMPARE(chest->get_subtype(), QString());
 
   const EntityModelPtr block = EntityModel::create(map, EntityType::BLOCK);
-  QCOMPARE(block->get_num_directions(), 1);
-  QCOMPARE(block->get_no_direction_text(), QString("No direction"));
+  QCOMPARE(block->get_num_directions(), 4);
+  QCOMPARE(block->get_no_direction_text(), QString("Any"));
   QCOMPARE(block->get_direction(), -1);
-  block->set_num_directions(4);
-  block->set_no_direction_allowed(true);
-  block->set_direction(2);
-  QCOMPARE(block->get_direction(), 2);
-  QVERIFY(block->is_no_direction_allowed());
+  block->set_num_directions(8);
+  block->set_no_direction_text("Still");
+  block->set_direction(6);
+  QCOMPARE(block->get_direction(), 6);
+  QCOMPARE(block->get_no_direction_text(), QString("Still"));
 
   const EntityModelPtr npc = EntityModel::create(map, EntityType::NPC);
   QVERIFY(npc->has_subtype_field());

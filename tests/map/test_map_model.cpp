@@ -411,22 +411,24 @@ void TestMapModel::queries_over_several_entities() {
   QCOMPARE(map.get_entities_group({ entry, start }), 0);
   QCOMPARE(map.get_entities_group({ guard, other }), -1);
 
-  // Directions: every entity here has the base rules until its type sets its own.
+  // Directions: npcs and blocks have four directions and the choice "Any".
   int num_directions = -7;
   QString no_direction_text = "untouched";
   QVERIFY(!map.is_common_direction_rules({}, num_directions, no_direction_text));
   QCOMPARE(num_directions, -7);
   QVERIFY(map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
-  QCOMPARE(num_directions, 1);
-  QVERIFY(no_direction_text.isEmpty());
-  map.get_entity(block).set_no_direction_allowed(true);
-  QVERIFY(!map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
-  map.get_entity(guard).set_no_direction_allowed(true);
-  map.get_entity(guard).set_no_direction_text("Any");
-  QVERIFY(!map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
-  map.get_entity(block).set_no_direction_text("Any");
-  QVERIFY(map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  QCOMPARE(num_directions, 4);
   QCOMPARE(no_direction_text, QString("Any"));
+  // A destination has another label for no direction.
+  QVERIFY(!map.is_common_direction_rules({ guard, entry }, num_directions, no_direction_text));
+  map.get_entity(block).set_no_direction_allowed(false);
+  QVERIFY(!map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  map.get_entity(guard).set_no_direction_allowed(false);
+  QVERIFY(map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  QVERIFY(no_direction_text.isEmpty());
+  map.get_entity(block).set_num_directions(8);
+  QVERIFY(!map.is_common_direction_rules({ guard, block }, num_directions, no_direction_text));
+  map.get_entity(block).set_num_directions(4);
   // A type without direction has its own rules.
   QVERIFY(!map.is_common_direction_rules({ guard, tile }, num_directions, no_direction_text));
 
