@@ -9,6 +9,7 @@
 #include <velmora/batch_edit.h>
 
 #include <QRect>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -555,10 +556,14 @@ void MapModel::add_entities(AddableEntities&& items) {
   }
   // Every place is checked before anything changes: (static tiles, entities) per layer as they will be.
   std::map<int, std::pair<int, int>> counts;
-  for (const AddableEntity& item : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const AddableEntity& item = items[i];
     const EntityIndex& index = item.index;
     if (item.entity == nullptr || item.entity->is_on_map() || item.entity->get_map() != this) {
       throw EditorException(tr("Cannot add an entity that is on a map or belongs to another map"));
+    }
+    if (i > 0 && !(items[i - 1].index < index)) {
+      throw EditorException(tr("Cannot add entities whose indexes are not in ascending order"));
     }
     auto count = counts.find(index.layer);
     if (count == counts.end()) {
@@ -585,21 +590,50 @@ void MapModel::add_entities(AddableEntities&& items) {
   }
   emit entities_about_to_be_added(indexes);
 
-  std::set<int> layers;
+  // Names and default destinations made unique in queue order, as if each
+  // entity came in after the ones before it; then all go in at once, in one
+  // pass per layer instead of one shift of the layer per entity.
+  QSet<QString> names;
+  bool default_destination_exists = find_default_destination_index().is_valid();
+  std::vector<std::pair<EntityIndex, Velmora::EntityData>> records;
+  records.reserve(items.size());
   for (AddableEntity& item : items) {
     EntityModel& entity = *item.entity;
-    const EntityIndex& index = item.index;
-    entity.ensure_valid_on_map();
-    map.insert_entity(entity.get_entity(), index);
+    entity.ensure_name_unique(names);
+    if (entity.has_name()) {
+      names.insert(entity.get_name());
+    }
+    if (entity.get_type() == EntityType::DESTINATION && entity.get_field(default_key).toBool()) {
+      if (default_destination_exists) {
+        entity.set_field(default_key, false);
+      }
+      default_destination_exists = true;
+    }
+    records.emplace_back(item.index, entity.get_entity());
+  }
+  const bool inserted = map.insert_entities(std::move(records));
+  Q_ASSERT(inserted);  // The places and names were checked above.
+  Q_UNUSED(inserted);
+
+  std::set<int> layers;
+  for (size_t first = 0; first < items.size();) {
+    const int layer = items[first].index.layer;
+    std::vector<std::pair<int, EntityModelPtr>> models;
+    size_t end = first;
+    for (; end < items.size() && items[end].index.layer == layer; ++end) {
+      models.emplace_back(items[end].index.index, std::move(items[end].entity));
+    }
+    Velmora::BatchEdit::put(entities[layer], std::move(models));
+    layers.insert(layer);
+    first = end;
+  }
+  for (const EntityIndex& index : indexes) {
+    EntityModel& entity = *entities.at(index.layer)[static_cast<size_t>(index.index)];
     const int group = entity.get_group();
     if (group != 0) {
       groups[group].insert(index);
     }
-    EntityList& list = entities[index.layer];
-    const size_t position = std::min(static_cast<size_t>(std::max(index.index, 0)), list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(item.entity));
     entity.added_to_map(index);
-    layers.insert(index.layer);
   }
   rebuild_entity_indexes(layers);
   emit entities_added(indexes);
@@ -610,8 +644,7 @@ AddableEntities MapModel::remove_entities(const EntityIndexes& indexes) {
   if (indexes.isEmpty()) {
     return removed;
   }
-  // Ascending and naming entities, checked before anything changes: each
-  // removal, from the last, leaves the places of those still to come.
+  // Ascending and naming entities, checked before anything changes.
   for (int i = 0; i < indexes.size(); ++i) {
     if (!entity_exists(indexes[i])) {
       throw_no_entity(indexes[i]);
@@ -622,22 +655,34 @@ AddableEntities MapModel::remove_entities(const EntityIndexes& indexes) {
   }
   emit entities_about_to_be_removed(indexes);
 
-  std::set<int> layers;
+  // Each model takes its record back, then all leave at once, in one pass per layer.
   for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
-    const EntityIndex& index = *it;
-    EntityList& list = entities.at(index.layer);
-    const auto position = list.begin() + index.index;
-    EntityModelPtr entity = std::move(*position);
-    entity->about_to_be_removed_from_map();
-    list.erase(position);
-    const int group = entity->get_group();
+    EntityModel& entity = *entities.at(it->layer)[static_cast<size_t>(it->index)];
+    entity.about_to_be_removed_from_map();
+    const int group = entity.get_group();
     if (group != 0) {
-      groups[group].erase(index);
+      groups[group].erase(*it);
     }
-    map.remove_entity(index);
-    layers.insert(index.layer);
-    removed.emplace_front(std::move(entity), index);
   }
+  std::set<int> layers;
+  for (int first = 0; first < indexes.size();) {
+    const int layer = indexes[first].layer;
+    std::vector<int> positions;
+    int end = first;
+    for (; end < indexes.size() && indexes[end].layer == layer; ++end) {
+      positions.push_back(indexes[end].index);
+    }
+    std::vector<EntityModelPtr> taken = Velmora::BatchEdit::take(entities.at(layer), positions);
+    for (size_t i = 0; i < taken.size(); ++i) {
+      removed.emplace_back(std::move(taken[i]), indexes[first + static_cast<int>(i)]);
+    }
+    layers.insert(layer);
+    first = end;
+  }
+  const std::vector<EntityIndex> engine_indexes(indexes.begin(), indexes.end());
+  const size_t num_removed = map.remove_entities(engine_indexes).size();
+  Q_ASSERT(num_removed == removed.size());  // Checked above.
+  Q_UNUSED(num_removed);
   rebuild_entity_indexes(layers);
   emit entities_removed(indexes);
   return removed;

@@ -80,7 +80,7 @@ void TestEntityTypes::init() {
                                                            QuestFixture::element("tileset", "other"));
   TestSupport::write_file(root + "/data/maps/main.dat", map_file);
   quest = std::make_unique<Quest>(root);
-  for (const QString& tileset : { "main", "other" }) {
+  for (const char* tileset : { "main", "other" }) {
     TestSupport::write_file(quest->get_tileset_data_file_path(tileset),
                             TestSupport::tileset_text(TestSupport::make_main_tileset()));
     QVERIFY(TestSupport::make_tiles_image(256, 128).save(quest->get_tileset_tiles_image_path(tileset), "PNG"));
@@ -391,7 +391,7 @@ void TestEntityTypes::initial_values_of_new_entities() {
   QCOMPARE(shop_treasure->get_size(), QSize(32, 32));
 
   const EntityModelPtr wall = EntityModel::create(map, EntityType::WALL);
-  for (const QString& key : { "stops_hero", "stops_npcs", "stops_enemies", "stops_blocks", "stops_projectiles" }) {
+  for (const char* key : { "stops_hero", "stops_npcs", "stops_enemies", "stops_blocks", "stops_projectiles" }) {
     QVERIFY2(wall->get_field(key).toBool(), qPrintable(key));
   }
 

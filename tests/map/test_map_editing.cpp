@@ -185,6 +185,25 @@ void TestMapEditing::each_change_and_its_signals_data() {
     map.add_entities(std::move(entities));
     return map.get_entity_name({ 0, 5 });
   }) << L({ "about to add 0:5", "name 0:5 c0_2", "added 0:5" }) << "c0_2";
+  row("two of one name added together", [](MapModel& map) {
+    AddableEntities entities;
+    entities.emplace_back(EntityModel::clone(map, { 0, 2 }), EntityIndex(0, 5));
+    entities.emplace_back(EntityModel::clone(map, { 0, 2 }), EntityIndex(0, 6));
+    map.add_entities(std::move(entities));
+    return map.get_entity_name({ 0, 5 }) + " " + map.get_entity_name({ 0, 6 });
+  }) << L({ "about to add 0:5 0:6", "name 0:5 c0_2", "name 0:6 c0_3", "added 0:5 0:6" }) << "c0_2 c0_3";
+  row("default destinations added together", [](MapModel& map) {
+    AddableEntities entities;
+    for (const EntityIndex& index : { EntityIndex(1, 2), EntityIndex(2, 0) }) {
+      EntityModelPtr destination = EntityModel::create(map, EntityType::DESTINATION);
+      destination->set_field("default", true);
+      entities.emplace_back(std::move(destination), index);
+    }
+    map.add_entities(std::move(entities));
+    return map.get_entity_field({ 1, 2 }, "default").toString() + " " +
+        map.get_entity_field({ 2, 0 }, "default").toString();
+  }) << L({ "about to add 1:2 2:0", "name 1:2 destination", "name 2:0 destination_2", "added 1:2 2:0" })
+     << "true false";
   row("nothing added", [](MapModel& map) {
     map.add_entities(AddableEntities());
     return QString();

@@ -309,12 +309,19 @@ void EntityModel::ensure_valid_on_map() {
 }
 
 void EntityModel::ensure_name_unique() {
+  ensure_name_unique(QSet<QString>());
+}
+
+void EntityModel::ensure_name_unique(const QSet<QString>& names_being_added) {
   if (name.isEmpty()) {
     return;
   }
   MapModel& map_model = get_existing_map();
+  const auto taken = [&](const QString& candidate) {
+    return names_being_added.contains(candidate) || map_model.entity_name_exists(candidate);
+  };
   const EntityIndex found = map_model.find_entity_by_name(name);
-  if (!found.is_valid() || found == index) {
+  if (!names_being_added.contains(name) && (!found.is_valid() || found == index)) {
     return;
   }
 
@@ -334,7 +341,7 @@ void EntityModel::ensure_name_unique() {
   do {
     candidate = prefix + QString::number(counter);
     ++counter;
-  } while (map_model.entity_name_exists(candidate));
+  } while (taken(candidate));
   set_name(candidate);
 }
 

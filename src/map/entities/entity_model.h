@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -128,6 +129,11 @@ public:
   void ensure_valid_on_map();
   /** Gives a name that another entity of the map has a numbered variant of it ("chest_2"). */
   void ensure_name_unique();
+  /**
+   * \brief ensure_name_unique(), also counting as taken the names of entities
+   * being added to the map with this one.
+   */
+  void ensure_name_unique(const QSet<QString>& names_being_added);
   /** Clears the "default" flag of a destination when the map already has a default destination. */
   void ensure_default_destination_unique();
   /** The entity text of the current data; empty when the engine cannot write it. */
