@@ -242,25 +242,23 @@ std::vector<EntityData> MapData::remove_entities(const std::vector<EntityIndex>&
   }
   std::vector<EntityData> removed;
   removed.reserve(indexes.size());
-  for (size_t first = 0; first < indexes.size();) {
-    // The indexes of one layer follow each other.
-    const int layer_number = indexes[first].layer;
-    std::vector<int> positions;
-    size_t end = first;
-    for (; end < indexes.size() && indexes[end].layer == layer_number; ++end) {
-      positions.push_back(indexes[end].index);
-    }
-    Layer& layer = layers[layer_number];
-    std::vector<EntityData> taken = BatchEdit::take(layer.entities, positions);
-    for (EntityData& entity : taken) {
-      if (!entity.is_dynamic()) {
-        --layer.num_tiles;
-      }
-      removed.push_back(std::move(entity));
-    }
-    update_names(layer_number);
-    first = end;
-  }
+  // The indexes of one layer follow each other.
+  BatchEdit::for_each_run(
+      indexes.size(), [&indexes](size_t i) { return indexes[i].layer; },
+      [&](int layer_number, size_t first, size_t end) {
+        std::vector<int> positions;
+        for (size_t i = first; i < end; ++i) {
+          positions.push_back(indexes[i].index);
+        }
+        Layer& layer = layers[layer_number];
+        for (EntityData& entity : BatchEdit::take(layer.entities, positions)) {
+          if (!entity.is_dynamic()) {
+            --layer.num_tiles;
+          }
+          removed.push_back(std::move(entity));
+        }
+        update_names(layer_number);
+      });
   return removed;
 }
 
@@ -298,21 +296,20 @@ bool MapData::insert_entities(std::vector<std::pair<EntityIndex, EntityData>>&& 
       entity.set_name(std::string());
     }
   }
-  for (size_t first = 0; first < entities.size();) {
-    const int layer_number = entities[first].first.layer;
-    std::vector<std::pair<int, EntityData>> items;
-    size_t end = first;
-    for (; end < entities.size() && entities[end].first.layer == layer_number; ++end) {
-      items.emplace_back(entities[end].first.index, std::move(entities[end].second));
-    }
-    Layer& layer = layers[layer_number];
-    for (const auto& item : items) {
-      layer.num_tiles += item.second.is_dynamic() ? 0 : 1;
-    }
-    BatchEdit::put(layer.entities, std::move(items));
-    update_names(layer_number);
-    first = end;
-  }
+  BatchEdit::for_each_run(
+      entities.size(), [&entities](size_t i) { return entities[i].first.layer; },
+      [&](int layer_number, size_t first, size_t end) {
+        std::vector<std::pair<int, EntityData>> items;
+        for (size_t i = first; i < end; ++i) {
+          items.emplace_back(entities[i].first.index, std::move(entities[i].second));
+        }
+        Layer& layer = layers[layer_number];
+        for (const auto& item : items) {
+          layer.num_tiles += item.second.is_dynamic() ? 0 : 1;
+        }
+        BatchEdit::put(layer.entities, std::move(items));
+        update_names(layer_number);
+      });
   return true;
 }
 

@@ -616,17 +616,16 @@ void MapModel::add_entities(AddableEntities&& items) {
   Q_UNUSED(inserted);
 
   std::set<int> layers;
-  for (size_t first = 0; first < items.size();) {
-    const int layer = items[first].index.layer;
-    std::vector<std::pair<int, EntityModelPtr>> models;
-    size_t end = first;
-    for (; end < items.size() && items[end].index.layer == layer; ++end) {
-      models.emplace_back(items[end].index.index, std::move(items[end].entity));
-    }
-    Velmora::BatchEdit::put(entities[layer], std::move(models));
-    layers.insert(layer);
-    first = end;
-  }
+  Velmora::BatchEdit::for_each_run(
+      items.size(), [&items](size_t i) { return items[i].index.layer; },
+      [&](int layer, size_t first, size_t end) {
+        std::vector<std::pair<int, EntityModelPtr>> models;
+        for (size_t i = first; i < end; ++i) {
+          models.emplace_back(items[i].index.index, std::move(items[i].entity));
+        }
+        Velmora::BatchEdit::put(entities[layer], std::move(models));
+        layers.insert(layer);
+      });
   for (const EntityIndex& index : indexes) {
     EntityModel& entity = *entities.at(index.layer)[static_cast<size_t>(index.index)];
     const int group = entity.get_group();
@@ -665,21 +664,20 @@ AddableEntities MapModel::remove_entities(const EntityIndexes& indexes) {
     }
   }
   std::set<int> layers;
-  for (int first = 0; first < indexes.size();) {
-    const int layer = indexes[first].layer;
-    std::vector<int> positions;
-    int end = first;
-    for (; end < indexes.size() && indexes[end].layer == layer; ++end) {
-      positions.push_back(indexes[end].index);
-    }
-    std::vector<EntityModelPtr> taken = Velmora::BatchEdit::take(entities.at(layer), positions);
-    for (size_t i = 0; i < taken.size(); ++i) {
-      removed.emplace_back(std::move(taken[i]), indexes[first + static_cast<int>(i)]);
-    }
-    layers.insert(layer);
-    first = end;
-  }
   const std::vector<EntityIndex> engine_indexes(indexes.begin(), indexes.end());
+  Velmora::BatchEdit::for_each_run(
+      engine_indexes.size(), [&engine_indexes](size_t i) { return engine_indexes[i].layer; },
+      [&](int layer, size_t first, size_t end) {
+        std::vector<int> positions;
+        for (size_t i = first; i < end; ++i) {
+          positions.push_back(engine_indexes[i].index);
+        }
+        std::vector<EntityModelPtr> taken = Velmora::BatchEdit::take(entities.at(layer), positions);
+        for (size_t i = first; i < end; ++i) {
+          removed.emplace_back(std::move(taken[i - first]), engine_indexes[i]);
+        }
+        layers.insert(layer);
+      });
   const size_t num_removed = map.remove_entities(engine_indexes).size();
   Q_ASSERT(num_removed == removed.size());  // Checked above.
   Q_UNUSED(num_removed);
@@ -750,21 +748,20 @@ void MapModel::move_entities(const std::vector<std::pair<EntityIndex, EntityInde
   std::vector<Velmora::EntityData> data(moves.size());
   std::vector<EntityModelPtr> models(moves.size());
   std::set<int> layers;
-  for (size_t first = 0; first < order.size();) {
-    const int layer = moves[order[first]].first.layer;
-    std::vector<int> positions;
-    size_t end = first;
-    for (; end < order.size() && moves[order[end]].first.layer == layer; ++end) {
-      positions.push_back(moves[order[end]].first.index);
-    }
-    std::vector<EntityModelPtr> taken = Velmora::BatchEdit::take(entities.at(layer), positions);
-    for (size_t k = first; k < end; ++k) {
-      models[order[k]] = std::move(taken[k - first]);
-      data[order[k]] = std::move(taken_data[k]);
-    }
-    layers.insert(layer);
-    first = end;
-  }
+  Velmora::BatchEdit::for_each_run(
+      order.size(), [&](size_t k) { return moves[order[k]].first.layer; },
+      [&](int layer, size_t first, size_t end) {
+        std::vector<int> positions;
+        for (size_t k = first; k < end; ++k) {
+          positions.push_back(moves[order[k]].first.index);
+        }
+        std::vector<EntityModelPtr> taken = Velmora::BatchEdit::take(entities.at(layer), positions);
+        for (size_t k = first; k < end; ++k) {
+          models[order[k]] = std::move(taken[k - first]);
+          data[order[k]] = std::move(taken_data[k]);
+        }
+        layers.insert(layer);
+      });
 
   // In, by ascending place.
   std::sort(order.begin(), order.end(),
@@ -776,17 +773,16 @@ void MapModel::move_entities(const std::vector<std::pair<EntityIndex, EntityInde
   const bool inserted = map.insert_entities(std::move(put_data));
   Q_ASSERT(inserted);
   Q_UNUSED(inserted);
-  for (size_t first = 0; first < order.size();) {
-    const int layer = moves[order[first]].second.layer;
-    std::vector<std::pair<int, EntityModelPtr>> items;
-    size_t end = first;
-    for (; end < order.size() && moves[order[end]].second.layer == layer; ++end) {
-      items.emplace_back(moves[order[end]].second.index, std::move(models[order[end]]));
-    }
-    Velmora::BatchEdit::put(entities[layer], std::move(items));
-    layers.insert(layer);
-    first = end;
-  }
+  Velmora::BatchEdit::for_each_run(
+      order.size(), [&](size_t k) { return moves[order[k]].second.layer; },
+      [&](int layer, size_t first, size_t end) {
+        std::vector<std::pair<int, EntityModelPtr>> items;
+        for (size_t k = first; k < end; ++k) {
+          items.emplace_back(moves[order[k]].second.index, std::move(models[order[k]]));
+        }
+        Velmora::BatchEdit::put(entities[layer], std::move(items));
+        layers.insert(layer);
+      });
   // Renumbering takes each model's layer from the index it holds.
   for (const auto& move : moves) {
     entities.at(move.second.layer)[static_cast<size_t>(move.second.index)]->index_changed(move.second);

@@ -299,10 +299,11 @@ void TestEntityDrawing::every_type_draws() {
   const QImage image = render(*entity);
   for (const auto& probe : probes) {
     const QColor color = image.pixelColor(probe.first);
-    QVERIFY2(color == probe.second, qPrintable(QString("(%1, %2) is %3, not %4")
-                                                   .arg(probe.first.x())
-                                                   .arg(probe.first.y())
-                                                   .arg(color.name(QColor::HexArgb), probe.second.name(QColor::HexArgb))));
+    const QString message = QString("(%1, %2) is %3, not %4")
+                                .arg(probe.first.x())
+                                .arg(probe.first.y())
+                                .arg(color.name(QColor::HexArgb), probe.second.name(QColor::HexArgb));
+    QVERIFY2(color == probe.second, qPrintable(message));
   }
   if (!picture.isEmpty()) {
     QVERIFY(similar(image, expected_picture(picture, part, scale, size)));
@@ -357,11 +358,12 @@ void TestEntityDrawing::tile_whose_tileset_cannot_be_read() {
   QStringList warnings;
   static QStringList* log = nullptr;
   log = &warnings;
-  const QtMessageHandler former = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtWarningMsg) {
-      *log << message;
-    }
-  });
+  const QtMessageHandler former =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg) {
+          *log << message;
+        }
+      });
 
   MapModel map(*quest, "main");
   std::vector<EntityModelPtr> tiles;

@@ -104,7 +104,9 @@ void TestEntityTypes::constants_of_each_type_data() {
   const QSize s16(16, 16);
   const QSize s8(8, 8);
   const QString none;
-  const auto row = [](T type) -> QTestData& { return QTest::newRow(qPrintable(EnumTraits<T>::get_lua_name(type))) << int(type); };
+  const auto row = [](T type) -> QTestData& {
+    return QTest::newRow(qPrintable(EnumTraits<T>::get_lua_name(type))) << int(type);
+  };
   // Types without a "direction" field have no directions.
   // A new tile has no pattern: it keeps the base size and takes any size.
   row(T::TILE) << QPoint() << s16 << s16 << R::FREE << 0 << none << true << QStringList();

@@ -68,8 +68,9 @@ public:
                      [this](int min, int max) { lines << QString("range %1..%2").arg(min).arg(max); });
     QObject::connect(&map, &MapModel::entity_layer_changed, &context,
                      [this](const EntityIndex& a, const EntityIndex& b) { lines << "layer " + str(a) + " " + str(b); });
-    QObject::connect(&map, &MapModel::entity_order_changed, &context,
-                     [this](const EntityIndex& i, int order) { lines << QString("order %1 %2").arg(str(i)).arg(order); });
+    QObject::connect(&map, &MapModel::entity_order_changed, &context, [this](const EntityIndex& i, int order) {
+      lines << QString("order %1 %2").arg(str(i)).arg(order);
+    });
     QObject::connect(&map, &MapModel::entity_name_changed, &context,
                      [this](const EntityIndex& i, const QString& name) { lines << "name " + str(i) + " " + name; });
     QObject::connect(&map, &MapModel::entity_xy_changed, &context, [this](const EntityIndex& i, const QPoint& xy) {

@@ -521,9 +521,11 @@ void TestMapModel::entity_changes_check_their_places_first_data() {
   QTest::newRow("layer outside the map")
       << add(EntityType::CHEST, { { 3, 0 } }) << "Cannot add an entity at layer 3, index 0";
   QTest::newRow("out of order")
-      << add(EntityType::CHEST, { { 0, 4 }, { 0, 3 } }) << "Cannot add entities whose indexes are not in ascending order";
+      << add(EntityType::CHEST, { { 0, 4 }, { 0, 3 } })
+      << "Cannot add entities whose indexes are not in ascending order";
   QTest::newRow("one place twice")
-      << add(EntityType::CHEST, { { 0, 4 }, { 0, 4 } }) << "Cannot add entities whose indexes are not in ascending order";
+      << add(EntityType::CHEST, { { 0, 4 }, { 0, 4 } })
+      << "Cannot add entities whose indexes are not in ascending order";
   QTest::newRow("negative index")
       << add(EntityType::TILE, { { 0, -1 } }) << "Cannot add an entity at layer 0, index -1";
   QTest::newRow("entity of another map") << MapChange([](MapModel& map) {

@@ -55,6 +55,24 @@ void put(std::deque<T>& list, std::vector<std::pair<int, T>>&& items) {
   list = std::move(result);
 }
 
+/**
+ * \brief Calls run(k, first, end) for each run [first, end) of the positions
+ * 0 to count - 1 whose key(i) is the same k (the places of one layer, in a
+ * list sorted by layer).
+ */
+template <typename Key, typename Run>
+void for_each_run(size_t count, Key key, Run run) {
+  for (size_t first = 0; first < count;) {
+    const auto value = key(first);
+    size_t end = first + 1;
+    while (end < count && key(end) == value) {
+      ++end;
+    }
+    run(value, first, end);
+    first = end;
+  }
+}
+
 }  // namespace BatchEdit
 
 }  // namespace Velmora

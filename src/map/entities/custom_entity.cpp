@@ -7,12 +7,8 @@ CustomEntity::CustomEntity(MapModel& map, const EntityIndex& index) :
   set_base_size(QSize(8, 8));
   set_resize_mode(ResizeMode::FREE);
   set_num_directions(4);
-  DrawShapeInfo info;
-  info.enabled = true;
-  info.background_color = QColor(224, 108, 72);
-  info.border_color = QColor(184, 96, 96);
-  info.pixmap = EntityDrawing::get_picture(":/images/entity_custom_resizable.png");
-  set_draw_shape_info(info);
+  set_draw_shape_info(EntityDrawing::make_shape(QColor(224, 108, 72), QColor(184, 96, 96),
+                                                ":/images/entity_custom_resizable.png"));
 }
 
 bool CustomEntity::is_size_valid(const QSize& size) const {

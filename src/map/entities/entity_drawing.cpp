@@ -24,6 +24,19 @@ void draw_scaled(QPainter& painter, double factor, Draw draw) {
 
 }  // namespace
 
+ShapeInfo make_shape(const QColor& background, const QColor& border, const QString& picture,
+                     bool tiled_picture) {
+  ShapeInfo shape;
+  shape.enabled = true;
+  shape.background_color = background;
+  shape.border_color = border;
+  if (!picture.isEmpty()) {
+    shape.pixmap = get_picture(picture);
+  }
+  shape.tiled_pixmap = tiled_picture;
+  return shape;
+}
+
 bool draw_shape(QPainter& painter, const ShapeInfo& shape, const QSize& size) {
   if (!shape.enabled) {
     return false;

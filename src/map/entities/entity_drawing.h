@@ -56,6 +56,13 @@ struct ImageInfo {
   double scale = 1.0;                   ///< Image pixels per map pixel.
 };
 
+/**
+ * \brief An enabled shape: a fill (an invalid colour for none), a border and
+ * a compiled-in picture (an empty name for none), centred or tiled.
+ */
+ShapeInfo make_shape(const QColor& background, const QColor& border, const QString& picture,
+                     bool tiled_picture = false);
+
 /** The scale at which shapes and icons draw their pictures. */
 constexpr int picture_scale = 8;
 

@@ -791,7 +791,10 @@ struct EntityModel::Drawing {
   SpriteModel::Index sprite_image_index;
   QString sprite_image_sprite_id;
   int sprite_image_frame = 0;
-  /** Sprites that could not be read: not read again until the sprite description, the tileset or reload_sprite() asks. */
+  /**
+   * Sprites that could not be read: not read again until the sprite
+   * description, the tileset or reload_sprite() asks.
+   */
   QStringList failed_sprite_ids;
 
   void drop_sprite_image() { sprite_image = QPixmap(); }

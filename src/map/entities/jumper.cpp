@@ -19,11 +19,7 @@ Jumper::Jumper(MapModel& map, const EntityIndex& index) :
   set_base_size(QSize(8, 8));
   set_num_directions(8);
   set_traversable(false);
-  DrawShapeInfo info;
-  info.enabled = true;
-  info.background_color = inner_color;
-  info.border_color = band_color;
-  set_draw_shape_info(info);
+  set_draw_shape_info(EntityDrawing::make_shape(inner_color, band_color, QString()));
   update_resize_mode();
 }
 

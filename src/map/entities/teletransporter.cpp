@@ -7,12 +7,8 @@ Teletransporter::Teletransporter(MapModel& map, const EntityIndex& index) :
   EntityModel(map, index, EntityType::TELETRANSPORTER) {
   set_base_size(QSize(8, 8));
   set_resize_mode(ResizeMode::FREE);
-  DrawShapeInfo info;
-  info.enabled = true;
-  info.background_color = QColor(240, 200, 80);
-  info.border_color = QColor(240, 215, 142);
-  info.pixmap = EntityDrawing::get_picture(":/images/entity_teletransporter_resizable.png");
-  set_draw_shape_info(info);
+  set_draw_shape_info(EntityDrawing::make_shape(QColor(240, 200, 80), QColor(240, 215, 142),
+                                                ":/images/entity_teletransporter_resizable.png"));
 }
 
 void Teletransporter::notify_being_added() {

@@ -6,12 +6,8 @@ Wall::Wall(MapModel& map, const EntityIndex& index) :
   EntityModel(map, index, EntityType::WALL) {
   set_base_size(QSize(8, 8));
   set_resize_mode(ResizeMode::FREE);
-  DrawShapeInfo info;
-  info.enabled = true;
-  info.border_color = QColor(240, 142, 142);
-  info.pixmap = EntityDrawing::get_picture(":/images/entity_wall_resizable.png");
-  info.tiled_pixmap = true;
-  set_draw_shape_info(info);
+  set_draw_shape_info(
+      EntityDrawing::make_shape(QColor(), QColor(240, 142, 142), ":/images/entity_wall_resizable.png", true));
 }
 
 void Wall::notify_field_changed(const QString& key, const QVariant& value) {
