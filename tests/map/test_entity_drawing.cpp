@@ -145,6 +145,7 @@ private slots:
   void sprite_frames_follow_the_sprite();
   void sprite_that_cannot_be_read_is_not_read_again();
   void tile_whose_tileset_cannot_be_read();
+  void every_type_shows_on_light_and_dark_maps();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -393,6 +394,43 @@ void TestEntityDrawing::tile_whose_tileset_cannot_be_read() {
   MapModel reopened(*quest, "main");
   QVERIFY(similar(render(reopened.get_entity({ 0, 0 })), expected_picture(":/images/entity_tile_missing.png",
                                                                           QRect(0, 0, 128, 128), 8, QSize(16, 16))));
+}
+
+void TestEntityDrawing::every_type_shows_on_light_and_dark_maps() {
+  // Every type a map file may hold, new, at 32 x 32 on a light and on a dark
+  // background: each one draws something of its own.
+  MapModel map(*quest, "main");
+  QList<EntityType> types;
+  for (const EntityType type : EnumTraits<EntityType>::get_values()) {
+    if (Velmora::EntityTypeInfo::can_be_stored_in_map_file(type)) {
+      types << type;
+    }
+  }
+  QCOMPARE(types.size(), 22);
+  QImage sheet(40 * types.size() + 8, 88, QImage::Format_ARGB32);
+  sheet.fill(QColor(236, 236, 236));
+  QPainter painter(&sheet);
+  painter.fillRect(0, 44, sheet.width(), 44, QColor(36, 36, 40));
+  for (int i = 0; i < types.size(); ++i) {
+    const EntityModelPtr entity = EntityModel::create(map, types[i]);
+    entity->set_field("pattern", "g0");
+    if (entity->get_resize_mode() != ResizeMode::FIXED) {
+      entity->set_size(entity->get_closest_valid_size(QSize(32, 32)));
+    }
+    const QImage image = render(*entity);
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        covered += qAlpha(image.pixel(x, y)) != 0 ? 1 : 0;
+      }
+    }
+    QVERIFY2(covered * 4 > image.width() * image.height(), qPrintable(entity->get_type_name()));
+    for (const int y : { 6, 50 }) {
+      painter.drawImage(8 + 40 * i, y, image);
+    }
+  }
+  painter.end();
+  QVERIFY(sheet.save(TestSupport::screenshot_path("entity_types.png")));
 }
 
 VELMORA_TEST_MAIN(TestEntityDrawing)
