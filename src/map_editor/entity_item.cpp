@@ -1,0 +1,140 @@
+#include "map_editor/entity_item.h"
+
+#include "core/drawing_tools.h"
+#include "core/view_settings.h"
+#include "map/entities/entity_model.h"
+#include "map_editor/map_scene.h"
+#include "map_editor/tile_chunks.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QStyleOptionGraphicsItem>
+
+#include <exception>
+
+namespace VelmoraEditor {
+
+EntityItem::EntityItem(EntityModel& entity, QGraphicsItem* parent) :
+  QGraphicsItem(parent),
+  entity(entity),
+  size(entity.get_size()) {
+  setFlags(QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
+  update_xy();
+}
+
+EntityItem::~EntityItem() {
+  if (tile_chunks != nullptr && !tile_chunks->is_dying()) {
+    tile_chunks->remove(*this);
+  }
+}
+
+QRectF EntityItem::boundingRect() const {
+  return QRectF(0, 0, size.width(), size.height());
+}
+
+void EntityItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+  if (tile_chunks == nullptr) {
+    try {
+      entity.draw(*painter);
+    } catch (const std::exception& error) {
+      qWarning("Cannot draw an entity: %s", error.what());
+    }
+  }
+  if (option->state & QStyle::State_Selected) {
+    draw_selection_frame(*painter);
+  }
+}
+
+void EntityItem::draw_selection_frame(QPainter& painter) const {
+  const QColor color = get_line_color();
+  const QRect rect(0, 0, size.width(), size.height());
+  GuiTools::draw_rectangle_border(painter, rect, color, 1);
+  painter.setPen(QPen(QBrush(color), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(rect);
+}
+
+int EntityItem::type() const {
+  return Type;
+}
+
+const EntityModel& EntityItem::get_entity() const {
+  return entity;
+}
+
+EntityModel& EntityItem::get_entity() {
+  return entity;
+}
+
+EntityIndex EntityItem::get_index() const {
+  return entity.get_index();
+}
+
+EntityType EntityItem::get_entity_type() const {
+  return entity.get_type();
+}
+
+void EntityItem::update_xy() {
+  setPos(entity.get_top_left() + MapScene::get_margin_top_left());
+  if (tile_chunks != nullptr) {
+    tile_chunks->update(*this);
+  }
+}
+
+void EntityItem::update_size() {
+  prepareGeometryChange();
+  size = entity.get_size();
+  if (tile_chunks != nullptr) {
+    tile_chunks->update(*this);
+  }
+}
+
+void EntityItem::update_visibility(const ViewSettings& view_settings) {
+  const bool kind_visible =
+      entity.is_traversable() ? view_settings.are_traversables_visible() : view_settings.are_obstacles_visible();
+  setVisible(view_settings.is_layer_visible(entity.get_layer()) &&
+             view_settings.is_entity_type_visible(entity.get_type()) && kind_visible);
+}
+
+QColor EntityItem::get_line_color() const {
+  if (entity.is_locked()) {
+    return Qt::gray;
+  }
+  if (entity.get_group() != 0) {
+    return Qt::cyan;
+  }
+  return Qt::green;
+}
+
+TileChunks* EntityItem::get_tile_chunks() const {
+  return tile_chunks;
+}
+
+void EntityItem::set_tile_chunks(TileChunks* chunks) {
+  tile_chunks = chunks;
+  update_contents_flag();
+}
+
+QRect EntityItem::get_registered_box() const {
+  return registered_box;
+}
+
+void EntityItem::set_registered_box(const QRect& box) {
+  registered_box = box;
+}
+
+QVariant EntityItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+  if (change == QGraphicsItem::ItemSelectedHasChanged) {
+    update_contents_flag();
+  } else if (change == QGraphicsItem::ItemVisibleHasChanged && tile_chunks != nullptr) {
+    tile_chunks->invalidate(registered_box);
+  }
+  return QGraphicsItem::itemChange(change, value);
+}
+
+/** A tile drawn by its chunks has something to draw only while its frame shows. */
+void EntityItem::update_contents_flag() {
+  setFlag(QGraphicsItem::ItemHasNoContents, tile_chunks != nullptr && !isSelected());
+}
+
+}  // namespace VelmoraEditor

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/entity_traits.h"
+#include "map/entity_index.h"
+
+#include <QColor>
+#include <QGraphicsItem>
+#include <QRect>
+#include <QSize>
+
+namespace VelmoraEditor {
+
+class EntityModel;
+class TileChunks;
+class ViewSettings;
+
+/**
+ * \brief The graphics item of one entity of a map scene.
+ *
+ * It sits at the entity's top-left corner plus the scene margin, is as big as
+ * the entity, lets the entity draw itself and frames itself when selected.
+ * Items of entities that are not on the map yet (the ghosts of entities
+ * being added) have no parent.
+ *
+ * The static tiles of a layer are drawn together by the layer's tile chunks
+ * (TileChunks): such an item draws only its selection frame, and has no
+ * contents at all while it is not selected, so that a repaint of a big map
+ * skips it at once. It still takes part in hit tests and selection.
+ */
+class EntityItem : public QGraphicsItem {
+public:
+  enum { Type = QGraphicsItem::UserType + 2 };
+
+  EntityItem(EntityModel& entity, QGraphicsItem* parent);
+  ~EntityItem() override;
+
+  QRectF boundingRect() const override;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  int type() const override;
+
+  const EntityModel& get_entity() const;
+  EntityModel& get_entity();
+  EntityIndex get_index() const;
+  EntityType get_entity_type() const;
+
+  /** Moves the item to the entity's top-left corner plus the scene margin. */
+  void update_xy();
+  /** Takes the entity's current size. */
+  void update_size();
+  /** Shows the item when the settings show its layer, its type and its kind (traversable or obstacle). */
+  void update_visibility(const ViewSettings& view_settings);
+  /** The selection frame's colour: gray when locked, else cyan when grouped, else green. */
+  QColor get_line_color() const;
+
+  /** Draws the selection frame over the item's rectangle. */
+  void draw_selection_frame(QPainter& painter) const;
+
+  /** The tile chunks that draw this item's entity, or null when the item draws it itself. */
+  TileChunks* get_tile_chunks() const;
+  void set_tile_chunks(TileChunks* chunks);
+  /** The scene rectangle under which the tile chunks know this item. */
+  QRect get_registered_box() const;
+  void set_registered_box(const QRect& box);
+
+protected:
+  QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+  void update_contents_flag();
+
+  EntityModel& entity;
+  QSize size;
+  TileChunks* tile_chunks = nullptr;
+  QRect registered_box;
+};
+
+}  // namespace VelmoraEditor

@@ -1,0 +1,302 @@
+#include "map_editor/tile_chunks.h"
+
+#include "map/entities/entity_model.h"
+#include "map_editor/entity_item.h"
+#include "map_editor/map_scene.h"
+
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace VelmoraEditor {
+
+namespace {
+
+int floor_div(int value, int divisor) {
+  return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+/** The scene box of a tile's item. */
+QRect item_box(const EntityItem& item) {
+  return QRect(item.pos().toPoint(), item.boundingRect().size().toSize());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TileChunkItem
+
+TileChunkItem::TileChunkItem(const QRect& square, TileChunkCache& cache, QGraphicsItem* parent) :
+  QGraphicsItem(parent),
+  square(square),
+  bounds(square),
+  cache(cache) {
+  // Every child lies inside the bounds: repaints and hit tests skip the
+  // whole chunk when the bounds are out of their way.
+  setFlags(QGraphicsItem::ItemContainsChildrenInShape | QGraphicsItem::ItemUsesExtendedStyleOption);
+  // Under the layer's other entities, which all come after its static tiles.
+  setZValue(-1);
+}
+
+TileChunkItem::~TileChunkItem() {
+  cache.forget(*this);
+}
+
+QRectF TileChunkItem::boundingRect() const {
+  return bounds;
+}
+
+int TileChunkItem::type() const {
+  return Type;
+}
+
+QRect TileChunkItem::get_square() const {
+  return square;
+}
+
+void TileChunkItem::cover(const QRect& box) {
+  const QRectF united = bounds | QRectF(box);
+  if (united != bounds) {
+    prepareGeometryChange();
+    bounds = united;
+  }
+}
+
+void TileChunkItem::add_tile(EntityItem& item) {
+  if (tiles_sorted && !tiles.empty() && !(tiles.back()->get_index() < item.get_index())) {
+    tiles_sorted = false;
+  }
+  tiles.push_back(&item);
+  invalidate();
+}
+
+void TileChunkItem::remove_tile(EntityItem& item) {
+  const auto it = std::find(tiles.begin(), tiles.end(), &item);
+  if (it != tiles.end()) {
+    tiles.erase(it);
+  }
+  invalidate();
+}
+
+bool TileChunkItem::is_empty() const {
+  return tiles.empty() && childItems().isEmpty();
+}
+
+void TileChunkItem::invalidate() {
+  drop_picture();
+  update(QRectF(square));
+}
+
+void TileChunkItem::drop_picture() {
+  if (!picture.isNull()) {
+    cache.forget(*this);
+    picture = QPixmap();
+  }
+}
+
+std::int64_t TileChunkItem::get_picture_bytes() const {
+  return static_cast<std::int64_t>(picture.width()) * picture.height() * 4;
+}
+
+/** The layer's order: tiles added in order stay sorted, others are sorted once before drawing. */
+void TileChunkItem::sort_tiles() const {
+  if (tiles_sorted) {
+    return;
+  }
+  std::sort(tiles.begin(), tiles.end(),
+            [](const EntityItem* a, const EntityItem* b) { return a->get_index() < b->get_index(); });
+  tiles_sorted = true;
+}
+
+void TileChunkItem::draw_tiles(QPainter& painter, const QRectF& exposed) const {
+  sort_tiles();
+  painter.save();
+  painter.setClipRect(QRectF(square), Qt::IntersectClip);
+  for (const EntityItem* tile : tiles) {
+    const QRect box = tile->get_registered_box();
+    if (!tile->isVisible() || !exposed.intersects(QRectF(box))) {
+      continue;
+    }
+    painter.translate(box.topLeft());
+    try {
+      tile->get_entity().draw(painter);
+    } catch (const std::exception& error) {
+      qWarning("Cannot draw a tile: %s", error.what());
+    }
+    painter.translate(-box.topLeft());
+  }
+  painter.restore();
+}
+
+void TileChunkItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  const QRectF exposed = option->exposedRect & QRectF(square);
+  if (exposed.isEmpty() || tiles.empty()) {
+    return;
+  }
+  const QTransform& transform = painter->worldTransform();
+  const bool plain_scale = transform.type() <= QTransform::TxScale && transform.m11() > 0.0 &&
+                           transform.m11() == transform.m22();
+  if (widget == nullptr || !plain_scale) {
+    // An export or an unusual view: the tiles themselves.
+    draw_tiles(*painter, exposed);
+    return;
+  }
+
+  const qreal scale = std::min<qreal>(1.0, transform.m11());
+  if (picture.isNull() || picture_scale != scale) {
+    drop_picture();
+    const int side = static_cast<int>(std::ceil(TileChunks::square_size * scale));
+    picture = QPixmap(side, side);
+    picture.fill(Qt::transparent);
+    QPainter picture_painter(&picture);
+    picture_painter.scale(scale, scale);
+    picture_painter.translate(-square.topLeft());
+    draw_tiles(picture_painter, QRectF(square));
+    picture_scale = scale;
+  }
+  cache.touch(*this);
+  painter->drawPixmap(QRectF(square), picture, QRectF(picture.rect()));
+}
+
+// ---------------------------------------------------------------- TileChunkCache
+
+TileChunkCache::TileChunkCache(std::int64_t budget_bytes) : budget_bytes(budget_bytes) {}
+
+void TileChunkCache::touch(TileChunkItem& chunk) {
+  if (chunk.in_cache) {
+    lru.splice(lru.end(), lru, chunk.lru_position);
+  } else {
+    chunk.lru_position = lru.insert(lru.end(), &chunk);
+    chunk.in_cache = true;
+    used_bytes += chunk.get_picture_bytes();
+  }
+  // The chunk being drawn stays, even alone over the budget.
+  while (used_bytes > budget_bytes && lru.front() != &chunk) {
+    lru.front()->drop_picture();
+  }
+}
+
+void TileChunkCache::forget(TileChunkItem& chunk) {
+  if (!chunk.in_cache) {
+    return;
+  }
+  used_bytes -= chunk.get_picture_bytes();
+  lru.erase(chunk.lru_position);
+  chunk.in_cache = false;
+}
+
+std::int64_t TileChunkCache::get_used_bytes() const {
+  return used_bytes;
+}
+
+// ---------------------------------------------------------------- TileChunks
+
+TileChunks::TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache) : layer_item(layer_item), cache(cache) {}
+
+QRect TileChunks::squares_of(const QRect& box) const {
+  const QPoint origin = MapScene::get_margin_top_left();
+  const int left = floor_div(box.left() - origin.x(), square_size);
+  const int top = floor_div(box.top() - origin.y(), square_size);
+  if (box.isEmpty()) {
+    return QRect(left, top, 1, 1);
+  }
+  const int right = floor_div(box.right() - origin.x(), square_size);
+  const int bottom = floor_div(box.bottom() - origin.y(), square_size);
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TileChunkItem& TileChunks::chunk_at(const QPoint& square) {
+  TileChunkItem*& chunk = chunks[square];
+  if (chunk == nullptr) {
+    const QPoint top_left = MapScene::get_margin_top_left() + square * square_size;
+    chunk = new TileChunkItem(QRect(top_left, QSize(square_size, square_size)), cache, &layer_item);
+  }
+  return *chunk;
+}
+
+void TileChunks::add(EntityItem& item) {
+  const QRect box = item_box(item);
+  const QRect squares = squares_of(box);
+  TileChunkItem& owner = chunk_at(squares.topLeft());
+  owner.cover(box);
+  if (item.parentItem() != &owner) {
+    item.setParentItem(&owner);
+  }
+  item.set_registered_box(box);
+  item.set_tile_chunks(this);
+  if (box.isEmpty()) {
+    return;
+  }
+  for (int y = squares.top(); y <= squares.bottom(); ++y) {
+    for (int x = squares.left(); x <= squares.right(); ++x) {
+      chunk_at(QPoint(x, y)).add_tile(item);
+    }
+  }
+}
+
+void TileChunks::remove(EntityItem& item) {
+  const QRect box = item.get_registered_box();
+  if (!box.isEmpty()) {
+    const QRect squares = squares_of(box);
+    for (int y = squares.top(); y <= squares.bottom(); ++y) {
+      for (int x = squares.left(); x <= squares.right(); ++x) {
+        if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {
+          chunk->remove_tile(item);
+        }
+      }
+    }
+  }
+}
+
+void TileChunks::update(EntityItem& item) {
+  if (item_box(item) == item.get_registered_box()) {
+    invalidate(item.get_registered_box());
+    return;
+  }
+  remove(item);
+  add(item);
+}
+
+void TileChunks::invalidate(const QRect& box) {
+  if (box.isEmpty()) {
+    return;
+  }
+  const QRect squares = squares_of(box);
+  for (int y = squares.top(); y <= squares.bottom(); ++y) {
+    for (int x = squares.left(); x <= squares.right(); ++x) {
+      if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {
+        chunk->invalidate();
+      }
+    }
+  }
+}
+
+void TileChunks::invalidate_all() {
+  for (TileChunkItem* chunk : std::as_const(chunks)) {
+    chunk->invalidate();
+  }
+}
+
+bool TileChunks::is_dying() const {
+  return dying;
+}
+
+void TileChunks::set_dying() {
+  dying = true;
+}
+
+QList<TileChunkItem*> TileChunks::get_chunks() const {
+  QList<QPoint> squares = chunks.keys();
+  std::sort(squares.begin(), squares.end(), [](const QPoint& a, const QPoint& b) {
+    return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
+  });
+  QList<TileChunkItem*> result;
+  for (const QPoint& square : squares) {
+    result.append(chunks.value(square));
+  }
+  return result;
+}
+
+}  // namespace VelmoraEditor
