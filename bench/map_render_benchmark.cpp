@@ -145,6 +145,21 @@ int generate(const QString& root) {
   return 0;
 }
 
+/** The resident memory of the process now, in bytes. */
+long long resident_memory() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (file == nullptr) {
+    return 0;
+  }
+  long long pages = 0;
+  long long resident = 0;
+  if (std::fscanf(file, "%lld %lld", &pages, &resident) != 2) {
+    resident = 0;
+  }
+  std::fclose(file);
+  return resident * 4096;
+}
+
 /** The largest resident memory of the process so far, in bytes. */
 long long peak_resident_memory() {
   std::FILE* file = std::fopen("/proc/self/status", "r");
@@ -172,7 +187,7 @@ double bare_draw_pixmap_loop(VelmoraEditor::MapModel& map, const QString& out_pa
   QHash<QString, QPixmap> pictures;
   struct Placed {
     QPoint top_left;
-    const QPixmap* picture;
+    QPixmap picture;  // Shared with the others of its pattern.
   };
   std::vector<Placed> tiles;
   for (int layer = map.get_min_layer(); layer <= map.get_max_layer(); ++layer) {
@@ -182,8 +197,7 @@ double bare_draw_pixmap_loop(VelmoraEditor::MapModel& map, const QString& out_pa
       if (!pictures.contains(id)) {
         pictures.insert(id, tileset->get_pattern_image(tileset->id_to_index(id)));
       }
-      tiles.push_back({map.get_entity_top_left(index), nullptr});
-      tiles.back().picture = &*pictures.constFind(id);
+      tiles.push_back({map.get_entity_top_left(index), pictures.value(id)});
     }
   }
   std::vector<double> times;
@@ -193,7 +207,7 @@ double bare_draw_pixmap_loop(VelmoraEditor::MapModel& map, const QString& out_pa
       image.fill(Qt::transparent);
       QPainter painter(&image);
       for (const Placed& tile : tiles) {
-        painter.drawPixmap(tile.top_left, *tile.picture);
+        painter.drawPixmap(tile.top_left, tile.picture);
       }
     }));
     if (run == 0 && !out_path.isEmpty()) {
@@ -207,6 +221,7 @@ double bare_draw_pixmap_loop(VelmoraEditor::MapModel& map, const QString& out_pa
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc == 3 && std::string(argv[1]) == "--generate") {
     QCoreApplication application(argc, argv);
     return generate(QString::fromLocal8Bit(argv[2]));
@@ -232,7 +247,9 @@ int main(int argc, char** argv) {
   const int num_entities = map->get_num_entities();
   std::printf("Map \"%s\": %d x %d pixels, %d entities\n", qPrintable(map_id), map->get_size().width(),
               map->get_size().height(), num_entities);
-  std::printf("(a) load into MapModel: %.1f ms\n", load);
+  const long long after_load = resident_memory();
+  std::printf("(a) load into MapModel: %.1f ms; resident %.1f MB (%.0f bytes per entity)\n", load,
+              megabytes(after_load), static_cast<double>(after_load - baseline) / num_entities);
 
   VelmoraEditor::MapView view;
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -240,7 +257,9 @@ int main(int argc, char** argv) {
   view.setFrameShape(QFrame::NoFrame);
   view.resize(1280, 800);
   const double build = time_ms([&]() { view.set_map(map.get()); });
-  std::printf("(b) scene built: %.1f ms\n", build);
+  const long long after_build = resident_memory();
+  std::printf("(b) scene built: %.1f ms; resident %.1f MB (%.0f bytes per entity)\n", build,
+              megabytes(after_build), static_cast<double>(after_build - after_load) / num_entities);
 
   QImage exported;
   std::vector<double> render_times;

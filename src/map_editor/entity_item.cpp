@@ -4,7 +4,6 @@
 #include "core/view_settings.h"
 #include "map/entities/entity_model.h"
 #include "map_editor/map_scene.h"
-#include "map_editor/tile_chunks.h"
 
 #include <QPainter>
 #include <QPen>
@@ -22,18 +21,14 @@ EntityItem::EntityItem(EntityModel& entity, QGraphicsItem* parent) :
   update_xy();
 }
 
-EntityItem::~EntityItem() {
-  if (tile_chunks != nullptr && !tile_chunks->is_dying()) {
-    tile_chunks->remove(*this);
-  }
-}
+EntityItem::~EntityItem() = default;
 
 QRectF EntityItem::boundingRect() const {
   return QRectF(0, 0, size.width(), size.height());
 }
 
 void EntityItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
-  if (tile_chunks == nullptr) {
+  if (!drawn_by_chunks) {
     try {
       entity.draw(*painter);
     } catch (const std::exception& error) {
@@ -76,17 +71,11 @@ EntityType EntityItem::get_entity_type() const {
 
 void EntityItem::update_xy() {
   setPos(entity.get_top_left() + MapScene::get_margin_top_left());
-  if (tile_chunks != nullptr) {
-    tile_chunks->update(*this);
-  }
 }
 
 void EntityItem::update_size() {
   prepareGeometryChange();
   size = entity.get_size();
-  if (tile_chunks != nullptr) {
-    tile_chunks->update(*this);
-  }
 }
 
 void EntityItem::update_visibility(const ViewSettings& view_settings) {
@@ -106,35 +95,25 @@ QColor EntityItem::get_line_color() const {
   return Qt::green;
 }
 
-TileChunks* EntityItem::get_tile_chunks() const {
-  return tile_chunks;
+bool EntityItem::is_drawn_by_chunks() const {
+  return drawn_by_chunks;
 }
 
-void EntityItem::set_tile_chunks(TileChunks* chunks) {
-  tile_chunks = chunks;
+void EntityItem::set_drawn_by_chunks(bool drawn_by_chunks) {
+  this->drawn_by_chunks = drawn_by_chunks;
   update_contents_flag();
-}
-
-QRect EntityItem::get_registered_box() const {
-  return registered_box;
-}
-
-void EntityItem::set_registered_box(const QRect& box) {
-  registered_box = box;
 }
 
 QVariant EntityItem::itemChange(GraphicsItemChange change, const QVariant& value) {
   if (change == QGraphicsItem::ItemSelectedHasChanged) {
     update_contents_flag();
-  } else if (change == QGraphicsItem::ItemVisibleHasChanged && tile_chunks != nullptr) {
-    tile_chunks->invalidate(registered_box);
   }
   return QGraphicsItem::itemChange(change, value);
 }
 
 /** A tile drawn by its chunks has something to draw only while its frame shows. */
 void EntityItem::update_contents_flag() {
-  setFlag(QGraphicsItem::ItemHasNoContents, tile_chunks != nullptr && !isSelected());
+  setFlag(QGraphicsItem::ItemHasNoContents, drawn_by_chunks && !isSelected());
 }
 
 }  // namespace VelmoraEditor

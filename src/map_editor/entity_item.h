@@ -11,7 +11,6 @@
 namespace VelmoraEditor {
 
 class EntityModel;
-class TileChunks;
 class ViewSettings;
 
 /**
@@ -23,9 +22,9 @@ class ViewSettings;
  * being added) have no parent.
  *
  * The static tiles of a layer are drawn together by the layer's tile chunks
- * (TileChunks): such an item draws only its selection frame, and has no
- * contents at all while it is not selected, so that a repaint of a big map
- * skips it at once. It still takes part in hit tests and selection.
+ * (TileChunks): the item of such a tile draws only its selection frame, and
+ * has no contents at all while it is not selected, so that a repaint skips
+ * it at once. It still takes part in hit tests and selection.
  */
 class EntityItem : public QGraphicsItem {
 public:
@@ -55,12 +54,9 @@ public:
   /** Draws the selection frame over the item's rectangle. */
   void draw_selection_frame(QPainter& painter) const;
 
-  /** The tile chunks that draw this item's entity, or null when the item draws it itself. */
-  TileChunks* get_tile_chunks() const;
-  void set_tile_chunks(TileChunks* chunks);
-  /** The scene rectangle under which the tile chunks know this item. */
-  QRect get_registered_box() const;
-  void set_registered_box(const QRect& box);
+  /** Whether the tile chunks draw this item's entity, the item its frame only. */
+  bool is_drawn_by_chunks() const;
+  void set_drawn_by_chunks(bool drawn_by_chunks);
 
 protected:
   QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -70,8 +66,7 @@ private:
 
   EntityModel& entity;
   QSize size;
-  TileChunks* tile_chunks = nullptr;
-  QRect registered_box;
+  bool drawn_by_chunks = false;
 };
 
 }  // namespace VelmoraEditor

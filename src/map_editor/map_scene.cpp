@@ -10,6 +10,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -53,13 +54,16 @@ MapScene::MapScene(MapModel& map, QObject* parent) :
   connect(&map, &MapModel::entity_size_changed, this, &MapScene::entity_size_changed);
   connect(&map, &MapModel::entity_locked_changed, this, &MapScene::entity_locked_changed);
   connect(&map, &MapModel::entity_group_changed, this, &MapScene::entity_group_changed);
+  // Items of static tiles live while they are selected, and a little after.
+  connect(this, &QGraphicsScene::selectionChanged, this, [this]() {
+    if (!tile_items_drop_pending && !tile_items.isEmpty()) {
+      tile_items_drop_pending = true;
+      QTimer::singleShot(0, this, &MapScene::drop_unselected_tile_items);
+    }
+  });
 }
 
-/** The items go while the chunks still know that they all go together. */
 MapScene::~MapScene() {
-  for (auto& [layer, chunks] : tile_chunks) {
-    chunks->set_dying();
-  }
   blockSignals(true);
   clear();
 }
@@ -97,20 +101,19 @@ void MapScene::update_scene_size() {
 void MapScene::build() {
   update_scene_size();
   setBackgroundBrush(GuiTools::get_checkered_brush());
-  entity_items.clear();
+  entity_slots.clear();
   for (int layer = map.get_min_layer(); layer <= map.get_max_layer(); ++layer) {
     create_layer_parent_item(layer);
-    layer_items(layer).clear();
     const int count = map.get_num_entities(layer);
-    layer_items(layer).reserve(count);
+    layer_slots(layer).reserve(count);
     for (int i = 0; i < count; ++i) {
       create_entity_item(map.get_entity(EntityIndex(layer, i)));
     }
   }
 }
 
-QList<EntityItem*>& MapScene::layer_items(int layer) {
-  return entity_items[layer];
+QList<MapScene::Slot>& MapScene::layer_slots(int layer) {
+  return entity_slots[layer];
 }
 
 void MapScene::create_layer_parent_item(int layer) {
@@ -120,57 +123,79 @@ void MapScene::create_layer_parent_item(int layer) {
   auto* parent_item = new QGraphicsPixmapItem();
   parent_item->setZValue(layer);
   layer_parent_items[layer] = parent_item;
-  tile_chunks[layer] = std::make_unique<TileChunks>(*parent_item, *tile_cache);
-  layer_items(layer);
+  tile_chunks[layer] = std::make_unique<TileChunks>(
+      *parent_item, *tile_cache, [this](const EntityModel& tile) { return is_tile_visible(tile); });
+  layer_slots(layer).clear();
   addItem(parent_item);
 }
 
 /** Deletes a layer's parent item with every item under it, and forgets the layer. */
 void MapScene::remove_layer(int layer) {
+  for (const Slot& slot : std::as_const(layer_slots(layer))) {
+    tile_items.remove(slot.item);
+  }
   const auto parent_it = layer_parent_items.find(layer);
   if (parent_it != layer_parent_items.end()) {
-    const auto chunks_it = tile_chunks.find(layer);
-    if (chunks_it != tile_chunks.end()) {
-      chunks_it->second->set_dying();
-    }
     delete parent_it->second;
     layer_parent_items.erase(parent_it);
-    if (chunks_it != tile_chunks.end()) {
-      tile_chunks.erase(chunks_it);
-    }
   }
-  entity_items.erase(layer);
+  tile_chunks.erase(layer);
+  entity_slots.erase(layer);
 }
 
+/** A static tile goes to its layer's chunks, without item; any other entity gets its item under the layer's. */
 void MapScene::create_entity_item(EntityModel& entity) {
   const EntityIndex index = entity.get_index();
-  auto* item = new EntityItem(entity, nullptr);
-  attach_item(*item, index.layer, index.index);
-  apply_visibility(*item);
+  insert_entity(entity, index.layer, index.index);
 }
 
-void MapScene::attach_item(EntityItem& item, int layer, int order) {
+void MapScene::insert_entity(EntityModel& entity, int layer, int order) {
   if (layer_parent_items.count(layer) == 0) {
     create_layer_parent_item(layer);
   }
-  QList<EntityItem*>& items = layer_items(layer);
-  order = std::clamp(order, 0, static_cast<int>(items.size()));
-  if (!item.get_entity().is_dynamic()) {
-    tile_chunks[layer]->add(item);
+  QList<Slot>& entries = layer_slots(layer);
+  order = std::clamp(order, 0, static_cast<int>(entries.size()));
+  Slot slot;
+  slot.entity = &entity;
+  if (!entity.is_dynamic()) {
+    slot.box = get_scene_box(entity);
+    tile_chunks[layer]->add(entity, slot.box);
   } else {
     QGraphicsPixmapItem* parent_item = layer_parent_items[layer];
-    item.setParentItem(parent_item);
-    if (order < items.size() && items[order]->parentItem() == parent_item) {
-      item.stackBefore(items[order]);
+    slot.item = new EntityItem(entity, parent_item);
+    if (order < entries.size() && entries[order].item != nullptr && entries[order].item->parentItem() == parent_item) {
+      slot.item->stackBefore(entries[order].item);
     }
+    apply_visibility(*slot.item);
   }
-  items.insert(order, &item);
+  entries.insert(order, slot);
 }
 
-void MapScene::detach_item(EntityItem& item) {
-  if (TileChunks* chunks = item.get_tile_chunks()) {
-    chunks->remove(item);
-    item.set_tile_chunks(nullptr);
+EntityItem& MapScene::make_tile_item(Slot& slot, EntityModel& entity) {
+  auto* item = new EntityItem(entity, nullptr);
+  item->set_drawn_by_chunks(true);
+  const auto chunks = tile_chunks.find(entity.get_index().layer);
+  if (chunks != tile_chunks.end()) {
+    item->setParentItem(&chunks->second->get_owner(slot.box));
+  }
+  apply_visibility(*item);
+  tile_items.insert(item);
+  slot.item = item;
+  return *item;
+}
+
+void MapScene::drop_unselected_tile_items() {
+  tile_items_drop_pending = false;
+  const QSet<EntityItem*> items = tile_items;
+  for (EntityItem* item : items) {
+    if (item->isSelected()) {
+      continue;
+    }
+    if (Slot* slot = find_slot(item->get_index()); slot != nullptr && slot->item == item) {
+      slot->item = nullptr;
+    }
+    tile_items.remove(item);
+    delete item;
   }
 }
 
@@ -180,23 +205,68 @@ void MapScene::apply_visibility(EntityItem& item) {
   }
 }
 
-EntityItem* MapScene::get_entity_item(const EntityIndex& index) {
+bool MapScene::is_tile_visible(const EntityModel& tile) const {
+  if (view_settings.isNull()) {
+    return true;
+  }
+  const bool kind_visible =
+      tile.is_traversable() ? view_settings->are_traversables_visible() : view_settings->are_obstacles_visible();
+  return kind_visible && view_settings->is_layer_visible(tile.get_layer()) &&
+         view_settings->is_entity_type_visible(tile.get_type());
+}
+
+void MapScene::invalidate_tiles() {
+  for (auto& [layer, chunks] : tile_chunks) {
+    chunks->invalidate_all();
+  }
+}
+
+MapScene::Slot* MapScene::find_slot(const EntityIndex& index) {
   if (!index.is_valid()) {
     return nullptr;
   }
-  const QList<EntityItem*>& items = layer_items(index.layer);
-  if (index.index >= items.size()) {
+  const auto it = entity_slots.find(index.layer);
+  if (it == entity_slots.end() || index.index >= it->second.size()) {
     return nullptr;
   }
-  return items[index.index];
+  return &it->second[index.index];
+}
+
+EntityItem* MapScene::find_entity_item(const EntityIndex& index) {
+  const Slot* slot = find_slot(index);
+  return slot != nullptr ? slot->item : nullptr;
+}
+
+EntityItem* MapScene::get_entity_item(const EntityIndex& index) {
+  Slot* slot = find_slot(index);
+  if (slot == nullptr) {
+    return nullptr;
+  }
+  if (slot->item == nullptr) {
+    return &make_tile_item(*slot, *slot->entity);
+  }
+  return slot->item;
 }
 
 QList<EntityItem*> MapScene::get_entity_items(int layer) {
-  return layer_items(layer);
+  QList<EntityItem*> items;
+  const int count = static_cast<int>(layer_slots(layer).size());
+  for (int i = 0; i < count; ++i) {
+    items.append(get_entity_item(EntityIndex(layer, i)));
+  }
+  return items;
 }
 
-const std::map<int, QList<EntityItem*>>& MapScene::get_entity_items() const {
-  return entity_items;
+std::map<int, QList<EntityItem*>> MapScene::get_entity_items() {
+  std::map<int, QList<EntityItem*>> items;
+  for (const auto& [layer, entries] : entity_slots) {
+    items[layer] = get_entity_items(layer);
+  }
+  return items;
+}
+
+int MapScene::get_num_tile_items() const {
+  return static_cast<int>(tile_items.size());
 }
 
 const EntityModel* MapScene::get_entity_from_item(const QGraphicsItem& item) {
@@ -213,23 +283,36 @@ EntityModel* MapScene::get_entity_from_item(QGraphicsItem& item) {
   return &static_cast<EntityItem&>(item).get_entity();
 }
 
-EntityItem* MapScene::get_topmost_entity_item(const QRectF& scene_rect) const {
-  EntityItem* topmost = nullptr;
+EntityItem* MapScene::get_topmost_entity_item(const QRectF& scene_rect) {
+  EntityIndex topmost;
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
-    EntityItem* entity_item = as_map_entity_item(item);
-    if (entity_item != nullptr && (topmost == nullptr || topmost->get_index() < entity_item->get_index())) {
-      topmost = entity_item;
+    if (const EntityItem* entity_item = as_map_entity_item(item)) {
+      topmost = std::max(topmost, entity_item->get_index());
     }
   }
-  return topmost;
+  for (const auto& [layer, chunks] : tile_chunks) {
+    const std::vector<EntityModel*> tiles = chunks->get_tiles_in(scene_rect);
+    if (!tiles.empty()) {
+      topmost = std::max(topmost, tiles.back()->get_index());
+    }
+  }
+  return topmost.is_valid() ? get_entity_item(topmost) : nullptr;
 }
 
-QList<EntityItem*> MapScene::get_entity_items_inside(const QRectF& scene_rect) const {
+QList<EntityItem*> MapScene::get_entity_items_inside(const QRectF& scene_rect) {
   QList<EntityItem*> inside;
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
     EntityItem* entity_item = as_map_entity_item(item);
-    if (entity_item != nullptr && scene_rect.contains(entity_item->sceneBoundingRect())) {
+    if (entity_item != nullptr && !entity_item->is_drawn_by_chunks() &&
+        scene_rect.contains(entity_item->sceneBoundingRect())) {
       inside.append(entity_item);
+    }
+  }
+  for (const auto& [layer, chunks] : tile_chunks) {
+    for (const EntityModel* tile : chunks->get_tiles_in(scene_rect)) {
+      if (scene_rect.contains(QRectF(get_scene_box(*tile)))) {
+        inside.append(get_entity_item(tile->get_index()));
+      }
     }
   }
   return inside;
@@ -257,7 +340,7 @@ void MapScene::change_selection(Change&& change) {
 void MapScene::select_only_entities(const EntityIndexes& indexes) {
   if (selectedItems().size() == indexes.size()) {
     const bool same = std::all_of(indexes.begin(), indexes.end(), [this](const EntityIndex& index) {
-      const EntityItem* item = get_entity_item(index);
+      const EntityItem* item = find_entity_item(index);
       return item != nullptr && item->isSelected();
     });
     if (same) {
@@ -277,18 +360,22 @@ void MapScene::select_only_entities(const EntityIndexes& indexes) {
 void MapScene::set_entities_selected(const EntityIndexes& indexes, bool selected) {
   change_selection([this, &indexes, selected]() {
     for (const EntityIndex& index : indexes) {
-      if (EntityItem* item = get_entity_item(index)) {
+      if (EntityItem* item = selected ? get_entity_item(index) : find_entity_item(index)) {
         item->setSelected(selected);
       }
     }
   });
 }
 
+/** Hidden entities cannot be selected: their tiles get no item. */
 void MapScene::select_all() {
   change_selection([this]() {
-    for (auto& [layer, items] : entity_items) {
-      for (EntityItem* item : std::as_const(items)) {
-        item->setSelected(true);
+    for (const auto& [layer, entries] : entity_slots) {
+      for (int i = 0; i < entries.size(); ++i) {
+        const EntityIndex index(layer, i);
+        if (entries[i].item != nullptr || is_tile_visible(*entries[i].entity)) {
+          get_entity_item(index)->setSelected(true);
+        }
       }
     }
   });
@@ -297,12 +384,15 @@ void MapScene::select_all() {
 /** Before any view settings arrived, no layer counts as locked. */
 void MapScene::select_all_except_locked() {
   change_selection([this]() {
-    for (auto& [layer, items] : entity_items) {
+    for (const auto& [layer, entries] : entity_slots) {
       if (!view_settings.isNull() && view_settings->is_layer_locked(layer)) {
         continue;
       }
-      for (EntityItem* item : std::as_const(items)) {
-        item->setSelected(true);
+      for (int i = 0; i < entries.size(); ++i) {
+        const EntityIndex index(layer, i);
+        if (entries[i].item != nullptr || is_tile_visible(*entries[i].entity)) {
+          get_entity_item(index)->setSelected(true);
+        }
       }
     }
   });
@@ -313,13 +403,16 @@ void MapScene::unselect_all() {
 }
 
 void MapScene::redraw_entity(const EntityIndex& index) {
-  EntityItem* item = get_entity_item(index);
-  if (item == nullptr) {
+  Slot* slot = find_slot(index);
+  if (slot == nullptr) {
     return;
   }
-  item->update();
-  if (TileChunks* chunks = item->get_tile_chunks()) {
-    chunks->update(*item);
+  if (!slot->entity->is_dynamic()) {
+    tile_chunks[index.layer]->invalidate(slot->box);
+    update_tile_box(index);
+  }
+  if (slot->item != nullptr) {
+    slot->item->update();
   }
 }
 
@@ -330,10 +423,32 @@ void MapScene::redraw_entities(const EntityIndexes& indexes) {
 }
 
 void MapScene::redraw_all() {
-  for (auto& [layer, chunks] : tile_chunks) {
-    chunks->invalidate_all();
-  }
+  invalidate_tiles();
   update();
+}
+
+void MapScene::update_tile_box(const EntityIndex& index) {
+  Slot* slot = find_slot(index);
+  if (slot == nullptr) {
+    return;
+  }
+  EntityModel& tile = *slot->entity;
+  const QRect box = get_scene_box(tile);
+  if (box == slot->box) {
+    return;
+  }
+  TileChunks& chunks = *tile_chunks[index.layer];
+  chunks.remove(tile, slot->box);
+  chunks.add(tile, box);
+  slot->box = box;
+  if (slot->item != nullptr) {
+    slot->item->update_xy();
+    slot->item->update_size();
+    TileChunkItem& owner = chunks.get_owner(box);
+    if (slot->item->parentItem() != &owner) {
+      slot->item->setParentItem(&owner);
+    }
+  }
 }
 
 int MapScene::get_layer_in_rectangle(const QRect& rect) const {
@@ -341,19 +456,30 @@ int MapScene::get_layer_in_rectangle(const QRect& rect) const {
   int layer = map.get_min_layer();
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
     const EntityItem* entity_item = as_map_entity_item(item);
-    if (entity_item == nullptr || !entity_item->isVisible()) {
-      continue;
+    if (entity_item != nullptr && entity_item->isVisible()) {
+      layer = std::max(layer, entity_item->get_index().layer);
     }
-    layer = std::max(layer, entity_item->get_index().layer);
+  }
+  for (const auto& [chunks_layer, chunks] : tile_chunks) {
+    if (chunks_layer > layer && !chunks->get_tiles_in(scene_rect).empty()) {
+      layer = chunks_layer;
+    }
   }
   return layer;
 }
 
+/** Makes the visibility of the items and of the tiles follow the settings. */
 void MapScene::update_layer_visibility(int layer, const ViewSettings& view_settings) {
   this->view_settings = &view_settings;
   layer_range_changed(map.get_min_layer(), map.get_max_layer());
-  for (EntityItem* item : std::as_const(layer_items(layer))) {
-    item->update_visibility(view_settings);
+  for (const Slot& slot : std::as_const(layer_slots(layer))) {
+    if (slot.item != nullptr) {
+      slot.item->update_visibility(view_settings);
+    }
+  }
+  const auto chunks = tile_chunks.find(layer);
+  if (chunks != tile_chunks.end()) {
+    chunks->second->invalidate_all();
   }
 }
 
@@ -364,42 +490,49 @@ void MapScene::update_layer_locking(int layer, const ViewSettings& view_settings
     return;
   }
   change_selection([this, layer]() {
-    for (EntityItem* item : std::as_const(layer_items(layer))) {
-      item->setSelected(false);
+    for (const Slot& slot : std::as_const(layer_slots(layer))) {
+      if (slot.item != nullptr) {
+        slot.item->setSelected(false);
+      }
     }
   });
 }
 
 void MapScene::update_traversables_visibility(const ViewSettings& view_settings) {
   this->view_settings = &view_settings;
-  for (auto& [layer, items] : entity_items) {
-    for (EntityItem* item : std::as_const(items)) {
-      if (item->get_entity().is_traversable()) {
-        item->update_visibility(view_settings);
+  for (auto& [layer, entries] : entity_slots) {
+    for (const Slot& slot : std::as_const(entries)) {
+      if (slot.item != nullptr && slot.item->get_entity().is_traversable()) {
+        slot.item->update_visibility(view_settings);
       }
     }
   }
+  invalidate_tiles();
 }
 
 void MapScene::update_obstacles_visibility(const ViewSettings& view_settings) {
   this->view_settings = &view_settings;
-  for (auto& [layer, items] : entity_items) {
-    for (EntityItem* item : std::as_const(items)) {
-      if (!item->get_entity().is_traversable()) {
-        item->update_visibility(view_settings);
+  for (auto& [layer, entries] : entity_slots) {
+    for (const Slot& slot : std::as_const(entries)) {
+      if (slot.item != nullptr && !slot.item->get_entity().is_traversable()) {
+        slot.item->update_visibility(view_settings);
       }
     }
   }
+  invalidate_tiles();
 }
 
 void MapScene::update_entity_type_visibility(EntityType type, const ViewSettings& view_settings) {
   this->view_settings = &view_settings;
-  for (auto& [layer, items] : entity_items) {
-    for (EntityItem* item : std::as_const(items)) {
-      if (item->get_entity_type() == type) {
-        item->update_visibility(view_settings);
+  for (auto& [layer, entries] : entity_slots) {
+    for (const Slot& slot : std::as_const(entries)) {
+      if (slot.item != nullptr && slot.item->get_entity_type() == type) {
+        slot.item->update_visibility(view_settings);
       }
     }
+  }
+  if (type == EntityType::TILE) {
+    invalidate_tiles();
   }
 }
 
@@ -422,7 +555,7 @@ void MapScene::render_map(QPainter& painter, const QRect& map_rect) {
   painter.translate(-source.topLeft());
   painter.setClipRect(source, Qt::IntersectClip);
   drawBackground(&painter, source);
-  for (const auto& [layer, items] : entity_items) {
+  for (const auto& [layer, entries] : entity_slots) {
     const auto chunks = tile_chunks.find(layer);
     if (chunks != tile_chunks.end()) {
       for (const TileChunkItem* chunk : chunks->second->get_chunks()) {
@@ -431,8 +564,9 @@ void MapScene::render_map(QPainter& painter, const QRect& map_rect) {
         }
       }
     }
-    for (const EntityItem* item : items) {
-      if (item->get_tile_chunks() != nullptr || !item->isVisible() ||
+    for (const Slot& slot : entries) {
+      const EntityItem* item = slot.item;
+      if (item == nullptr || item->is_drawn_by_chunks() || !item->isVisible() ||
           !source.intersects(item->sceneBoundingRect())) {
         continue;
       }
@@ -493,59 +627,105 @@ void MapScene::entities_added(const EntityIndexes& indexes) {
 
 void MapScene::entities_about_to_be_removed(const EntityIndexes& indexes) {
   for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
-    EntityItem* item = get_entity_item(*it);
-    if (item == nullptr) {
+    const Slot* slot = find_slot(*it);
+    if (slot == nullptr) {
       continue;
     }
-    layer_items(it->layer).removeAt(it->index);
-    delete item;
+    const Slot removed = *slot;
+    layer_slots(it->layer).removeAt(it->index);
+    if (!removed.entity->is_dynamic()) {
+      tile_chunks[it->layer]->remove(*removed.entity, removed.box);
+    }
+    tile_items.remove(removed.item);
+    delete removed.item;
   }
 }
 
 void MapScene::entity_layer_changed(const EntityIndex& index_before, const EntityIndex& index_after) {
-  EntityItem* item = get_entity_item(index_before);
-  if (item == nullptr) {
+  const Slot* found = find_slot(index_before);
+  if (found == nullptr) {
     return;
   }
-  layer_items(index_before.layer).removeAt(index_before.index);
-  detach_item(*item);
-  attach_item(*item, index_after.layer, index_after.index);
-  apply_visibility(*item);
+  Slot slot = *found;
+  layer_slots(index_before.layer).removeAt(index_before.index);
+  if (layer_parent_items.count(index_after.layer) == 0) {
+    create_layer_parent_item(index_after.layer);
+  }
+  QList<Slot>& entries = layer_slots(index_after.layer);
+  const int order = std::clamp(index_after.index, 0, static_cast<int>(entries.size()));
+  EntityModel& entity = *slot.entity;
+  if (!entity.is_dynamic()) {
+    const auto old_chunks = tile_chunks.find(index_before.layer);
+    if (old_chunks != tile_chunks.end()) {
+      old_chunks->second->remove(entity, slot.box);
+    }
+    slot.box = get_scene_box(entity);
+    TileChunks& chunks = *tile_chunks[index_after.layer];
+    chunks.add(entity, slot.box);
+    if (slot.item != nullptr) {
+      slot.item->setParentItem(&chunks.get_owner(slot.box));
+    }
+  } else if (slot.item != nullptr) {
+    QGraphicsPixmapItem* parent_item = layer_parent_items[index_after.layer];
+    slot.item->setParentItem(parent_item);
+    if (order < entries.size() && entries[order].item != nullptr && entries[order].item->parentItem() == parent_item) {
+      slot.item->stackBefore(entries[order].item);
+    }
+  }
+  entries.insert(order, slot);
+  if (slot.item != nullptr) {
+    apply_visibility(*slot.item);
+  }
 }
 
+/** The entity gets a new item at its new place. */
 void MapScene::entity_order_changed(const EntityIndex& index_before, int order_after) {
-  EntityItem* item = get_entity_item(index_before);
-  if (item == nullptr) {
+  const Slot* found = find_slot(index_before);
+  if (found == nullptr) {
     return;
   }
-  layer_items(index_before.layer).removeAt(index_before.index);
-  delete item;
-  const EntityIndex index_after(index_before.layer, order_after);
-  if (map.entity_exists(index_after)) {
-    create_entity_item(map.get_entity(index_after));
+  const Slot slot = *found;
+  layer_slots(index_before.layer).removeAt(index_before.index);
+  if (!slot.entity->is_dynamic()) {
+    tile_chunks[index_before.layer]->remove(*slot.entity, slot.box);
   }
+  tile_items.remove(slot.item);
+  delete slot.item;
+  insert_entity(*slot.entity, index_before.layer, order_after);
 }
 
 void MapScene::entity_xy_changed(const EntityIndex& index, const QPoint&) {
-  if (EntityItem* item = get_entity_item(index)) {
-    item->update_xy();
+  const Slot* slot = find_slot(index);
+  if (slot == nullptr) {
+    return;
+  }
+  if (!slot->entity->is_dynamic()) {
+    update_tile_box(index);
+  } else if (slot->item != nullptr) {
+    slot->item->update_xy();
   }
 }
 
 void MapScene::entity_size_changed(const EntityIndex& index, const QSize&) {
-  if (EntityItem* item = get_entity_item(index)) {
-    item->update_size();
+  const Slot* slot = find_slot(index);
+  if (slot == nullptr) {
+    return;
+  }
+  if (!slot->entity->is_dynamic()) {
+    update_tile_box(index);
+  } else if (slot->item != nullptr) {
+    slot->item->update_size();
   }
 }
 
 void MapScene::entity_locked_changed(const EntityIndex& index, bool) {
-  if (EntityItem* item = get_entity_item(index)) {
+  if (EntityItem* item = find_entity_item(index)) {
     item->update();
   }
 }
 
 void MapScene::entity_group_changed(const EntityIndex& index, int) {
-  if (EntityItem* item = get_entity_item(index)) {
+  if (EntityItem* item = find_entity_item(index)) {
     item->update();
   }
 }

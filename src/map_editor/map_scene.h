@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 #include <map>
@@ -36,9 +37,11 @@ class ViewSettings;
  *
  * The static tiles of a layer are drawn by square chunks (TileChunks) rather
  * than each by its own item, so that repaints and exports of big maps cost
- * what they show; their entity items stay, for selection and hit tests.
- * Hit tests that need the topmost entity take the greatest index
- * (get_topmost_entity_item): the layer's order is the drawing order.
+ * what they show. The item of a static tile is made when something needs
+ * it (a selection, a hit test, get_entity_item) and dropped again once it is
+ * not selected any more, so that a big map does not hold a graphics item
+ * per tile. Hit tests ask the items and the chunks, and the topmost entity
+ * is the one with the greatest index: the layer's order is the drawing order.
  *
  * The scene uses no item index: lookups go down the layer items and skip
  * whole chunks, which keeps them cheap on big maps.
@@ -60,9 +63,14 @@ public:
 
   void update_scene_size();
 
+  /** The item of an entity (made now for a static tile that has none), or null for an index that names none. */
   EntityItem* get_entity_item(const EntityIndex& index);
+  /** The items of a layer's entities in order, all made. */
   QList<EntityItem*> get_entity_items(int layer);
-  const std::map<int, QList<EntityItem*>>& get_entity_items() const;
+  /** The items of every layer, all made. */
+  std::map<int, QList<EntityItem*>> get_entity_items();
+  /** The number of items of static tiles that exist now (for tests and measurements). */
+  int get_num_tile_items() const;
   static const EntityModel* get_entity_from_item(const QGraphicsItem& item);
   static EntityModel* get_entity_from_item(QGraphicsItem& item);
 
@@ -72,9 +80,9 @@ public:
    *
    * Items that are no entities of the map (ghosts, rubber bands) are skipped.
    */
-  EntityItem* get_topmost_entity_item(const QRectF& scene_rect) const;
-  /** The items of the map's entities whose box lies inside a scene rectangle. */
-  QList<EntityItem*> get_entity_items_inside(const QRectF& scene_rect) const;
+  EntityItem* get_topmost_entity_item(const QRectF& scene_rect);
+  /** The items of the visible entities of the map whose box lies inside a scene rectangle. */
+  QList<EntityItem*> get_entity_items_inside(const QRectF& scene_rect);
 
   EntityIndexes get_selected_entities() const;
   void select_only_entities(const EntityIndexes& indexes);
@@ -124,21 +132,42 @@ protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
+  /** What the scene keeps of one entity. */
+  struct Slot {
+    EntityModel* entity = nullptr;
+    EntityItem* item = nullptr;  ///< Null for a static tile without item.
+    QRect box;                   ///< For a static tile: its scene box as its layer's chunks know it.
+  };
+
   void build();
   void create_layer_parent_item(int layer);
   void remove_layer(int layer);
   void create_entity_item(EntityModel& entity);
-  /** Puts an item under its layer: a static tile into the layer's chunks, any other entity under the parent item. */
-  void attach_item(EntityItem& item, int layer, int order);
-  void detach_item(EntityItem& item);
+  /** Puts an entity at a place of a layer's list: a static tile into the layer's chunks, any other entity with a new item. */
+  void insert_entity(EntityModel& entity, int layer, int order);
+  /** The slot of an index, or null. */
+  Slot* find_slot(const EntityIndex& index);
+  /** The item of an index if it exists, without making one. */
+  EntityItem* find_entity_item(const EntityIndex& index);
+  /** Makes the item of a static tile. */
+  EntityItem& make_tile_item(Slot& slot, EntityModel& entity);
+  /** Deletes the items of static tiles that are not selected. */
+  void drop_unselected_tile_items();
+  /** A static tile's box changed: its chunks learn the new one, and its item follows. */
+  void update_tile_box(const EntityIndex& index);
+  bool is_tile_visible(const EntityModel& tile) const;
+  /** Repaints the static tiles of every layer, or of one. */
+  void invalidate_tiles();
   /** Sets the selection of items with the signals blocked, then announces it once. */
   template <typename Change>
   void change_selection(Change&& change);
   void apply_visibility(EntityItem& item);
-  QList<EntityItem*>& layer_items(int layer);
+  QList<Slot>& layer_slots(int layer);
 
   MapModel& map;
-  std::map<int, QList<EntityItem*>> entity_items;
+  std::map<int, QList<Slot>> entity_slots;
+  QSet<EntityItem*> tile_items;
+  bool tile_items_drop_pending = false;
   std::map<int, QGraphicsPixmapItem*> layer_parent_items;
   std::map<int, std::unique_ptr<TileChunks>> tile_chunks;
   std::unique_ptr<TileChunkCache> tile_cache;

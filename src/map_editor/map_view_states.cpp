@@ -48,7 +48,7 @@ bool has_modifier(const QMouseEvent& event) {
 
 /** The topmost entity under one viewport pixel, or null. */
 EntityItem* entity_item_at(const MapView& view, const QPoint& point) {
-  const MapScene* scene = view.get_scene();
+  MapScene* scene = view.get_scene();
   if (scene == nullptr) {
     return nullptr;
   }

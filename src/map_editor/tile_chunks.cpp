@@ -1,7 +1,6 @@
 #include "map_editor/tile_chunks.h"
 
 #include "map/entities/entity_model.h"
-#include "map_editor/entity_item.h"
 #include "map_editor/map_scene.h"
 
 #include <QPainter>
@@ -19,19 +18,24 @@ int floor_div(int value, int divisor) {
   return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
-/** The scene box of a tile's item. */
-QRect item_box(const EntityItem& item) {
-  return QRect(item.pos().toPoint(), item.boundingRect().size().toSize());
+bool index_less(const EntityModel* a, const EntityModel* b) {
+  return a->get_index() < b->get_index();
 }
 
 }  // namespace
 
+QRect get_scene_box(const EntityModel& entity) {
+  return entity.get_bounding_box().translated(MapScene::get_margin_top_left());
+}
+
 // ---------------------------------------------------------------- TileChunkItem
 
-TileChunkItem::TileChunkItem(const QRect& square, TileChunkCache& cache, QGraphicsItem* parent) :
+TileChunkItem::TileChunkItem(const QRect& square, TileChunks& chunks, TileChunkCache& cache,
+                             QGraphicsItem* parent) :
   QGraphicsItem(parent),
   square(square),
   bounds(square),
+  chunks(chunks),
   cache(cache) {
   // Every child lies inside the bounds: repaints and hit tests skip the
   // whole chunk when the bounds are out of their way.
@@ -64,24 +68,29 @@ void TileChunkItem::cover(const QRect& box) {
   }
 }
 
-void TileChunkItem::add_tile(EntityItem& item) {
-  if (tiles_sorted && !tiles.empty() && !(tiles.back()->get_index() < item.get_index())) {
+void TileChunkItem::add_tile(EntityModel& tile) {
+  if (tiles_sorted && !tiles.empty() && !index_less(tiles.back(), &tile)) {
     tiles_sorted = false;
   }
-  tiles.push_back(&item);
+  tiles.push_back(&tile);
   invalidate();
 }
 
-void TileChunkItem::remove_tile(EntityItem& item) {
-  const auto it = std::find(tiles.begin(), tiles.end(), &item);
+void TileChunkItem::remove_tile(EntityModel& tile) {
+  const auto it = std::find(tiles.begin(), tiles.end(), &tile);
   if (it != tiles.end()) {
     tiles.erase(it);
   }
   invalidate();
 }
 
-bool TileChunkItem::is_empty() const {
-  return tiles.empty() && childItems().isEmpty();
+/** The layer's order: tiles added in order stay sorted, others are sorted once when asked for. */
+const std::vector<EntityModel*>& TileChunkItem::get_tiles() const {
+  if (!tiles_sorted) {
+    std::sort(tiles.begin(), tiles.end(), index_less);
+    tiles_sorted = true;
+  }
+  return tiles;
 }
 
 void TileChunkItem::invalidate() {
@@ -100,28 +109,17 @@ std::int64_t TileChunkItem::get_picture_bytes() const {
   return static_cast<std::int64_t>(picture.width()) * picture.height() * 4;
 }
 
-/** The layer's order: tiles added in order stay sorted, others are sorted once before drawing. */
-void TileChunkItem::sort_tiles() const {
-  if (tiles_sorted) {
-    return;
-  }
-  std::sort(tiles.begin(), tiles.end(),
-            [](const EntityItem* a, const EntityItem* b) { return a->get_index() < b->get_index(); });
-  tiles_sorted = true;
-}
-
 void TileChunkItem::draw_tiles(QPainter& painter, const QRectF& exposed) const {
-  sort_tiles();
   painter.save();
   painter.setClipRect(QRectF(square), Qt::IntersectClip);
-  for (const EntityItem* tile : tiles) {
-    const QRect box = tile->get_registered_box();
-    if (!tile->isVisible() || !exposed.intersects(QRectF(box))) {
+  for (const EntityModel* tile : get_tiles()) {
+    const QRect box = get_scene_box(*tile);
+    if (!exposed.intersects(QRectF(box)) || !chunks.is_visible(*tile)) {
       continue;
     }
     painter.translate(box.topLeft());
     try {
-      tile->get_entity().draw(painter);
+      tile->draw(painter);
     } catch (const std::exception& error) {
       qWarning("Cannot draw a tile: %s", error.what());
     }
@@ -157,6 +155,15 @@ void TileChunkItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
     picture_scale = scale;
   }
   cache.touch(*this);
+  if (scale < 1.0) {
+    // The picture has the size it shows at: copied pixel for pixel.
+    const QPointF device_top_left = transform.map(QPointF(square.topLeft()));
+    painter->save();
+    painter->resetTransform();
+    painter->drawPixmap(QPoint(qRound(device_top_left.x()), qRound(device_top_left.y())), picture);
+    painter->restore();
+    return;
+  }
   painter->drawPixmap(QRectF(square), picture, QRectF(picture.rect()));
 }
 
@@ -193,7 +200,11 @@ std::int64_t TileChunkCache::get_used_bytes() const {
 
 // ---------------------------------------------------------------- TileChunks
 
-TileChunks::TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache) : layer_item(layer_item), cache(cache) {}
+TileChunks::TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache, const VisibilityTest& is_visible) :
+  layer_item(layer_item),
+  cache(cache),
+  visibility_test(is_visible) {
+}
 
 QRect TileChunks::squares_of(const QRect& box) const {
   const QPoint origin = MapScene::get_margin_top_left();
@@ -211,52 +222,62 @@ TileChunkItem& TileChunks::chunk_at(const QPoint& square) {
   TileChunkItem*& chunk = chunks[square];
   if (chunk == nullptr) {
     const QPoint top_left = MapScene::get_margin_top_left() + square * square_size;
-    chunk = new TileChunkItem(QRect(top_left, QSize(square_size, square_size)), cache, &layer_item);
+    chunk = new TileChunkItem(QRect(top_left, QSize(square_size, square_size)), *this, cache, &layer_item);
   }
   return *chunk;
 }
 
-void TileChunks::add(EntityItem& item) {
-  const QRect box = item_box(item);
-  const QRect squares = squares_of(box);
-  TileChunkItem& owner = chunk_at(squares.topLeft());
-  owner.cover(box);
-  if (item.parentItem() != &owner) {
-    item.setParentItem(&owner);
-  }
-  item.set_registered_box(box);
-  item.set_tile_chunks(this);
+void TileChunks::add(EntityModel& tile, const QRect& box) {
   if (box.isEmpty()) {
     return;
   }
+  const QRect squares = squares_of(box);
   for (int y = squares.top(); y <= squares.bottom(); ++y) {
     for (int x = squares.left(); x <= squares.right(); ++x) {
-      chunk_at(QPoint(x, y)).add_tile(item);
+      chunk_at(QPoint(x, y)).add_tile(tile);
     }
   }
 }
 
-void TileChunks::remove(EntityItem& item) {
-  const QRect box = item.get_registered_box();
-  if (!box.isEmpty()) {
-    const QRect squares = squares_of(box);
-    for (int y = squares.top(); y <= squares.bottom(); ++y) {
-      for (int x = squares.left(); x <= squares.right(); ++x) {
-        if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {
-          chunk->remove_tile(item);
-        }
+void TileChunks::remove(EntityModel& tile, const QRect& box) {
+  if (box.isEmpty()) {
+    return;
+  }
+  const QRect squares = squares_of(box);
+  for (int y = squares.top(); y <= squares.bottom(); ++y) {
+    for (int x = squares.left(); x <= squares.right(); ++x) {
+      if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {
+        chunk->remove_tile(tile);
       }
     }
   }
 }
 
-void TileChunks::update(EntityItem& item) {
-  if (item_box(item) == item.get_registered_box()) {
-    invalidate(item.get_registered_box());
-    return;
+TileChunkItem& TileChunks::get_owner(const QRect& box) {
+  TileChunkItem& owner = chunk_at(squares_of(box).topLeft());
+  owner.cover(box);
+  return owner;
+}
+
+std::vector<EntityModel*> TileChunks::get_tiles_in(const QRectF& rect) const {
+  std::vector<EntityModel*> found;
+  const QRect squares = squares_of(rect.toAlignedRect());
+  for (int y = squares.top(); y <= squares.bottom(); ++y) {
+    for (int x = squares.left(); x <= squares.right(); ++x) {
+      const TileChunkItem* chunk = chunks.value(QPoint(x, y));
+      if (chunk == nullptr) {
+        continue;
+      }
+      for (EntityModel* tile : chunk->get_tiles()) {
+        if (rect.intersects(QRectF(get_scene_box(*tile))) && is_visible(*tile)) {
+          found.push_back(tile);
+        }
+      }
+    }
   }
-  remove(item);
-  add(item);
+  std::sort(found.begin(), found.end(), index_less);
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
 }
 
 void TileChunks::invalidate(const QRect& box) {
@@ -279,12 +300,8 @@ void TileChunks::invalidate_all() {
   }
 }
 
-bool TileChunks::is_dying() const {
-  return dying;
-}
-
-void TileChunks::set_dying() {
-  dying = true;
+bool TileChunks::is_visible(const EntityModel& tile) const {
+  return !visibility_test || visibility_test(tile);
 }
 
 QList<TileChunkItem*> TileChunks::get_chunks() const {

@@ -7,22 +7,25 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <vector>
 
 namespace VelmoraEditor {
 
-class EntityItem;
+class EntityModel;
 class TileChunkCache;
+class TileChunks;
 
 /**
- * \brief One square of a layer's static tiles: it draws every static tile of
- * the layer that meets its square, in the layer's order, clipped to the
- * square.
+ * \brief One square of a layer's static tiles: it draws every visible static
+ * tile of the layer that meets its square, in the layer's order, clipped to
+ * the square.
  *
- * The entity items of the tiles whose top-left corner lies in the square are
- * its children; its bounding rectangle covers them all, so that repaints and
- * hit tests skip a whole square that lies outside the area they look at.
+ * The entity items of static tiles (made only when needed, see MapScene)
+ * whose top-left corner lies in the square are its children; its bounding
+ * rectangle covers them all, so that repaints and hit tests skip a whole
+ * square that lies outside the area they look at.
  *
  * Views draw it from a picture kept in the shared cache at the view's scale
  * (at most 1: zooming in scales the picture up, as tiles scale up anyway);
@@ -32,7 +35,7 @@ class TileChunkItem : public QGraphicsItem {
 public:
   enum { Type = QGraphicsItem::UserType + 3 };
 
-  TileChunkItem(const QRect& square, TileChunkCache& cache, QGraphicsItem* parent);
+  TileChunkItem(const QRect& square, TileChunks& chunks, TileChunkCache& cache, QGraphicsItem* parent);
   ~TileChunkItem() override;
 
   QRectF boundingRect() const override;
@@ -43,25 +46,25 @@ public:
   /** Grows the bounding rectangle to hold a child's box. */
   void cover(const QRect& box);
 
-  void add_tile(EntityItem& item);
-  void remove_tile(EntityItem& item);
-  bool is_empty() const;
+  void add_tile(EntityModel& tile);
+  void remove_tile(EntityModel& tile);
+  /** The tiles that meet the square, in the layer's order. */
+  const std::vector<EntityModel*>& get_tiles() const;
   /** Forgets the cached picture and repaints. */
   void invalidate();
   /** Forgets the cached picture only (the cache makes room). */
   void drop_picture();
   std::int64_t get_picture_bytes() const;
 
-  /** Draws the visible tiles that meet the square, in the layer's order, clipped to it. */
+  /** Draws the visible tiles that meet the square and the exposed rectangle, in the layer's order, clipped to the square. */
   void draw_tiles(QPainter& painter, const QRectF& exposed) const;
 
 private:
-  void sort_tiles() const;
-
   QRect square;
   QRectF bounds;
+  TileChunks& chunks;
   TileChunkCache& cache;
-  mutable std::vector<EntityItem*> tiles;
+  mutable std::vector<EntityModel*> tiles;
   mutable bool tiles_sorted = true;
   QPixmap picture;
   qreal picture_scale = 0.0;
@@ -90,35 +93,35 @@ private:
 };
 
 /**
- * \brief The tile chunks of one layer: the squares, children of the layer's
- * parent item, made when a tile first meets them.
+ * \brief The static tiles of one layer, by square: the chunks, children of
+ * the layer's parent item, made when a tile first meets them.
  *
- * The entity item of a static tile registers here with its box; every change
- * of the box, of the visibility or of the drawing repaints the squares that
- * the old and the new box meet.
+ * A tile is known by its box in scene coordinates; every change of the box,
+ * of what shows or of how the tile looks repaints the squares that the old
+ * and the new box meet.
  */
 class TileChunks {
 public:
   /** The side of a square, in map pixels. */
   static constexpr int square_size = 256;
 
-  TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache);
+  /** Tells whether the view settings show a static tile. */
+  using VisibilityTest = std::function<bool(const EntityModel&)>;
+
+  TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache, const VisibilityTest& is_visible);
   TileChunks(const TileChunks&) = delete;
   TileChunks& operator=(const TileChunks&) = delete;
 
-  /** Makes the chunks draw a static tile: the item becomes the child of the chunk of its top-left corner. */
-  void add(EntityItem& item);
-  /** The chunks stop drawing the tile (the item keeps its parent and its pointer to them). */
-  void remove(EntityItem& item);
-  /** The tile's box changed: it is registered again. */
-  void update(EntityItem& item);
+  void add(EntityModel& tile, const QRect& box);
+  void remove(EntityModel& tile, const QRect& box);
+  /** The chunk of a box's top-left corner, the parent of the tile's item; it grows to cover the box. */
+  TileChunkItem& get_owner(const QRect& box);
+  /** The visible tiles whose box meets a scene rectangle, each once, in the layer's order. */
+  std::vector<EntityModel*> get_tiles_in(const QRectF& rect) const;
   /** Repaints the squares that a scene rectangle meets. */
   void invalidate(const QRect& box);
   void invalidate_all();
-
-  /** Set while the layer's items are being deleted together: items leave without a word. */
-  bool is_dying() const;
-  void set_dying();
+  bool is_visible(const EntityModel& tile) const;
 
   /** The chunks in ascending order of rows, then columns. */
   QList<TileChunkItem*> get_chunks() const;
@@ -129,8 +132,11 @@ private:
 
   QGraphicsItem& layer_item;
   TileChunkCache& cache;
+  VisibilityTest visibility_test;
   QHash<QPoint, TileChunkItem*> chunks;
-  bool dying = false;
 };
+
+/** The scene box of an entity: its bounding box moved by the scene margin. */
+QRect get_scene_box(const EntityModel& entity);
 
 }  // namespace VelmoraEditor

@@ -264,6 +264,15 @@ void TestMapScene::selection_by_index() {
   QVERIFY(tile->flags() & QGraphicsItem::ItemHasNoContents);
   scene.select_only_entities(indexes({{0, 0}}));
   QVERIFY(!(tile->flags() & QGraphicsItem::ItemHasNoContents));
+
+  // Items of static tiles last only while they are selected.
+  scene.select_only_entities(indexes({{0, 1}}));
+  QCoreApplication::processEvents();
+  QCOMPARE(scene.get_num_tile_items(), 1);
+  QCOMPARE(scene.get_selected_entities(), indexes({{0, 1}}));
+  scene.unselect_all();
+  QCoreApplication::processEvents();
+  QCOMPARE(scene.get_num_tile_items(), 0);
 }
 
 void TestMapScene::selection_skips_locked_layers() {
