@@ -86,9 +86,12 @@ public:
   MapViewFixture(const MapViewFixture&) = delete;
   MapViewFixture& operator=(const MapViewFixture&) = delete;
 
+  /** Shows the window and makes it active, so that shortcuts reach the view. */
   bool show() {
     window.show();
-    return QTest::qWaitForWindowExposed(&window);
+    window.activateWindow();
+    view->setFocus();
+    return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
   }
 
   MapView& get_view() { return *view; }
