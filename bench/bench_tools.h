@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,38 @@ inline double best_of(int runs, const std::function<void()>& function) {
     best = std::min(best, time_ms(function));
   }
   return best;
+}
+
+/** The resident memory of the process now, in bytes (0 where /proc cannot tell). */
+inline long long resident_memory() {
+  std::FILE* file = std::fopen("/proc/self/statm", "r");
+  if (file == nullptr) {
+    return 0;
+  }
+  long long pages = 0;
+  long long resident = 0;
+  if (std::fscanf(file, "%lld %lld", &pages, &resident) != 2) {
+    resident = 0;
+  }
+  std::fclose(file);
+  return resident * 4096;
+}
+
+/** The largest resident memory of the process so far, in bytes (0 where /proc cannot tell). */
+inline long long peak_resident_memory() {
+  std::FILE* file = std::fopen("/proc/self/status", "r");
+  if (file == nullptr) {
+    return 0;
+  }
+  char line[256];
+  long long kilobytes = 0;
+  while (std::fgets(line, sizeof(line), file) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %lld kB", &kilobytes) == 1) {
+      break;
+    }
+  }
+  std::fclose(file);
+  return kilobytes * 1024;
 }
 
 }  // namespace BenchTools

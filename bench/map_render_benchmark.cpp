@@ -40,6 +40,8 @@
 #include <vector>
 
 using BenchTools::median;
+using BenchTools::peak_resident_memory;
+using BenchTools::resident_memory;
 using BenchTools::time_ms;
 
 namespace {
@@ -143,38 +145,6 @@ int generate(const QString& root) {
   write_or_die(root + "/data/maps/small.dat", generate_map(64));
   std::printf("Wrote the maps \"big\" and \"small\" under %s\n", qPrintable(root));
   return 0;
-}
-
-/** The resident memory of the process now, in bytes. */
-long long resident_memory() {
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file == nullptr) {
-    return 0;
-  }
-  long long pages = 0;
-  long long resident = 0;
-  if (std::fscanf(file, "%lld %lld", &pages, &resident) != 2) {
-    resident = 0;
-  }
-  std::fclose(file);
-  return resident * 4096;
-}
-
-/** The largest resident memory of the process so far, in bytes. */
-long long peak_resident_memory() {
-  std::FILE* file = std::fopen("/proc/self/status", "r");
-  if (file == nullptr) {
-    return 0;
-  }
-  char line[256];
-  long long kilobytes = 0;
-  while (std::fgets(line, sizeof(line), file) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %lld kB", &kilobytes) == 1) {
-      break;
-    }
-  }
-  std::fclose(file);
-  return kilobytes * 1024;
 }
 
 double megabytes(long long bytes) {

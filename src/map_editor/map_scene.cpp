@@ -498,42 +498,29 @@ void MapScene::update_layer_locking(int layer, const ViewSettings& view_settings
   });
 }
 
-void MapScene::update_traversables_visibility(const ViewSettings& view_settings) {
+void MapScene::update_visibility_of(const ViewSettings& view_settings,
+                                    const std::function<bool(const EntityModel&)>& concerned) {
   this->view_settings = &view_settings;
   for (auto& [layer, entries] : entity_slots) {
     for (const Slot& slot : std::as_const(entries)) {
-      if (slot.item != nullptr && slot.item->get_entity().is_traversable()) {
+      if (slot.item != nullptr && concerned(*slot.entity)) {
         slot.item->update_visibility(view_settings);
       }
     }
   }
   invalidate_tiles();
+}
+
+void MapScene::update_traversables_visibility(const ViewSettings& view_settings) {
+  update_visibility_of(view_settings, [](const EntityModel& entity) { return entity.is_traversable(); });
 }
 
 void MapScene::update_obstacles_visibility(const ViewSettings& view_settings) {
-  this->view_settings = &view_settings;
-  for (auto& [layer, entries] : entity_slots) {
-    for (const Slot& slot : std::as_const(entries)) {
-      if (slot.item != nullptr && !slot.item->get_entity().is_traversable()) {
-        slot.item->update_visibility(view_settings);
-      }
-    }
-  }
-  invalidate_tiles();
+  update_visibility_of(view_settings, [](const EntityModel& entity) { return !entity.is_traversable(); });
 }
 
 void MapScene::update_entity_type_visibility(EntityType type, const ViewSettings& view_settings) {
-  this->view_settings = &view_settings;
-  for (auto& [layer, entries] : entity_slots) {
-    for (const Slot& slot : std::as_const(entries)) {
-      if (slot.item != nullptr && slot.item->get_entity_type() == type) {
-        slot.item->update_visibility(view_settings);
-      }
-    }
-  }
-  if (type == EntityType::TILE) {
-    invalidate_tiles();
-  }
+  update_visibility_of(view_settings, [type](const EntityModel& entity) { return entity.get_type() == type; });
 }
 
 void MapScene::drawBackground(QPainter* painter, const QRectF& rect) {

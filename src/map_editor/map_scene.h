@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSize>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -162,6 +163,8 @@ private:
   template <typename Change>
   void change_selection(Change&& change);
   void apply_visibility(EntityItem& item);
+  /** Applies the settings to the items whose entity passes a test, then repaints the static tiles. */
+  void update_visibility_of(const ViewSettings& view_settings, const std::function<bool(const EntityModel&)>& concerned);
   QList<Slot>& layer_slots(int layer);
 
   MapModel& map;

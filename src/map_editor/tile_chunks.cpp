@@ -239,7 +239,7 @@ void TileChunks::add(EntityModel& tile, const QRect& box) {
   }
 }
 
-void TileChunks::remove(EntityModel& tile, const QRect& box) {
+void TileChunks::for_each_chunk(const QRect& box, const std::function<void(TileChunkItem&)>& function) const {
   if (box.isEmpty()) {
     return;
   }
@@ -247,10 +247,14 @@ void TileChunks::remove(EntityModel& tile, const QRect& box) {
   for (int y = squares.top(); y <= squares.bottom(); ++y) {
     for (int x = squares.left(); x <= squares.right(); ++x) {
       if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {
-        chunk->remove_tile(tile);
+        function(*chunk);
       }
     }
   }
+}
+
+void TileChunks::remove(EntityModel& tile, const QRect& box) {
+  for_each_chunk(box, [&tile](TileChunkItem& chunk) { chunk.remove_tile(tile); });
 }
 
 TileChunkItem& TileChunks::get_owner(const QRect& box) {
@@ -261,37 +265,20 @@ TileChunkItem& TileChunks::get_owner(const QRect& box) {
 
 std::vector<EntityModel*> TileChunks::get_tiles_in(const QRectF& rect) const {
   std::vector<EntityModel*> found;
-  const QRect squares = squares_of(rect.toAlignedRect());
-  for (int y = squares.top(); y <= squares.bottom(); ++y) {
-    for (int x = squares.left(); x <= squares.right(); ++x) {
-      const TileChunkItem* chunk = chunks.value(QPoint(x, y));
-      if (chunk == nullptr) {
-        continue;
-      }
-      for (EntityModel* tile : chunk->get_tiles()) {
-        if (rect.intersects(QRectF(get_scene_box(*tile))) && is_visible(*tile)) {
-          found.push_back(tile);
-        }
+  for_each_chunk(rect.toAlignedRect(), [this, &rect, &found](TileChunkItem& chunk) {
+    for (EntityModel* tile : chunk.get_tiles()) {
+      if (rect.intersects(QRectF(get_scene_box(*tile))) && is_visible(*tile)) {
+        found.push_back(tile);
       }
     }
-  }
+  });
   std::sort(found.begin(), found.end(), index_less);
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
 }
 
 void TileChunks::invalidate(const QRect& box) {
-  if (box.isEmpty()) {
-    return;
-  }
-  const QRect squares = squares_of(box);
-  for (int y = squares.top(); y <= squares.bottom(); ++y) {
-    for (int x = squares.left(); x <= squares.right(); ++x) {
-      if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {
-        chunk->invalidate();
-      }
-    }
-  }
+  for_each_chunk(box, [](TileChunkItem& chunk) { chunk.invalidate(); });
 }
 
 void TileChunks::invalidate_all() {

@@ -129,6 +129,8 @@ public:
 private:
   QRect squares_of(const QRect& box) const;
   TileChunkItem& chunk_at(const QPoint& square);
+  /** Calls a function with every existing chunk that a box meets. */
+  void for_each_chunk(const QRect& box, const std::function<void(TileChunkItem&)>& function) const;
 
   QGraphicsItem& layer_item;
   TileChunkCache& cache;
