@@ -10,6 +10,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -523,16 +524,25 @@ void MapScene::update_entity_type_visibility(EntityType type, const ViewSettings
   update_visibility_of(view_settings, [type](const EntityModel& entity) { return entity.get_type() == type; });
 }
 
+/**
+ * The checkerboard, and over the map's area the tileset's background colour.
+ * An opaque colour hides the checkerboard: it is then drawn only around the
+ * map, which spares a big map's export one fill of the whole picture.
+ */
 void MapScene::drawBackground(QPainter* painter, const QRectF& rect) {
-  QGraphicsScene::drawBackground(painter, rect);
   const TilesetModel* tileset = map.get_tileset_model();
-  if (tileset == nullptr) {
-    return;
-  }
   const QRect map_area(get_margin_top_left(), map.get_size());
   const QRect exposed = rect.toRect() & map_area;
-  if (!exposed.isEmpty()) {
-    painter->fillRect(exposed, tileset->get_background_color());
+  const QColor color = tileset != nullptr ? tileset->get_background_color() : QColor();
+  if (tileset == nullptr || exposed.isEmpty() || color.alpha() != 255) {
+    QGraphicsScene::drawBackground(painter, rect);
+  } else {
+    for (const QRect& part : QRegion(rect.toAlignedRect()).subtracted(QRegion(exposed))) {
+      QGraphicsScene::drawBackground(painter, QRectF(part) & rect);
+    }
+  }
+  if (tileset != nullptr && !exposed.isEmpty()) {
+    painter->fillRect(exposed, color);
   }
 }
 
