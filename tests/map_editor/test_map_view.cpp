@@ -74,6 +74,8 @@ private slots:
   void paste_of_text_that_is_not_only_entities_changes_nothing();
   void copy_and_cut_without_selection();
   void export_shows_the_map_without_frames();
+  void views_show_the_tiles_at_every_zoom_data();
+  void views_show_the_tiles_at_every_zoom();
   void former_view_settings_are_dropped();
   void context_menu_data();
   void context_menu();
@@ -235,6 +237,50 @@ void TestMapView::export_shows_the_map_without_frames() {
 
   MapView empty;
   QVERIFY(empty.export_to_image().isNull());
+}
+
+void TestMapView::views_show_the_tiles_at_every_zoom_data() {
+  QTest::addColumn<double>("zoom");
+  QTest::newRow("0.25") << 0.25;
+  QTest::newRow("0.5") << 0.5;
+  QTest::newRow("1") << 1.0;
+  QTest::newRow("2") << 2.0;
+}
+
+/**
+ * The chunks' pictures at the view's scale show what the tiles show: each
+ * viewport pixel over the map has the colour of a pixel of the tile under
+ * it (the tiles image's pixel (x, y) is (x, y, 200)), and a tile moved
+ * afterwards shows at its new place.
+ */
+void TestMapView::views_show_the_tiles_at_every_zoom() {
+  QFETCH(double, zoom);
+  // Pattern "g4" covers (64, 0) to (79, 15) of the tiles image; a second tile
+  // lies over the edge of two chunks.
+  MapViewFixture fixture(map_text("tile{ layer = 0, x = 0, y = 0, width = 512, height = 64, pattern = \"g4\" }\n" +
+                                  tile_line(1, 248, 16, "g1"), 512, 64));
+  QVERIFY(fixture.show());
+  fixture.get_settings().set_zoom(zoom);
+  MapView& view = fixture.get_view();
+  const auto check = [&view, zoom](const QPoint& map_point, int source_x, int source_y) {
+    view.centerOn(QPointF(map_point + QPoint(64, 64)));
+    const QImage shot = view.viewport()->grab().toImage();
+    const QPoint at = view.mapFromScene(QPointF(map_point + QPoint(64, 64)));
+    const QColor color = shot.pixelColor(at);
+    // Below zoom 1 a viewport pixel shows one of the map pixels it covers.
+    const int tolerance = zoom < 1 ? static_cast<int>(2 / zoom) : 1;
+    QVERIFY2(color.blue() == 200 && std::abs(color.red() - source_x) <= tolerance &&
+                 std::abs(color.green() - source_y) <= tolerance,
+             qPrintable(QString("%1 at %2, %3").arg(color.name()).arg(map_point.x()).arg(map_point.y())));
+  };
+  check(QPoint(0, 0), 64, 0);
+  check(QPoint(40, 36), 64 + 8, 4);
+  check(QPoint(252, 16), 16 + 4, 0);
+  check(QPoint(260, 24), 16 + 12, 8);
+
+  fixture.get_map().add_entity_xy(EntityIndex(1, 0), QPoint(-200, 0));
+  check(QPoint(252, 16), 64 + 12, 0);
+  check(QPoint(52, 16), 16 + 4, 0);
 }
 
 void TestMapView::former_view_settings_are_dropped() {
