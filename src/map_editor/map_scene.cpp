@@ -692,6 +692,15 @@ void MapScene::entity_order_changed(const EntityIndex& index_before, int order_a
 }
 
 void MapScene::entity_xy_changed(const EntityIndex& index, const QPoint&) {
+  follow_geometry(index);
+}
+
+void MapScene::entity_size_changed(const EntityIndex& index, const QSize&) {
+  follow_geometry(index);
+}
+
+/** A static tile's chunks learn its new box; any other entity's item takes its new place and size. */
+void MapScene::follow_geometry(const EntityIndex& index) {
   const Slot* slot = find_slot(index);
   if (slot == nullptr) {
     return;
@@ -700,17 +709,6 @@ void MapScene::entity_xy_changed(const EntityIndex& index, const QPoint&) {
     update_tile_box(index);
   } else if (slot->item != nullptr) {
     slot->item->update_xy();
-  }
-}
-
-void MapScene::entity_size_changed(const EntityIndex& index, const QSize&) {
-  const Slot* slot = find_slot(index);
-  if (slot == nullptr) {
-    return;
-  }
-  if (!slot->entity->is_dynamic()) {
-    update_tile_box(index);
-  } else if (slot->item != nullptr) {
     slot->item->update_size();
   }
 }

@@ -156,6 +156,7 @@ private:
   void drop_unselected_tile_items();
   /** A static tile's box changed: its chunks learn the new one, and its item follows. */
   void update_tile_box(const EntityIndex& index);
+  void follow_geometry(const EntityIndex& index);
   bool is_tile_visible(const EntityModel& tile) const;
   /** Repaints the static tiles of every layer, or of one. */
   void invalidate_tiles();
