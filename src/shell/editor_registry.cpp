@@ -3,6 +3,8 @@
 #include "scripts/text_editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/image_editor.h"
+#include "text_resources/dialogs_editor.h"
+#include "text_resources/strings_editor.h"
 #include "workspace/quest_properties_editor.h"
 
 namespace VelmoraEditor {
@@ -24,6 +26,8 @@ void install_editors(EditorTabs& tabs) {
   using Kind = EditorTabs::EditorKind;
   tabs.set_editor_factory(Kind::TEXT, make_factory<TextEditor>());
   tabs.set_editor_factory(Kind::IMAGE, make_factory<ImageEditor>());
+  tabs.set_editor_factory(Kind::DIALOGS, make_factory<DialogsEditor>());
+  tabs.set_editor_factory(Kind::STRINGS, make_factory<StringsEditor>());
   tabs.set_editor_factory(Kind::QUEST_PROPERTIES, [](Quest& quest, const QString&) -> std::unique_ptr<Editor> {
     return std::make_unique<QuestPropertiesEditor>(quest);
   });

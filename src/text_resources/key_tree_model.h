@@ -79,6 +79,8 @@ public:
 
   // Selection.
   QItemSelectionModel& get_selection_model();
+  /** The key of the first selected row, or an empty string. */
+  QString get_selected_key() const;
   bool is_selection_empty() const;
   void clear_selection();
 
@@ -178,7 +180,6 @@ protected:
   QVariant data_of_key_column(const QModelIndex& model_index, int role, const Pictures& pictures) const;
 
   // Selection.
-  QString get_selected_key() const;
   /** Selects the whole row of a key, or clears the selection when the key has no row. */
   void select_key(const QString& key);
 

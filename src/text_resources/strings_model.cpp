@@ -191,10 +191,6 @@ QString StringsModel::get_message(Message message, const QString& argument) cons
 
 // ---------------------------------------------------------------- Selection
 
-QString StringsModel::get_selected_key() const {
-  return KeyTreeModel::get_selected_key();
-}
-
 void StringsModel::set_selected_key(const QString& key) {
   select_key(key);
 }

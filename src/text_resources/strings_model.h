@@ -72,7 +72,6 @@ public:
   QList<RemovedString> delete_prefix(const QString& prefix);
 
   // Selection.
-  QString get_selected_key() const;
   void set_selected_key(const QString& key);
 
   // The compared language.

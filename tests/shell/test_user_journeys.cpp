@@ -16,6 +16,10 @@
 #include "shell/editor_mode.h"
 #include "shell/editor_tabs.h"
 #include "shell/main_window.h"
+#include "text_resources/dialogs_editor.h"
+#include "text_resources/dialogs_model.h"
+#include "text_resources/strings_editor.h"
+#include "text_resources/strings_model.h"
 #include "workspace/change_resource_id_dialog.h"
 #include "workspace/import_dialog.h"
 #include "workspace/new_element_dialog.h"
@@ -190,6 +194,7 @@ private slots:
   void delete_a_file_and_a_folder_with_open_tabs();
   void run_the_quest_and_use_the_console();
   void edit_the_quest_properties();
+  void edit_the_dialogs_and_strings_of_a_language();
   void new_quest_then_package_it();
   void import_from_another_quest();
   void close_the_window_with_two_modified_files();
@@ -414,7 +419,8 @@ void TestUserJourneys::create_one_element_of_each_type() {
     { ResourceType::ITEM, "sword", { "items/sword.lua" }, "items/sword.lua" },
     { ResourceType::ENEMY, "slime", { "enemies/slime.lua" }, "enemies/slime.lua" },
     { ResourceType::ENTITY, "lever", { "entities/lever.lua" }, "entities/lever.lua" },
-    { ResourceType::LANGUAGE, "fr", { "languages/fr/text/dialogs.dat", "languages/fr/text/strings.dat" }, "dialogs" },
+    { ResourceType::LANGUAGE, "fr", { "languages/fr/text/dialogs.dat", "languages/fr/text/strings.dat" },
+      "languages/fr/text/dialogs.dat" },
     { ResourceType::SHADER, "blur", { "shaders/blur.dat" }, "shader" },
   };
   for (const Creation& creation : creations) {
@@ -488,7 +494,7 @@ void TestUserJourneys::create_one_element_of_each_type() {
     QCOMPARE(tabs.count(), tab_count);
   }
 
-  // What was created opens again from the tree: the scripts as text, the others not yet.
+  // What was created opens again from the tree: the scripts as text, the strings in their tab.
   tabs.close_without_confirmation();
   boxes.clear();
   context_menu(window, data_path("items/sword.lua"), "Open");
@@ -496,13 +502,13 @@ void TestUserJourneys::create_one_element_of_each_type() {
   context_menu(window, data_path("maps/village.dat"), "Open Script");
   QCOMPARE(tab_files(window, data_path()), (QStringList{ "items/sword.lua", "maps/village.lua" }));
   context_menu(window, data_path("languages/fr"), "Open Strings");
-  QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path("languages/fr/text/strings.dat") +
-                                            "': this version of the editor has no strings editor." });
-  QCOMPARE(tabs.count(), 2);
+  QCOMPARE(tab_files(window, data_path()),
+           (QStringList{ "items/sword.lua", "maps/village.lua", "languages/fr/text/strings.dat" }));
   // An image opens in the image viewer.
   boxes.clear();
   context_menu(window, data_path("sprites/knight.png"), "Open");
-  QCOMPARE(tab_files(window, data_path()), (QStringList{ "items/sword.lua", "maps/village.lua", "sprites/knight.png" }));
+  QCOMPARE(tab_files(window, data_path()), (QStringList{ "items/sword.lua", "maps/village.lua",
+                                                         "languages/fr/text/strings.dat", "sprites/knight.png" }));
   QCOMPARE(boxes.get_texts(), QStringList());
 }
 
@@ -849,6 +855,45 @@ void TestUserJourneys::edit_the_quest_properties() {
   QCOMPARE(reopened->findChild<QLineEdit*>("title_field")->text(), QString("The Lost Lantern"));
   QVERIFY(!reopened->has_unsaved_changes());
   QCOMPARE(boxes.count(), 0);
+}
+
+void TestUserJourneys::edit_the_dialogs_and_strings_of_a_language() {
+  MainWindow window;
+  MessageBoxRecorder boxes;
+  open_sample(window);
+  wait_for_row(window, data_path("languages/en"));
+
+  // The language opens its dialogs.
+  context_menu(window, data_path("languages/en"), "Open Dialogs");
+  auto* dialogs = qobject_cast<DialogsEditor*>(window.get_current_editor());
+  QVERIFY(dialogs != nullptr);
+  QCOMPARE(dialogs->get_file_path(), data_path("languages/en/text/dialogs.dat"));
+  QCOMPARE(tab_texts(window), QStringList{ "Dialogs en" });
+  dialogs->get_model().set_selected_id("welcome");
+  answer_text_input("welcome.again");
+  dialogs->create_dialog_requested();
+  QCOMPARE(tab_texts(window), QStringList{ "Dialogs en*" });
+  action(window, "action_undo")->trigger();
+  QCOMPARE(tab_texts(window), QStringList{ "Dialogs en" });
+
+  // Its strings get a tab of their own; an edit is saved to the file.
+  context_menu(window, data_path("languages/en"), "Open Strings");
+  auto* strings = qobject_cast<StringsEditor*>(window.get_current_editor());
+  QVERIFY(strings != nullptr);
+  QCOMPARE(tab_files(window, data_path()), (QStringList{ "languages/en/text/dialogs.dat",
+                                                         "languages/en/text/strings.dat" }));
+  StringsModel& model = strings->get_model();
+  QVERIFY(model.setData(model.key_to_index("map.first_map", 1), "Green meadow", Qt::EditRole));
+  QCOMPARE(tab_texts(window), (QStringList{ "Dialogs en", "Strings en*" }));
+  action(window, "action_save")->trigger();
+  QCOMPARE(tab_texts(window), (QStringList{ "Dialogs en", "Strings en" }));
+  QVERIFY(TestSupport::read_file(data_path("languages/en/text/strings.dat")).contains("\"Green meadow\""));
+
+  // Opening the language again shows its tab.
+  context_menu(window, data_path("languages/en"), "Open Dialogs");
+  QCOMPARE(window.get_editor_tabs().count(), 2);
+  QCOMPARE(window.get_current_editor(), dialogs);
+  QCOMPARE(boxes.get_texts(), QStringList());
 }
 
 void TestUserJourneys::new_quest_then_package_it() {
