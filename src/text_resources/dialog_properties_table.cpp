@@ -1,8 +1,7 @@
 #include "text_resources/dialog_properties_table.h"
 
 #include "text_resources/dialogs_model.h"
-
-#include <stylekit/qlementine_style.h>
+#include "text_resources/widget_actions.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -21,23 +20,16 @@ constexpr int translation_column = 2;
 const char* const own_picture = ":/images/icon_property.svg";
 const char* const missing_picture = ":/images/icon_property_missing.svg";
 
-QAction* make_action(QWidget* widget, const QString& icon, const QString& text, const QKeySequence& shortcut) {
-  auto* action = new QAction(QIcon(icon), text, widget);
-  action->setShortcut(shortcut);
-  action->setShortcutContext(Qt::WidgetShortcut);
-  widget->addAction(action);
-  return action;
-}
-
 }  // namespace
 
 DialogPropertiesTable::DialogPropertiesTable(QWidget* parent) :
   QTreeWidget(parent),
-  create_action(make_action(this, ":/images/icon_add.svg", tr("New property..."), QKeySequence())),
-  set_key_action(make_action(this, ":/images/icon_rename.svg", tr("Change key..."), QKeySequence(tr("F2")))),
-  delete_action(make_action(this, ":/images/icon_delete.svg", tr("Delete..."), QKeySequence::Delete)),
+  create_action(make_widget_action(*this, ":/images/icon_add.svg", tr("New property..."))),
+  set_key_action(
+      make_widget_action(*this, ":/images/icon_rename.svg", tr("Change key..."), QKeySequence(tr("F2")))),
+  delete_action(make_widget_action(*this, ":/images/icon_delete.svg", tr("Delete..."), QKeySequence::Delete)),
   set_from_translation_action(
-      make_action(this, ":/images/icon_paste.svg", tr("Set from translation..."), QKeySequence())) {
+      make_widget_action(*this, ":/images/icon_paste.svg", tr("Set from translation..."))) {
   connect(create_action, &QAction::triggered, this, &DialogPropertiesTable::create_property_requested);
   connect(set_key_action, &QAction::triggered, this, &DialogPropertiesTable::set_property_key_requested);
   connect(delete_action, &QAction::triggered, this, &DialogPropertiesTable::delete_property_requested);
@@ -188,9 +180,7 @@ void DialogPropertiesTable::contextMenuEvent(QContextMenuEvent* event) {
   if (model.isNull()) {
     return;
   }
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  StyleKit::QlementineStyle::setAutoIconColor(menu, StyleKit::AutoIconColor::TextColor);
+  QMenu* menu = make_context_menu(*this);
   menu->addAction(create_action);
   const QString key = get_selected_property();
   if (model->dialog_property_exists(dialog_id, key)) {
@@ -202,7 +192,7 @@ void DialogPropertiesTable::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     menu->addAction(set_from_translation_action);
   }
-  menu->popup(viewport()->mapToGlobal(event->pos() + QPoint(1, 1)));
+  popup_context_menu(*menu, *viewport(), event->pos());
 }
 
 }  // namespace VelmoraEditor

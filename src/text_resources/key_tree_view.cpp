@@ -1,8 +1,7 @@
 #include "text_resources/key_tree_view.h"
 
 #include "text_resources/key_tree_model.h"
-
-#include <stylekit/qlementine_style.h>
+#include "text_resources/widget_actions.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,24 +10,13 @@
 
 namespace VelmoraEditor {
 
-namespace {
-
-QAction* make_action(QWidget* view, const QString& icon, const QString& text, const QKeySequence& shortcut) {
-  auto* action = new QAction(QIcon(icon), text, view);
-  action->setShortcut(shortcut);
-  action->setShortcutContext(Qt::WidgetShortcut);
-  view->addAction(action);
-  return action;
-}
-
-}  // namespace
-
 KeyTreeView::KeyTreeView(const ActionTexts& texts, QWidget* parent) :
   QTreeView(parent),
-  create_action(make_action(this, ":/images/icon_add.svg", texts.create, QKeySequence())),
-  duplicate_action(make_action(this, ":/images/icon_copy.svg", texts.duplicate, QKeySequence())),
-  change_key_action(make_action(this, ":/images/icon_rename.svg", texts.change_key, QKeySequence(tr("F2")))),
-  delete_action(make_action(this, ":/images/icon_delete.svg", texts.remove, QKeySequence::Delete)) {
+  create_action(make_widget_action(*this, ":/images/icon_add.svg", texts.create)),
+  duplicate_action(make_widget_action(*this, ":/images/icon_copy.svg", texts.duplicate)),
+  change_key_action(
+      make_widget_action(*this, ":/images/icon_rename.svg", texts.change_key, QKeySequence(tr("F2")))),
+  delete_action(make_widget_action(*this, ":/images/icon_delete.svg", texts.remove, QKeySequence::Delete)) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(create_action, &QAction::triggered, this, &KeyTreeView::create_requested);
   connect(duplicate_action, &QAction::triggered, this, &KeyTreeView::duplicate_requested);
@@ -54,9 +42,7 @@ void KeyTreeView::contextMenuEvent(QContextMenuEvent* event) {
   if (model.isNull()) {
     return;
   }
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  StyleKit::QlementineStyle::setAutoIconColor(menu, StyleKit::AutoIconColor::TextColor);
+  QMenu* menu = make_context_menu(*this);
   menu->addAction(create_action);
   const QString key = model->get_selected_key();
   // The rule by which the editor enables its key buttons.
@@ -67,7 +53,7 @@ void KeyTreeView::contextMenuEvent(QContextMenuEvent* event) {
     menu->addSeparator();
     menu->addAction(delete_action);
   }
-  menu->popup(viewport()->mapToGlobal(event->pos() + QPoint(1, 1)));
+  popup_context_menu(*menu, *viewport(), event->pos());
 }
 
 }  // namespace VelmoraEditor

@@ -106,5 +106,20 @@ QByteArray saved_text(E& editor) {
   return TestSupport::read_file(editor.get_file_path());
 }
 
+/**
+ * \brief Undoes, redoes and undoes again the one command of the editor's
+ * stack; each save must give back the file before or after it byte for byte.
+ */
+template <typename E>
+void check_undo_and_redo(E& editor, const QByteArray& before, const QByteArray& after) {
+  QUndoStack& stack = editor.get_undo_stack();
+  stack.undo();
+  QCOMPARE(saved_text(editor), before);
+  stack.redo();
+  QCOMPARE(saved_text(editor), after);
+  stack.undo();
+  QCOMPARE(saved_text(editor), before);
+}
+
 }  // namespace LanguageEditorFixture
 }  // namespace VelmoraEditor

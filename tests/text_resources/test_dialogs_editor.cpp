@@ -216,12 +216,7 @@ void TestDialogsEditor::commands_undo_and_redo_byte_for_byte() {
   const QByteArray after = saved_text(editor);
   QVERIFY(after != before);
 
-  stack.undo();
-  QCOMPARE(saved_text(editor), before);
-  stack.redo();
-  QCOMPARE(saved_text(editor), after);
-  stack.undo();
-  QCOMPARE(saved_text(editor), before);
+  check_undo_and_redo(editor, before, after);
 
   // What was saved reads back as it was.
   DialogsModel reloaded(*fixture.quest, "en");

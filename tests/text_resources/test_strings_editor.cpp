@@ -187,12 +187,7 @@ void TestStringsEditor::commands_undo_and_redo_byte_for_byte() {
   const QByteArray after = saved_text(editor);
   QVERIFY(after != before);
 
-  stack.undo();
-  QCOMPARE(saved_text(editor), before);
-  stack.redo();
-  QCOMPARE(saved_text(editor), after);
-  stack.undo();
-  QCOMPARE(saved_text(editor), before);
+  check_undo_and_redo(editor, before, after);
   QCOMPARE(StringsModel(*fixture.quest, "en").get_string("menu.quit"), model.get_string("menu.quit"));
 }
 
