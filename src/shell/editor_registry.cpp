@@ -3,6 +3,7 @@
 #include "scripts/text_editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/image_editor.h"
+#include "sprite_editor/sprite_editor.h"
 #include "text_resources/dialogs_editor.h"
 #include "text_resources/strings_editor.h"
 #include "workspace/quest_properties_editor.h"
@@ -28,6 +29,7 @@ void install_editors(EditorTabs& tabs) {
   tabs.set_editor_factory(Kind::IMAGE, make_factory<ImageEditor>());
   tabs.set_editor_factory(Kind::DIALOGS, make_factory<DialogsEditor>());
   tabs.set_editor_factory(Kind::STRINGS, make_factory<StringsEditor>());
+  tabs.set_editor_factory(Kind::SPRITE, make_factory<SpriteEditor>());
   tabs.set_editor_factory(Kind::QUEST_PROPERTIES, [](Quest& quest, const QString&) -> std::unique_ptr<Editor> {
     return std::make_unique<QuestPropertiesEditor>(quest);
   });

@@ -28,6 +28,7 @@
 #include "workspace/package_dialog.h"
 #include "workspace/quest_files_model.h"
 #include "workspace/quest_properties_editor.h"
+#include "sprite_editor/sprite_editor.h"
 #include "workspace/quest_tree_view.h"
 
 #include <QCheckBox>
@@ -415,7 +416,7 @@ void TestUserJourneys::create_one_element_of_each_type() {
   const QList<Creation> creations = {
     { ResourceType::MAP, "village", { "maps/village.dat", "maps/village.lua" }, "map" },
     { ResourceType::TILESET, "forest", { "tilesets/forest.dat" }, "tileset" },
-    { ResourceType::SPRITE, "npc", { "sprites/npc.dat" }, "sprite" },
+    { ResourceType::SPRITE, "npc", { "sprites/npc.dat" }, "sprites/npc.dat" },
     { ResourceType::ITEM, "sword", { "items/sword.lua" }, "items/sword.lua" },
     { ResourceType::ENEMY, "slime", { "enemies/slime.lua" }, "enemies/slime.lua" },
     { ResourceType::ENTITY, "lever", { "entities/lever.lua" }, "entities/lever.lua" },
@@ -471,8 +472,9 @@ void TestUserJourneys::create_one_element_of_each_type() {
   QVERIFY(database.exists(ResourceType::SPRITE, "knight"));
   const QString sprite_text = QString::fromUtf8(TestSupport::read_file(data_path("sprites/knight.dat")));
   QVERIFY2(sprite_text.contains("src_image = \"knight.png\""), qPrintable(sprite_text));
-  QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path("sprites/knight.dat") +
-                                            "': this version of the editor has no sprite editor." });
+  // It opens in its editor.
+  QCOMPARE(boxes.get_texts(), QStringList());
+  QCOMPARE(window.get_current_editor()->get_file_path(), data_path("sprites/knight.dat"));
 
   // Audio and font files are added to the quest as they are; no tab opens.
   const QList<QPair<QString, ResourceType>> added = {
@@ -627,9 +629,14 @@ void TestUserJourneys::rename_a_sprite_and_keep_working() {
   QString missing_path;
   QVERIFY(!model->is_extra_path(row, missing_path));
   QCOMPARE(model->data(row.siblingAtColumn(1)).toString(), QString("Hero"));
+  // The renamed sprite opens in its editor, on its default animation's first direction.
   context_menu(window, data_path("sprites/player.dat"), "Open");
-  QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path("sprites/player.dat") +
-                                            "': this version of the editor has no sprite editor." });
+  QCOMPARE(boxes.get_texts(), QStringList());
+  auto* editor = qobject_cast<SpriteEditor*>(window.get_editor_tabs().get_editor());
+  QVERIFY(editor != nullptr);
+  QCOMPARE(editor->get_title(), QString("Sprite player"));
+  QCOMPARE(editor->get_model().get_selected_index().direction_nb, 0);
+  QVERIFY(!editor->has_unsaved_changes());
 }
 
 void TestUserJourneys::rename_a_folder_holding_an_open_file() {
