@@ -16,6 +16,8 @@ endif()
 # The folders of src from the bottom up, each with the folders it may use.
 # Editors of one layer do not use each other: what two of them share moves
 # down to the editor kit (or to the workspace, for the quest's own widgets).
+# The entity dialog stands above the tileset editor, whose pattern chooser
+# and picker it shows for tiles.
 set(layers core models map editor_kit workspace
     tileset_editor entity_dialog sprite_editor text_resources scripts
     map_editor shell)
@@ -26,7 +28,7 @@ set(below_editor_kit core models map)
 set(below_workspace core models map editor_kit)
 set(editors_below core models map editor_kit workspace)
 set(below_tileset_editor ${editors_below})
-set(below_entity_dialog ${editors_below})
+set(below_entity_dialog ${editors_below} tileset_editor)
 set(below_sprite_editor ${editors_below})
 set(below_text_resources ${editors_below})
 set(below_scripts ${editors_below})
