@@ -1,12 +1,11 @@
 // Previewing sounds and musics of a quest, under SDL's dummy audio driver.
 #include "core/audio.h"
 #include "core/quest.h"
+#include "audio_fixture.h"
 #include "quest_fixture.h"
 
 #include <velmora/music_system.h>
 #include <velmora/sound.h>
-
-#include <sndfile.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,26 +14,9 @@
 #include <cmath>
 
 using namespace VelmoraEditor;
+using AudioFixture::write_ogg;
 
 namespace {
-
-/** Writes a short Ogg Vorbis tone. */
-void write_ogg(const QString& path, double seconds) {
-  QDir().mkpath(QFileInfo(path).path());
-  SF_INFO info = {};
-  info.samplerate = 22050;
-  info.channels = 1;
-  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-  QVERIFY2(file != nullptr, sf_strerror(nullptr));
-  std::vector<float> samples(static_cast<size_t>(info.samplerate * seconds));
-  for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 660.0 * static_cast<double>(i) / info.samplerate));
-  }
-  QCOMPARE(sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size())),
-           static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
-}
 
 QStringList playing_sound_files() {
   QStringList files;

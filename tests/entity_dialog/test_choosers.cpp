@@ -1,6 +1,7 @@
 // The music and sound choosers: which entries can be played, and the music
 // button that follows the quest's current music, under SDL's dummy driver.
 #include "core/audio.h"
+#include "core/audio_fixture.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
 #include "entity_dialog/music_chooser.h"
@@ -9,34 +10,12 @@
 
 #include <velmora/sound.h>
 
-#include <sndfile.h>
-
 #include <QTemporaryDir>
 #include <QToolButton>
-
-#include <cmath>
-#include <vector>
 
 using namespace VelmoraEditor;
 
 namespace {
-
-/** Writes a short Ogg Vorbis tone. */
-void write_ogg(const QString& path) {
-  QDir().mkpath(QFileInfo(path).path());
-  SF_INFO info = {};
-  info.samplerate = 22050;
-  info.channels = 1;
-  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
-  QVERIFY2(file != nullptr, sf_strerror(nullptr));
-  std::vector<float> samples(static_cast<size_t>(info.samplerate / 4));
-  for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / info.samplerate));
-  }
-  sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  sf_close(file);
-}
 
 QToolButton& button_of(QWidget& chooser) {
   return *chooser.findChild<QToolButton*>();
@@ -82,9 +61,9 @@ void TestChoosers::initTestCase() {
       dir.filePath("quest"), QuestFixture::element("music", "village") + QuestFixture::element("music", "cave") +
                                  QuestFixture::element("music", "silent") + QuestFixture::element("sound", "switch") +
                                  QuestFixture::element("sound", "lost"));
-  write_ogg(root + "/data/musics/village.ogg");
-  write_ogg(root + "/data/musics/cave.ogg");
-  write_ogg(root + "/data/sounds/switch.ogg");
+  AudioFixture::write_ogg(root + "/data/musics/village.ogg", 0.25);
+  AudioFixture::write_ogg(root + "/data/musics/cave.ogg", 0.25);
+  AudioFixture::write_ogg(root + "/data/sounds/switch.ogg", 0.25);
 }
 
 void TestChoosers::init() {
