@@ -225,4 +225,4 @@ void TestGraphicsViewPieces::replaced_state_lives_through_nested_handlers() {
 }
 
 VELMORA_TEST_MAIN(TestGraphicsViewPieces)
-#include "test_graphics_view_pieces.moc"
+#include "test_graphics_view_base.moc"
