@@ -4,8 +4,11 @@
 #include "core/quest.h"
 #include "core/refactoring.h"
 
+#include <velmora/entity_index.h>
 #include <velmora/lua_writer.h>
+#include <velmora/map_data.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -85,6 +88,59 @@ QStringList rewrite_each(const QStringList& paths,
   return modified_paths;
 }
 
+/**
+ * \brief The text of a map with the tiles of one tileset's pattern renamed.
+ * \return false when no tile uses the pattern (the text is then left alone).
+ * \throws EditorException when the map cannot be read or written back.
+ */
+bool rename_tile_pattern_in_map(const QString& path, const std::string& tileset_id,
+                                const std::string& old_pattern_id, const std::string& new_pattern_id,
+                                QByteArray& text) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw EditorException(ReferenceRewriter::tr("Cannot open map file '%1'").arg(path));
+  }
+  const QByteArray old_text = file.readAll();
+  file.close();
+
+  Velmora::MapData map;
+  if (!map.import_from_buffer(old_text.toStdString(), path.toStdString())) {
+    throw EditorException(ReferenceRewriter::tr("Invalid map file: '%1'").arg(path) + '\n' +
+                          QString::fromStdString(map.get_last_error().message));
+  }
+
+  bool changed = false;
+  for (const int layer : map.get_layers_with_entities()) {
+    const int num_entities = map.get_num_entities(layer);
+    for (int i = 0; i < num_entities; ++i) {
+      Velmora::EntityData& entity = map.get_entity(Velmora::EntityIndex(layer, i));
+      if (entity.get_type() != Velmora::EntityType::TILE &&
+          entity.get_type() != Velmora::EntityType::DYNAMIC_TILE) {
+        continue;
+      }
+      std::string entity_tileset_id = entity.get_string("tileset");
+      if (entity_tileset_id.empty()) {
+        entity_tileset_id = map.get_tileset_id();
+      }
+      if (entity_tileset_id == tileset_id && entity.get_string("pattern") == old_pattern_id) {
+        changed = entity.set_string("pattern", new_pattern_id) || changed;
+      }
+    }
+  }
+  if (!changed) {
+    return false;
+  }
+
+  std::string buffer;
+  if (!map.export_to_buffer(buffer)) {
+    throw EditorException(
+        ReferenceRewriter::tr("Failed to export map after changing pattern id: '%1'").arg(path) + '\n' +
+        QString::fromStdString(map.get_last_error().message));
+  }
+  text = QByteArray::fromStdString(buffer);
+  return true;
+}
+
 }  // namespace
 
 ReferenceRewriter::ReferenceRewriter(const Quest& quest) : quest(quest) {}
@@ -130,6 +186,35 @@ QStringList ReferenceRewriter::rewrite_image_in_sprites(const QString& old_image
   return rewrite_each(paths, [&](const QString& path) {
     return rewrite(path, sprite_image_reference, old_image, new_image);
   });
+}
+
+QList<ReferenceRewriter::FileText> ReferenceRewriter::prepare_tile_pattern_rename(
+    const QString& tileset_id, const QString& old_pattern_id, const QString& new_pattern_id) const {
+  QList<FileText> files;
+  if (old_pattern_id == new_pattern_id) {
+    return files;
+  }
+  for (const QString& map_id : quest.get_database().get_elements(ResourceType::MAP)) {
+    const QString path = quest.get_map_data_file_path(map_id);
+    if (!QFileInfo::exists(path)) {
+      continue;
+    }
+    QByteArray text;
+    if (rename_tile_pattern_in_map(path, tileset_id.toStdString(), old_pattern_id.toStdString(),
+                                   new_pattern_id.toStdString(), text)) {
+      files.append({path, text});
+    }
+  }
+  return files;
+}
+
+QStringList ReferenceRewriter::write_files(const QList<FileText>& files) {
+  QStringList paths;
+  for (const FileText& file : files) {
+    paths << file.path;
+  }
+  int next = 0;
+  return rewrite_each(paths, [&](const QString& path) { return FileTools::write_file(path, files.at(next++).text); });
 }
 
 }  // namespace VelmoraEditor

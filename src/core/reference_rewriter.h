@@ -2,7 +2,9 @@
 
 #include <velmora/resource_type.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,10 @@ class Quest;
  * in a map, with or without quotes; the new one is always written quoted.
  * Each file is written through the one atomic writer (FileTools::replace_in_file),
  * and only when it changed. Widget-free; the rename service calls it after a rename.
+ *
+ * Tile patterns are the exception: a tile names its pattern by id within a
+ * tileset that it may name itself, so the maps are read and written through
+ * the engine's map data instead (prepare_tile_pattern_rename, write_files).
  */
 class ReferenceRewriter {
   Q_DECLARE_TR_FUNCTIONS(ReferenceRewriter)
@@ -71,6 +77,34 @@ public:
 
   /** Rewrites every sprite of the resource list, as rewrite_in_maps. */
   QStringList rewrite_image_in_sprites(const QString& old_image, const QString& new_image) const;
+
+  /** The new content of one data file, computed before anything is written. */
+  struct FileText {
+    QString path;
+    QByteArray text;
+  };
+
+  /**
+   * \brief The new text of each map whose tiles (static or dynamic) use a
+   * pattern of a tileset, with that pattern renamed.
+   *
+   * Every map of the resource list is read, in its order, whatever its own
+   * tileset: a tile may name its tileset itself, and one that does not uses
+   * the map's. Nothing is written. A map where no tile uses the pattern is
+   * left out, so unrelated maps are never rewritten; a declared map without
+   * a data file has nothing to rewrite.
+   * \throws EditorException naming the first map that cannot be read or written back.
+   */
+  QList<FileText> prepare_tile_pattern_rename(const QString& tileset_id, const QString& old_pattern_id,
+                                              const QString& new_pattern_id) const;
+
+  /**
+   * \brief Writes prepared texts in order, each file atomically.
+   * \return The files written.
+   * \throws RefactoringFailure naming the file that failed and holding the
+   * files written before it.
+   */
+  static QStringList write_files(const QList<FileText>& files);
 
 private:
   const Quest& quest;

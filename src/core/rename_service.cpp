@@ -123,6 +123,15 @@ QStringList RenameService::rename_sprite_image_with_references(const QString& ol
   return ReferenceRewriter(quest).rewrite_image_in_sprites(old_image, new_image);
 }
 
+QStringList RenameService::rename_tile_pattern_with_references(
+    const QString& tileset_id, const QString& old_pattern_id, const QString& new_pattern_id,
+    const std::function<void()>& rename_in_tileset) {
+  const QList<ReferenceRewriter::FileText> maps =
+      ReferenceRewriter(quest).prepare_tile_pattern_rename(tileset_id, old_pattern_id, new_pattern_id);
+  rename_in_tileset();
+  return ReferenceRewriter::write_files(maps);
+}
+
 bool RenameService::moves_file(const QString& renamed_path, const QString& file_path) const {
   QStringList moved_paths{renamed_path};
   ResourceType resource_type = ResourceType::MAP;

@@ -65,6 +65,23 @@ public:
   QStringList rename_sprite_image_with_references(const QString& old_path, const QString& new_path);
 
   /**
+   * \brief Renames a tile pattern of a tileset and the tiles that use it in
+   * every map.
+   *
+   * The new text of every map is computed first: a map that cannot be read
+   * stops the rename before anything changed. Then rename_in_tileset renames
+   * the pattern in the tileset and saves it (it undoes its own change when
+   * the save fails); only then are the maps written, each atomically.
+   * \return The data files of the maps that changed.
+   * \throws EditorException from the maps' reading or from rename_in_tileset,
+   * nothing written; RefactoringFailure when a map cannot be written, holding
+   * the maps written before it.
+   */
+  QStringList rename_tile_pattern_with_references(const QString& tileset_id, const QString& old_pattern_id,
+                                                  const QString& new_pattern_id,
+                                                  const std::function<void()>& rename_in_tileset);
+
+  /**
    * \brief Whether renaming a path moves a file: the path itself, another file
    * of the same resource element, or a file under the folder.
    */

@@ -6,6 +6,7 @@
 #include "sprite_editor/sprite_editor.h"
 #include "text_resources/dialogs_editor.h"
 #include "text_resources/strings_editor.h"
+#include "tileset_editor/tileset_editor.h"
 #include "workspace/quest_properties_editor.h"
 
 namespace VelmoraEditor {
@@ -30,6 +31,7 @@ void install_editors(EditorTabs& tabs) {
   tabs.set_editor_factory(Kind::DIALOGS, make_factory<DialogsEditor>());
   tabs.set_editor_factory(Kind::STRINGS, make_factory<StringsEditor>());
   tabs.set_editor_factory(Kind::SPRITE, make_factory<SpriteEditor>());
+  tabs.set_editor_factory(Kind::TILESET, make_factory<TilesetEditor>());
   tabs.set_editor_factory(Kind::QUEST_PROPERTIES, [](Quest& quest, const QString&) -> std::unique_ptr<Editor> {
     return std::make_unique<QuestPropertiesEditor>(quest);
   });

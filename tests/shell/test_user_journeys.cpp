@@ -9,6 +9,8 @@
 #include "core/file_tools.h"
 #include "core/quest.h"
 #include "editor_kit/editor.h"
+#include "editor_kit/input_dialog_with_check_box.h"
+#include "models/tileset_model.h"
 #include "scripts/console.h"
 #include "scripts/quest_runner.h"
 #include "scripts/text_editor.h"
@@ -20,6 +22,7 @@
 #include "text_resources/dialogs_model.h"
 #include "text_resources/strings_editor.h"
 #include "text_resources/strings_model.h"
+#include "tileset_editor/tileset_editor.h"
 #include "workspace/change_resource_id_dialog.h"
 #include "workspace/import_dialog.h"
 #include "workspace/new_element_dialog.h"
@@ -196,6 +199,7 @@ private slots:
   void run_the_quest_and_use_the_console();
   void edit_the_quest_properties();
   void edit_the_dialogs_and_strings_of_a_language();
+  void edit_a_tileset_and_rename_a_pattern_in_the_maps();
   void new_quest_then_package_it();
   void import_from_another_quest();
   void close_the_window_with_two_modified_files();
@@ -415,7 +419,7 @@ void TestUserJourneys::create_one_element_of_each_type() {
   };
   const QList<Creation> creations = {
     { ResourceType::MAP, "village", { "maps/village.dat", "maps/village.lua" }, "map" },
-    { ResourceType::TILESET, "forest", { "tilesets/forest.dat" }, "tileset" },
+    { ResourceType::TILESET, "forest", { "tilesets/forest.dat" }, "tilesets/forest.dat" },
     { ResourceType::SPRITE, "npc", { "sprites/npc.dat" }, "sprites/npc.dat" },
     { ResourceType::ITEM, "sword", { "items/sword.lua" }, "items/sword.lua" },
     { ResourceType::ENEMY, "slime", { "enemies/slime.lua" }, "enemies/slime.lua" },
@@ -811,6 +815,40 @@ void TestUserJourneys::run_the_quest_and_use_the_console() {
   QVERIFY(run_map->isEnabled());
   QTRY_VERIFY(console.get_messages().contains("Goodbye."));
   QCOMPARE(boxes.count(), 0);
+}
+
+void TestUserJourneys::edit_a_tileset_and_rename_a_pattern_in_the_maps() {
+  MainWindow window;
+  MessageBoxRecorder boxes;
+  open_sample(window);
+  context_menu(window, data_path("tilesets/overworld.dat"), "Open");
+  QCOMPARE(tab_texts(window), QStringList{"Tileset overworld"});
+  auto* editor = qobject_cast<TilesetEditor*>(window.get_current_editor());
+  QVERIFY(editor != nullptr);
+  QVERIFY(action(window, "action_select_all")->isEnabled());
+
+  // An edit marks the tab; the rename with the maps saves it first, when the user agrees.
+  TilesetModel& model = editor->get_model();
+  model.set_selected_index(model.id_to_index("grass"));
+  editor->change_selected_patterns_default_layer_requested(1);
+  QCOMPARE(tab_texts(window), QStringList{"Tileset overworld*"});
+  ModalDialogAnswerer::answer<InputDialogWithCheckBox>([](InputDialogWithCheckBox& dialog) {
+    dialog.set_value("meadow");
+    dialog.set_checked(true);
+    dialog.accept();
+  });
+  boxes.push_answer(QMessageBox::SaveAll);
+  editor->change_selected_pattern_id_requested();
+
+  QCOMPARE(boxes.count(), 1);
+  QVERIFY(model.pattern_exists("meadow"));
+  const QByteArray tileset = TestSupport::read_file(data_path("tilesets/overworld.dat"));
+  QVERIFY(tileset.contains("id = \"meadow\""));
+  const QByteArray map = TestSupport::read_file(data_path("maps/first_map.dat"));
+  QVERIFY(map.contains("pattern = \"meadow\""));
+  QVERIFY(!map.contains("pattern = \"grass\""));
+  QCOMPARE(tab_texts(window), QStringList{"Tileset overworld"});
+  QVERIFY(!action(window, "action_undo")->isEnabled());
 }
 
 void TestUserJourneys::edit_the_quest_properties() {
