@@ -71,6 +71,18 @@ void set_value_quietly(QSpinBox* spin_box, int value) {
   spin_box->blockSignals(was_blocked);
 }
 
+/**
+ * \brief Whether a selector's choice changes nothing: no pattern is selected,
+ * or all the selected ones already have that value.
+ */
+template <typename Value>
+bool selection_already_has(const TilesetModel& model,
+                           bool (TilesetModel::*is_common)(const QList<int>&, Value&) const, Value value) {
+  Value common_value = value;
+  return model.is_selection_empty() ||
+         ((model.*is_common)(model.get_selected_indexes(), common_value) && common_value == value);
+}
+
 }  // namespace
 
 TilesetEditor::TilesetEditor(Quest& quest, const QString& path, QWidget* parent) : Editor(quest, path, parent) {
@@ -649,12 +661,9 @@ void TilesetEditor::resize_selected_pattern_requested(const QRect& box) {
 
 void TilesetEditor::ground_selector_activated() {
   const Velmora::Ground ground = ground_field->get_selected_value();
-  Velmora::Ground common_ground = Velmora::Ground::EMPTY;
-  if (model->is_selection_empty() ||
-      (model->is_common_pattern_ground(model->get_selected_indexes(), common_ground) && common_ground == ground)) {
-    return;
+  if (!selection_already_has(*model, &TilesetModel::is_common_pattern_ground, ground)) {
+    change_selected_patterns_ground_requested(ground);
   }
-  change_selected_patterns_ground_requested(ground);
 }
 
 void TilesetEditor::change_selected_patterns_ground_requested(Velmora::Ground ground) {
@@ -676,13 +685,9 @@ void TilesetEditor::change_selected_patterns_default_layer_requested(int default
 
 void TilesetEditor::repeat_mode_selector_activated() {
   const Velmora::PatternRepeatMode repeat_mode = repeat_mode_field->get_selected_value();
-  Velmora::PatternRepeatMode common_mode = Velmora::PatternRepeatMode::ALL;
-  if (model->is_selection_empty() ||
-      (model->is_common_pattern_repeat_mode(model->get_selected_indexes(), common_mode) &&
-       common_mode == repeat_mode)) {
-    return;
+  if (!selection_already_has(*model, &TilesetModel::is_common_pattern_repeat_mode, repeat_mode)) {
+    change_selected_patterns_repeat_mode_requested(repeat_mode);
   }
-  change_selected_patterns_repeat_mode_requested(repeat_mode);
 }
 
 void TilesetEditor::change_selected_patterns_repeat_mode_requested(Velmora::PatternRepeatMode repeat_mode) {
@@ -696,13 +701,9 @@ void TilesetEditor::change_selected_patterns_repeat_mode_requested(Velmora::Patt
 
 void TilesetEditor::scrolling_selector_activated() {
   const Velmora::PatternScrolling scrolling = scrolling_field->get_selected_value();
-  Velmora::PatternScrolling common_scrolling = Velmora::PatternScrolling::NONE;
-  if (model->is_selection_empty() ||
-      (model->is_common_pattern_scrolling(model->get_selected_indexes(), common_scrolling) &&
-       common_scrolling == scrolling)) {
-    return;
+  if (!selection_already_has(*model, &TilesetModel::is_common_pattern_scrolling, scrolling)) {
+    change_selected_patterns_scrolling_requested(scrolling);
   }
-  change_selected_patterns_scrolling_requested(scrolling);
 }
 
 void TilesetEditor::change_selected_patterns_scrolling_requested(Velmora::PatternScrolling scrolling) {
@@ -724,13 +725,9 @@ void TilesetEditor::change_selected_patterns_num_frames_requested(int num_frames
 
 void TilesetEditor::animation_separation_selector_activated() {
   const PatternSeparation separation = animation_separation_field->get_selected_value();
-  PatternSeparation common_separation = PatternSeparation::HORIZONTAL;
-  if (model->is_selection_empty() ||
-      (model->is_common_pattern_separation(model->get_selected_indexes(), common_separation) &&
-       common_separation == separation)) {
-    return;
+  if (!selection_already_has(*model, &TilesetModel::is_common_pattern_separation, separation)) {
+    change_selected_patterns_separation_requested(separation);
   }
-  change_selected_patterns_separation_requested(separation);
 }
 
 void TilesetEditor::change_selected_patterns_separation_requested(PatternSeparation separation) {
