@@ -39,7 +39,7 @@ const FileMap& fixture_maps() {
   static const FileMap maps = {
       {"maps/same.dat", properties("main") + tile("g0") + tile("g1") + tile("g0", 2) +
                             "\ncustom_entity{\n  layer = 0,\n  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n"
-                            "  direction = 0,\n  pattern = \"g0\",\n}\n"},
+                            "  direction = 0,\n  user_properties = {\n    { key = \"pattern\", value = \"g0\" },\n  },\n}\n"},
       {"maps/untouched.dat", "-- Written by hand.\n" + properties("other") + tile("g0")},
       {"maps/explicit.dat", properties("other") + tile("g0", 1, "  tileset = \"main\",\n")},
   };
@@ -95,11 +95,11 @@ void TestTilePatternRename::tiles_of_the_tileset_follow() {
   QVERIFY(maps_unwritten_at_rename);
   QCOMPARE(written, maps_in_resource_list_order({"same", "explicit"}));
 
-  // Tiles of "main" on every layer; the other pattern and other entity types stay.
+  // Tiles of "main" on every layer; the other pattern and a custom entity's property stay.
   const QByteArray same = map_bytes("same");
   QCOMPARE(same.count("pattern = \"z0\""), 2);
   QCOMPARE(same.count("pattern = \"g1\""), 1);
-  QVERIFY(same.contains("direction = 0,\n  pattern = \"g0\""));
+  QVERIFY2(same.contains("value = \"g0\""), same.constData());
   // A dynamic tile that names "main" in a map of another tileset.
   QVERIFY(map_bytes("explicit").contains("pattern = \"z0\""));
   // A map of another tileset is not even reformatted.
