@@ -105,21 +105,6 @@ size_t heap_in_use() {
   return mallinfo2().uordblks;
 }
 
-/** Resident memory of the process, in bytes. */
-size_t resident_memory() {
-  std::FILE* file = std::fopen("/proc/self/statm", "r");
-  if (file == nullptr) {
-    return 0;
-  }
-  unsigned long pages = 0;
-  unsigned long resident = 0;
-  if (std::fscanf(file, "%lu %lu", &pages, &resident) != 2) {
-    resident = 0;
-  }
-  std::fclose(file);
-  return resident * 4096;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,7 +249,7 @@ int main(int argc, char** argv) {
   // Memory, measured once everything of the runs above is freed.
   malloc_trim(0);
   const size_t heap_before = heap_in_use();
-  const size_t resident_before = resident_memory();
+  const size_t resident_before = static_cast<size_t>(BenchTools::resident_memory());
   auto data = std::make_unique<MapData>();
   data->import_from_file(file_name);
   malloc_trim(0);
@@ -275,7 +260,7 @@ int main(int argc, char** argv) {
   auto model = std::make_unique<VelmoraEditor::MapModel>(quest, "big");
   malloc_trim(0);
   const size_t model_heap = heap_in_use() - model_heap_before;
-  const size_t model_resident = resident_memory() - resident_before;
+  const size_t model_resident = static_cast<size_t>(BenchTools::resident_memory()) - resident_before;
 
   const double export_ms = BenchTools::best_of(3, [&model]() { model->save(); });
 
