@@ -238,24 +238,28 @@ void create_directories(const QString& path) {
   }
 }
 
-bool replace_in_file(const QString& path, const QRegularExpression& regex,
-                     const QString& replacement, bool all) {
+QString read_text_file(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     throw EditorException(QCoreApplication::translate("QApplication", "Cannot open file '%1'").arg(path));
   }
-  const QByteArray old_bytes = file.readAll();
+  const QByteArray bytes = file.readAll();
   file.close();
   // Bytes that are not UTF-8 would come back as replacement characters all
   // over the file: leave such a file as it is.
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString old_text = decoder(old_bytes);
+  QString text = decoder(bytes);
   if (decoder.hasError()) {
     throw EditorException(
         QCoreApplication::translate("QApplication", "Cannot rewrite file '%1': it is not UTF-8 text")
             .arg(path));
   }
+  return text;
+}
 
+bool replace_in_file(const QString& path, const QRegularExpression& regex,
+                     const QString& replacement, bool all) {
+  const QString old_text = read_text_file(path);
   QString text = old_text;
   if (all) {
     text.replace(regex, replacement);

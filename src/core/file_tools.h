@@ -85,6 +85,13 @@ bool write_file(const QString& path, const QByteArray& content);
 bool write_text_file(const QString& path, const QString& text);
 
 /**
+ * \brief Reads a text file that is to be rewritten.
+ * \throws EditorException "Cannot open file '%1'" when it cannot be read, and
+ * "Cannot rewrite file '%1': it is not UTF-8 text" when its bytes are not UTF-8.
+ */
+QString read_text_file(const QString& path);
+
+/**
  * \brief Rewrites a text file by regular expression.
  *
  * The new text replaces the file through write_file: on failure the old file

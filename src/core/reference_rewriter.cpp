@@ -66,6 +66,43 @@ bool rewrite(const QString& path, const Reference& reference, const QString& old
 }
 
 /**
+ * \brief A map's text with the teletransporters that lead to a renamed
+ * destination rewritten; the text itself when none does.
+ *
+ * Names are compared and written as the content of Lua string literals, and
+ * the new lines are inserted as they stand: nothing in a name is read as a
+ * pattern or as a reference to a captured group.
+ */
+QString rename_destination_in_text(const QString& text, const QString& destination_map_id,
+                                   const QString& old_name, const QString& new_name) {
+  const QString map_content = to_lua_string_content(destination_map_id);
+  const QRegularExpression regex("\n  destination_map = \"?" + QRegularExpression::escape(map_content) +
+                                 "\"?,\n  destination = \"" +
+                                 QRegularExpression::escape(to_lua_string_content(old_name)) + "\",\n");
+  // The engine cannot read a teletransporter without its "destination" line:
+  // an empty name is written as an empty string, which leads to the default destination.
+  const QString replacement = "\n  destination_map = \"" + map_content + "\",\n  destination = \"" +
+                              to_lua_string_content(new_name) + "\",\n";
+
+  QString result;
+  qsizetype copied = 0;
+  bool matched = false;
+  QRegularExpressionMatchIterator it = regex.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    result += QStringView(text).mid(copied, match.capturedStart() - copied);
+    result += replacement;
+    copied = match.capturedEnd();
+    matched = true;
+  }
+  if (!matched) {
+    return text;
+  }
+  result += QStringView(text).mid(copied);
+  return result;
+}
+
+/**
  * \brief Rewrites each file of a list in order and collects those that changed.
  * \throws RefactoringFailure naming the file that failed, with those changed before.
  */
@@ -203,6 +240,37 @@ QList<ReferenceRewriter::FileText> ReferenceRewriter::prepare_tile_pattern_renam
     if (rename_tile_pattern_in_map(path, tileset_id.toStdString(), old_pattern_id.toStdString(),
                                    new_pattern_id.toStdString(), text)) {
       files.append({path, text});
+    }
+  }
+  return files;
+}
+
+bool ReferenceRewriter::rewrite_destination_in_map(const QString& map_id, const QString& destination_map_id,
+                                                   const QString& old_name, const QString& new_name) const {
+  const QString path = quest.get_map_data_file_path(map_id);
+  if (!QFileInfo(path).isFile()) {
+    return false;
+  }
+  const QString old_text = FileTools::read_text_file(path);
+  const QString text = rename_destination_in_text(old_text, destination_map_id, old_name, new_name);
+  return text != old_text && FileTools::write_text_file(path, text);
+}
+
+QList<ReferenceRewriter::FileText> ReferenceRewriter::prepare_destination_rename(
+    const QString& destination_map_id, const QString& old_name, const QString& new_name) const {
+  QList<FileText> files;
+  if (old_name == new_name) {
+    return files;
+  }
+  for (const QString& map_id : quest.get_database().get_elements(ResourceType::MAP)) {
+    const QString path = quest.get_map_data_file_path(map_id);
+    if (map_id == destination_map_id || !QFileInfo(path).isFile()) {
+      continue;
+    }
+    const QString old_text = FileTools::read_text_file(path);
+    const QString text = rename_destination_in_text(old_text, destination_map_id, old_name, new_name);
+    if (text != old_text) {
+      files.append({path, text.toUtf8()});
     }
   }
   return files;

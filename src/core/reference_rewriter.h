@@ -36,6 +36,12 @@ class Quest;
  * Each file is written through the one atomic writer (FileTools::replace_in_file),
  * and only when it changed. Widget-free; the rename service calls it after a rename.
  *
+ * A destination is named by two lines of a teletransporter: "destination_map"
+ * (matched with or without quotes) immediately followed by "destination"
+ * (prepare_destination_rename, rewrite_destination_in_map). Both are rewritten
+ * together, so that only the teletransporters that lead to that map's
+ * destination change.
+ *
  * Tile patterns are the exception: a tile names its pattern by id within a
  * tileset that it may name itself, so the maps are read and written through
  * the engine's map data instead (prepare_tile_pattern_rename, write_files).
@@ -97,6 +103,33 @@ public:
    */
   QList<FileText> prepare_tile_pattern_rename(const QString& tileset_id, const QString& old_pattern_id,
                                               const QString& new_pattern_id) const;
+
+  /**
+   * \brief Rewrites the teletransporters of one map that lead to a renamed
+   * destination.
+   * \param map_id The map whose data file is rewritten.
+   * \param destination_map_id The map that holds the destination.
+   * \param new_name The new name; empty, the teletransporters lead to the
+   * map's default destination (their "destination" line stays, empty).
+   * \return Whether the file changed (false for a missing file).
+   * \throws EditorException when the file cannot be read or written.
+   */
+  bool rewrite_destination_in_map(const QString& map_id, const QString& destination_map_id,
+                                  const QString& old_name, const QString& new_name) const;
+
+  /**
+   * \brief The new text of each other map whose teletransporters lead to a
+   * renamed destination of a map.
+   *
+   * Every map of the resource list but the destination's own is read, in the
+   * list's order, before anything is written, so that a map that cannot be
+   * read stops the rename while every file is still untouched. A map without
+   * such a teletransporter is left out; a declared map without a data file
+   * has nothing to rewrite.
+   * \throws EditorException naming the first map that cannot be read.
+   */
+  QList<FileText> prepare_destination_rename(const QString& destination_map_id, const QString& old_name,
+                                             const QString& new_name) const;
 
   /**
    * \brief Writes prepared texts in order, each file atomically.
