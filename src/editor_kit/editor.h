@@ -52,7 +52,8 @@ public:
   QUndoStack& get_undo_stack();
   const QUndoStack& get_undo_stack() const;
   QMap<QString, QAction*> get_common_actions() const;
-  void set_common_actions(const QMap<QString, QAction*>& actions);
+  /** The main window's shared actions by name ("cut", "undo"...), given each time the tab becomes current. */
+  virtual void set_common_actions(const QMap<QString, QAction*>& actions);
   ViewSettings& get_view_settings();
   const ViewSettings& get_view_settings() const;
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QMessageBox>
 
 
@@ -19,6 +20,11 @@ MessageBoxHandler& message_box_handler() {
 
 PickerHandler& picker_handler() {
   static PickerHandler handler;
+  return handler;
+}
+
+DialogHandler& dialog_handler() {
+  static DialogHandler handler;
   return handler;
 }
 
@@ -141,6 +147,33 @@ QColor get_color(const QColor& initial_color, QWidget* parent, const QString& ti
   request.initial_color = initial_color;
   const QString answer = picker_handler()(request);
   return answer.isEmpty() ? QColor() : QColor::fromString(answer);
+}
+
+void set_dialog_handler(const DialogHandler& handler) {
+  dialog_handler() = handler;
+}
+
+DialogHandler get_dialog_handler() {
+  return dialog_handler();
+}
+
+int exec_dialog(QDialog& dialog) {
+  if (dialog_handler()) {
+    return dialog_handler()(dialog);
+  }
+  return dialog.exec();
+}
+
+bool run_showing_errors(const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const EditorException& ex) {
+    show_dialog(ex);
+  } catch (const std::exception& ex) {
+    error_dialog(QString::fromUtf8(ex.what()));
+  }
+  return false;
 }
 
 }  // namespace GuiTools

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace VelmoraEditor {
@@ -108,6 +109,26 @@ QString get_save_file_name(QWidget* parent, const QString& caption, const QStrin
                            QFileDialog::Options options = QFileDialog::Options());
 /** A colour chosen by the user, or an invalid colour when cancelled. */
 QColor get_color(const QColor& initial_color, QWidget* parent, const QString& title);
+
+/**
+ * \brief Answers a modal dialog instead of running it (tests): fills it in as
+ * the user would and returns its result (QDialog::Accepted or Rejected).
+ */
+using DialogHandler = std::function<int(QDialog& dialog)>;
+
+/** Replaces the modal loop of exec_dialog() by a handler; an empty handler brings the real loop back. */
+void set_dialog_handler(const DialogHandler& handler);
+DialogHandler get_dialog_handler();
+/** Runs a dialog modally (or asks the handler) and returns its result. */
+int exec_dialog(QDialog& dialog);
+
+/**
+ * \brief Runs an action at a boundary that nothing may leave (a slot, an
+ * event handler): an EditorException is shown in the error box, another
+ * standard exception too, with its text.
+ * \return Whether the action ran to its end.
+ */
+bool run_showing_errors(const std::function<void()>& action);
 
 }  // namespace GuiTools
 }  // namespace VelmoraEditor

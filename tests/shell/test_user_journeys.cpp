@@ -10,6 +10,8 @@
 #include "core/quest.h"
 #include "editor_kit/editor.h"
 #include "editor_kit/input_dialog_with_check_box.h"
+#include "map_editor/map_editor.h"
+#include "map_editor/map_view.h"
 #include "models/tileset_model.h"
 #include "scripts/console.h"
 #include "scripts/quest_runner.h"
@@ -200,6 +202,7 @@ private slots:
   void edit_the_quest_properties();
   void edit_the_dialogs_and_strings_of_a_language();
   void edit_a_tileset_and_rename_a_pattern_in_the_maps();
+  void edit_a_map_and_run_it();
   void new_quest_then_package_it();
   void import_from_another_quest();
   void close_the_window_with_two_modified_files();
@@ -418,7 +421,7 @@ void TestUserJourneys::create_one_element_of_each_type() {
     QString opened;     // The file of the tab opened, or the kind of editor that the error box says is missing.
   };
   const QList<Creation> creations = {
-    { ResourceType::MAP, "village", { "maps/village.dat", "maps/village.lua" }, "map" },
+    { ResourceType::MAP, "village", { "maps/village.dat", "maps/village.lua" }, "maps/village.dat" },
     { ResourceType::TILESET, "forest", { "tilesets/forest.dat" }, "tilesets/forest.dat" },
     { ResourceType::SPRITE, "npc", { "sprites/npc.dat" }, "sprites/npc.dat" },
     { ResourceType::ITEM, "sword", { "items/sword.lua" }, "items/sword.lua" },
@@ -815,6 +818,40 @@ void TestUserJourneys::run_the_quest_and_use_the_console() {
   QVERIFY(run_map->isEnabled());
   QTRY_VERIFY(console.get_messages().contains("Goodbye."));
   QCOMPARE(boxes.count(), 0);
+}
+
+void TestUserJourneys::edit_a_map_and_run_it() {
+  MainWindow window;
+  MessageBoxRecorder boxes;
+  open_sample(window);
+  context_menu(window, data_path("maps/first_map.dat"), "Open");
+  QCOMPARE(tab_texts(window), QStringList{ "Map first_map" });
+  auto* editor = qobject_cast<MapEditor*>(window.get_current_editor());
+  QVERIFY(editor != nullptr);
+  QCOMPARE(editor->get_map().get_tileset_id(), QString("overworld"));
+
+  // Everything selected and moved: one step, undone from the window.
+  action(window, "action_select_all")->trigger();
+  const EntityIndexes selection = editor->get_map_view().get_selected_entities();
+  QCOMPARE(selection.size(), editor->get_map().get_num_entities());
+  QVERIFY(action(window, "action_copy")->isEnabled());
+  const QPoint xy = editor->get_map().get_entity_xy(selection.first());
+  editor->move_entities_requested(selection, QPoint(8, 8), false);
+  editor->move_entities_requested(selection, QPoint(8, 0), true);
+  QCOMPARE(tab_texts(window), QStringList{ "Map first_map*" });
+  QCOMPARE(editor->get_map().get_entity_xy(selection.first()), xy + QPoint(16, 8));
+  action(window, "action_undo")->trigger();
+  QCOMPARE(editor->get_map().get_entity_xy(selection.first()), xy);
+  QCOMPARE(tab_texts(window), QStringList{ "Map first_map" });
+
+  // Run map asks the window to run the quest on this map.
+  QSignalSpy runs(&window.get_editor_tabs(), &EditorTabs::run_map_requested);
+  window.get_quest_runner().set_program(dir->path() + "/missing_program");
+  QVERIFY(action(window, "action_run_map")->isEnabled());
+  action(window, "action_run_map")->trigger();
+  QCOMPARE(runs.count(), 1);
+  QCOMPARE(runs.first().first().toString(), QString("first_map"));
+  QCOMPARE(boxes.get_texts(), QStringList());
 }
 
 void TestUserJourneys::edit_a_tileset_and_rename_a_pattern_in_the_maps() {

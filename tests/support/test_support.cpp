@@ -3,6 +3,7 @@
 #include "core/editor_exception.h"
 #include "core/file_tools.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -55,6 +56,11 @@ void prepare_environment() {
     qWarning("Picker cancelled by the test harness: %s", qPrintable(request.caption));
     return QString();
   });
+  // Nor on a modal dialog run through the kit: unexpected ones are rejected and printed.
+  GuiTools::set_dialog_handler([](QDialog& dialog) {
+    qWarning("Dialog rejected by the test harness: %s", dialog.metaObject()->className());
+    return static_cast<int>(QDialog::Rejected);
+  });
 }
 
 PickerRecorder::PickerRecorder() :
@@ -70,6 +76,25 @@ PickerRecorder::~PickerRecorder() {
 }
 
 void PickerRecorder::push_answer(const QString& answer) {
+  answers.append(answer);
+}
+
+DialogRecorder::DialogRecorder() :
+  previous_handler(GuiTools::get_dialog_handler()) {
+  GuiTools::set_dialog_handler([this](QDialog& dialog) {
+    classes.append(QString::fromLatin1(dialog.metaObject()->className()));
+    if (answers.isEmpty()) {
+      return static_cast<int>(QDialog::Rejected);
+    }
+    return answers.takeFirst()(dialog);
+  });
+}
+
+DialogRecorder::~DialogRecorder() {
+  GuiTools::set_dialog_handler(previous_handler);
+}
+
+void DialogRecorder::push_answer(const GuiTools::DialogHandler& answer) {
   answers.append(answer);
 }
 

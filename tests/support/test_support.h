@@ -164,5 +164,31 @@ private:
   GuiTools::PickerHandler previous_handler;
 };
 
+/**
+ * \brief Answers and records the modal dialogs run through
+ * GuiTools::exec_dialog() while it lives.
+ *
+ * Every test program starts with a handler that rejects each such dialog.
+ * Make one in a test to answer them: each answer fills the dialog in and
+ * returns its result; after the answers, every dialog is rejected.
+ */
+class DialogRecorder {
+public:
+  DialogRecorder();
+  ~DialogRecorder();
+
+  DialogRecorder(const DialogRecorder&) = delete;
+  DialogRecorder& operator=(const DialogRecorder&) = delete;
+
+  void push_answer(const GuiTools::DialogHandler& answer);
+  /** The class names of the dialogs run so far. */
+  const QStringList& get_classes() const { return classes; }
+
+private:
+  QStringList classes;
+  QList<GuiTools::DialogHandler> answers;
+  GuiTools::DialogHandler previous_handler;
+};
+
 }  // namespace TestSupport
 }  // namespace VelmoraEditor

@@ -1,0 +1,395 @@
+#include "map_editor_fixture.h"
+
+#include "core/audio.h"
+#include "core/audio_fixture.h"
+#include "core/editor_settings.h"
+#include "core/quest_database.h"
+#include "editor_kit/pair_spin_box.h"
+#include "entity_dialog/music_chooser.h"
+#include "models/tileset_model.h"
+#include "tileset_editor/tileset_view.h"
+#include "workspace/resource_selector.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QUndoStack>
+
+using namespace VelmoraEditor;
+using namespace VelmoraEditor::TestSupport;
+
+namespace {
+
+template <typename W>
+W& field(MapEditor& editor, const char* name) {
+  W* widget = editor.findChild<W*>(QString::fromLatin1(name));
+  if (widget == nullptr) {
+    qFatal("no field %s", name);
+  }
+  return *widget;
+}
+
+EntityIndex at(int layer, int index) {
+  return EntityIndex(layer, index);
+}
+
+}  // namespace
+
+class TestMapEditor : public QObject {
+  Q_OBJECT
+
+private slots:
+  void a_path_that_is_no_map_opens_no_tab();
+  void the_tab_shows_the_map();
+  void the_world_follows_its_check_box();
+  void the_floor_follows_its_check_box();
+  void raising_the_lowest_layer_asks_only_over_entities();
+  void choosing_no_music_stops_the_preview();
+  void the_description_is_saved_at_once_and_never_empty();
+  void the_side_panel_follows_undo();
+  void the_palette_follows_the_selected_tiles();
+  void grouping_actions_follow_the_selection();
+  void export_writes_the_map_image();
+  void export_that_cannot_write_says_so();
+  void settings_are_read_when_the_tab_opens();
+  void the_edit_action_runs_the_entity_dialog();
+};
+
+void TestMapEditor::a_path_that_is_no_map_opens_no_tab() {
+  MapEditorQuest quest;
+  Quest& q = quest.get_quest();
+  QCOMPARE(exception_message([&] { MapEditor editor(q, q.get_tileset_data_file_path("main")); }),
+           "File '" + q.get_tileset_data_file_path("main") + "' is not a map");
+  write_file(q.get_map_data_file_path("main"), "properties{ width = ");
+  QVERIFY(!exception_message([&] { MapEditor editor(q, q.get_map_data_file_path("main")); }).isEmpty());
+}
+
+void TestMapEditor::the_tab_shows_the_map() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  QCOMPARE(editor.get_title(), QString("Map main"));
+  QCOMPARE(editor.get_close_confirm_message(), QString("Map 'main' has been modified. Save changes?"));
+  QVERIFY(editor.is_grouping_supported() && editor.is_run_map_supported() && editor.is_export_to_image_supported());
+  QVERIFY(!editor.is_find_supported());
+  int min = 0;
+  int max = 0;
+  editor.get_layers_supported(min, max);
+  QCOMPARE(std::make_pair(min, max), std::make_pair(-1, 2));
+  QCOMPARE(field<QLabel>(editor, "map_id_field").text(), QString("main"));
+  QCOMPARE(field<QLineEdit>(editor, "description_field").text(), QString("Main"));
+  QCOMPARE(field<PairSpinBox>(editor, "size_field").get_size(), QSize(320, 240));
+  QCOMPARE(field<QSpinBox>(editor, "min_layer_field").value(), -1);
+  QCOMPARE(field<QSpinBox>(editor, "max_layer_field").value(), 2);
+  QVERIFY(!field<QCheckBox>(editor, "world_check_box").isChecked());
+  QVERIFY(!field<QLineEdit>(editor, "world_field").isEnabled());
+  QVERIFY(!field<QCheckBox>(editor, "floor_check_box").isChecked());
+  QCOMPARE(field<ResourceSelector>(editor, "tileset_field").get_selected_id(), QString("main"));
+  QCOMPARE(field<ResourceSelector>(editor, "patterns_tileset_field").get_selected_id(), QString());
+  QCOMPARE(field<ResourceSelector>(editor, "patterns_tileset_field").currentText(), QString("(Tileset of the map)"));
+  QCOMPARE(editor.get_tileset_view().get_tileset(), editor.get_map().get_tileset_model().data());
+  QVERIFY(editor.get_tileset_view().is_read_only());
+
+  // The toolbar: every type but the dynamic tile, in the engine's order.
+  QStringList texts;
+  QList<int> types;
+  for (QAction* action : editor.get_entity_creation_toolbar().actions()) {
+    texts << action->text();
+    types << action->data().toInt();
+    QVERIFY(action->isCheckable());
+    QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+  }
+  QCOMPARE(texts.size(), 21);
+  QCOMPARE(texts.first(), QString("Add tile"));
+  QCOMPARE(texts.at(8), QString("Add non-playing character"));
+  QCOMPARE(texts.last(), QString("Add custom entity"));
+  QVERIFY(!types.contains(static_cast<int>(EntityType::DYNAMIC_TILE)));
+
+  QSignalSpy runs(&editor, &Editor::run_map_requested);
+  editor.run_map();
+  QCOMPARE(runs.count(), 1);
+  QCOMPARE(runs.first().first().toString(), QString("main"));
+}
+
+void TestMapEditor::the_world_follows_its_check_box() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  auto& check_box = field<QCheckBox>(editor, "world_check_box");
+  auto& world = field<QLineEdit>(editor, "world_field");
+
+  world.setText("overworld");
+  check_box.setChecked(true);
+  QCOMPARE(map.get_world(), QString("overworld"));
+  QVERIFY(world.isEnabled());
+  check_box.setChecked(false);
+  QCOMPARE(map.get_world(), QString());
+  QVERIFY(!world.isEnabled());
+  QCOMPARE(world.text(), QString("overworld"));
+  // Checked again: the text still in the field is the world again.
+  check_box.setChecked(true);
+  QCOMPARE(map.get_world(), QString("overworld"));
+  world.setText("underworld");
+  editor.change_world_requested();
+  QCOMPARE(map.get_world(), QString("underworld"));
+  QCOMPARE(editor.get_undo_stack().count(), 4);
+  editor.get_undo_stack().undo();
+  QCOMPARE(world.text(), QString("overworld"));
+}
+
+void TestMapEditor::the_floor_follows_its_check_box() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  auto& check_box = field<QCheckBox>(editor, "floor_check_box");
+  auto& floor = field<QSpinBox>(editor, "floor_field");
+
+  floor.setValue(-2);
+  check_box.setChecked(true);
+  QVERIFY(map.has_floor());
+  QCOMPARE(map.get_floor(), -2);
+  check_box.setChecked(false);
+  QVERIFY(!map.has_floor());
+  QVERIFY(!floor.isEnabled());
+  QVERIFY(!quest.saved_text().contains("floor"));
+  editor.get_undo_stack().undo();
+  QVERIFY(check_box.isChecked());
+  QCOMPARE(floor.value(), -2);
+  QVERIFY(quest.saved_text().contains("  floor = -2,\n"));
+}
+
+void TestMapEditor::raising_the_lowest_layer_asks_only_over_entities() {
+  // Layer -1 holds three sensors, layer 3 nothing.
+  MapEditorQuest quest(map_text(editor_map_entities(), 320, 240, -1, 3));
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  MessageBoxRecorder boxes;
+
+  field<QSpinBox>(editor, "max_layer_field").setValue(2);
+  editor.change_max_layer_requested();
+  QCOMPARE(boxes.count(), 0);
+  QCOMPARE(map.get_max_layer(), 2);
+
+  field<QSpinBox>(editor, "min_layer_field").setValue(0);
+  editor.change_min_layer_requested();
+  QCOMPARE(boxes.get_texts(), QStringList{ "This layer is not empty: 3 entities will be destroyed." });
+  QCOMPARE(boxes.get_requests().first().title, QString("Layer not empty"));
+  QCOMPARE(boxes.get_requests().first().default_button, QMessageBox::Ok);
+  QCOMPARE(map.get_min_layer(), 0);
+  QCOMPARE(editor.get_undo_stack().count(), 2);
+  int min = 0;
+  int max = 0;
+  editor.get_layers_supported(min, max);
+  QCOMPARE(std::make_pair(min, max), std::make_pair(0, 2));
+
+  editor.get_undo_stack().undo();
+  QCOMPARE(map.get_num_entities(-1), 3);
+  QCOMPARE(field<QSpinBox>(editor, "min_layer_field").value(), -1);
+}
+
+void TestMapEditor::choosing_no_music_stops_the_preview() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  map.set_music_id("same");
+  auto& music = field<MusicChooser>(editor, "music_field");
+  QCOMPARE(music.get_selector().itemText(0), QString("<No music>"));
+  QCOMPARE(music.get_selector().itemText(1), QString("<Same as before>"));
+  AudioFixture::write_ogg(quest.get_root() + "/data/musics/theme.ogg", 0.25);
+  Audio::play_music(quest.get_quest(), "theme");
+  QVERIFY(Audio::is_playing_music(quest.get_quest()));
+  music.set_selected_id("none");
+  editor.music_selector_activated();
+  QCOMPARE(map.get_music_id(), QString("none"));
+  QVERIFY(!Audio::is_playing_music(quest.get_quest()));
+}
+
+void TestMapEditor::the_description_is_saved_at_once_and_never_empty() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  auto& description = field<QLineEdit>(editor, "description_field");
+  MessageBoxRecorder boxes;
+
+  description.setText(QString());
+  editor.set_description_from_gui();
+  QCOMPARE(boxes.get_texts(), QStringList{ "Invalid description" });
+  QCOMPARE(description.text(), QString("Main"));
+
+  description.setText("Main square");
+  editor.set_description_from_gui();
+  QVERIFY(read_file(quest.get_root() + "/data/project_db.dat").contains("description = \"Main square\""));
+  QCOMPARE(editor.get_undo_stack().count(), 0);
+  QVERIFY(editor.get_undo_stack().isClean());
+}
+
+void TestMapEditor::the_side_panel_follows_undo() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  auto& size = field<PairSpinBox>(editor, "size_field");
+  auto& location = field<PairSpinBox>(editor, "location_field");
+  auto& tileset = field<ResourceSelector>(editor, "tileset_field");
+
+  size.set_size(QSize(512, 240));
+  editor.change_size_requested();
+  location.set_point(QPoint(640, 480));
+  editor.change_location_requested();
+  tileset.set_selected_id("other");
+  editor.tileset_selector_activated();
+  QCOMPARE(editor.get_map().get_tileset_id(), QString("other"));
+  QCOMPARE(editor.get_tileset_view().get_tileset(), quest.get_quest().get_tileset("other"));
+
+  QUndoStack& stack = editor.get_undo_stack();
+  stack.undo();
+  QCOMPARE(tileset.get_selected_id(), QString("main"));
+  QCOMPARE(editor.get_tileset_view().get_tileset(), quest.get_quest().get_tileset("main"));
+  stack.undo();
+  QCOMPARE(location.get_point(), QPoint(0, 0));
+  stack.undo();
+  QCOMPARE(size.get_size(), QSize(320, 240));
+}
+
+void TestMapEditor::the_palette_follows_the_selected_tiles() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapView& view = editor.get_map_view();
+  auto& palette_tileset = field<ResourceSelector>(editor, "patterns_tileset_field");
+  TilesetModel* main = quest.get_quest().get_tileset("main");
+  TilesetModel* other = quest.get_quest().get_tileset("other");
+
+  // Tiles of the map's tileset (their "tileset" field empty) and a sensor.
+  view.set_selected_entities({ at(0, 0), at(0, 1), at(0, 4) });
+  QCOMPARE(palette_tileset.get_selected_id(), QString());
+  QCOMPARE(main->get_selected_indexes(), (QList<int>{ main->id_to_index("g0"), main->id_to_index("g3") }));
+
+  // A tile of another tileset alone: the palette shows that tileset.
+  view.set_selected_entities({ at(0, 2) });
+  QCOMPARE(palette_tileset.get_selected_id(), QString("other"));
+  QCOMPARE(editor.get_tileset_view().get_tileset(), other);
+  QCOMPARE(other->get_selected_indexes(), QList<int>{ other->id_to_index("g0") });
+
+  // Tiles of two tilesets: back to the map's tileset, with the patterns of its own tiles only.
+  view.set_selected_entities({ at(0, 2), at(0, 1) });
+  QCOMPARE(palette_tileset.currentText(), QString("(Tileset of the map)"));
+  QCOMPARE(editor.get_tileset_view().get_tileset(), main);
+  QCOMPARE(main->get_selected_indexes(), QList<int>{ main->id_to_index("g3") });
+}
+
+void TestMapEditor::grouping_actions_follow_the_selection() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapView& view = editor.get_map_view();
+  QSignalSpy can_copy(&editor, &Editor::can_copy_changed);
+
+  view.set_selected_entities({ at(2, 0) });
+  QVERIFY(editor.can_copy() && editor.can_cut() && editor.can_paste());
+  QVERIFY(!editor.can_group() && !editor.can_ungroup());
+  QVERIFY(!can_copy.isEmpty() && can_copy.last().first().toBool());
+
+  view.set_selected_entities({ at(2, 0), at(2, 3) });
+  QVERIFY(editor.can_group() && !editor.can_ungroup());
+  editor.group();
+  QVERIFY(!editor.can_group() && editor.can_ungroup());
+  QCOMPARE(editor.get_map().get_entities_group({ at(2, 0), at(2, 3) }), 2);
+
+  // Two groups: both grouping and ungrouping make sense.
+  view.set_selected_entities({ at(2, 0), at(2, 1) });
+  QVERIFY(editor.can_group() && editor.can_ungroup());
+  editor.ungroup();
+  QCOMPARE(editor.get_map().get_entity_group(at(2, 0)), 0);
+  QCOMPARE(editor.get_map().get_entity_group(at(2, 1)), 0);
+
+  // Select all leaves out the locked layers.
+  editor.get_view_settings().set_layer_locked(2, true);
+  editor.select_all();
+  QCOMPARE(view.get_selected_entities().size(), 11);
+  QVERIFY(!view.get_selected_entities().contains(at(2, 0)));
+  editor.unselect_all();
+  QVERIFY(view.is_selection_empty());
+  QVERIFY(!editor.can_copy());
+}
+
+void TestMapEditor::export_writes_the_map_image() {
+  // A 32x16 map: two tiles of the fixture's picture, whose pixel (x, y) is (x, y, 200).
+  MapEditorQuest quest(map_text(tile_line(0, 0, 0, "g0") + tile_line(0, 16, 0, "g3"), 32, 16, 0, 0));
+  MapEditor& editor = quest.open("main");
+  PickerRecorder pickers;
+  const QString path = quest.get_root() + "/export/main.png";
+  QDir().mkpath(quest.get_root() + "/export");
+  pickers.push_answer(path);
+  editor.export_to_image();
+  QCOMPARE(pickers.get_requests().first().caption, QString("Save map as PNG file"));
+  QCOMPARE(pickers.get_requests().first().directory, quest.get_root() + "/main.png");
+  QCOMPARE(pickers.get_requests().first().filter, QString("PNG image (*.png)"));
+
+  const QImage image(path);
+  QCOMPARE(image.size(), QSize(32, 16));
+  QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 200));
+  QCOMPARE(image.pixel(15, 15), qRgb(15, 15, 200));
+  QCOMPARE(image.pixel(16, 0), qRgb(48, 0, 200));  // g3 starts at x 48 of the picture.
+  QCOMPARE(image.pixel(31, 3), qRgb(63, 3, 200));
+}
+
+void TestMapEditor::export_that_cannot_write_says_so() {
+  MapEditorQuest quest;
+  MapEditor& level = quest.open("dungeons/level1");
+  PickerRecorder pickers;
+  MessageBoxRecorder boxes;
+  level.export_to_image();
+  QCOMPARE(pickers.get_requests().first().directory, quest.get_root() + "/level1.png");
+  QCOMPARE(boxes.count(), 0);  // Cancelled.
+
+  const QString path = quest.get_root() + "/no such folder/level1.png";
+  pickers.push_answer(path);
+  level.export_to_image();
+  QCOMPARE(boxes.get_texts(), QStringList{ "Cannot save the image of the map to '" + path + "'" });
+  QCOMPARE(boxes.get_requests().first().icon, QMessageBox::Critical);
+}
+
+void TestMapEditor::settings_are_read_when_the_tab_opens() {
+  EditorSettings settings;
+  settings.set_value(EditorSettings::map_main_zoom, 0.5);
+  settings.set_value(EditorSettings::map_grid_show_at_opening, true);
+  settings.set_value(EditorSettings::map_grid_size, QSize(32, 8));
+  settings.set_value_color(EditorSettings::map_grid_color, QColor("#ff0000"));
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  ViewSettings& view_settings = editor.get_view_settings();
+  QCOMPARE(view_settings.get_zoom(), 0.5);
+  QVERIFY(view_settings.is_grid_visible());
+  QCOMPARE(view_settings.get_grid_size(), QSize(32, 8));
+  QCOMPARE(view_settings.get_grid_color(), QColor("#ff0000"));
+
+  // A reload takes the grid's style and colour only.
+  settings.set_value_color(EditorSettings::map_grid_color, QColor("#00ff00"));
+  settings.set_value(EditorSettings::map_main_zoom, 4.0);
+  editor.reload_settings();
+  QCOMPARE(view_settings.get_grid_color(), QColor("#00ff00"));
+  QCOMPARE(view_settings.get_zoom(), 0.5);
+  settings.restore_default();
+}
+
+void TestMapEditor::the_edit_action_runs_the_entity_dialog() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapView& view = editor.get_map_view();
+  DialogRecorder dialogs;
+
+  // Cancelled: nothing changes.
+  view.set_selected_entities({ at(0, 4) });
+  view.get_action("edit")->trigger();
+  QCOMPARE(dialogs.get_classes(), QStringList{ "VelmoraEditor::EditEntityDialog" });
+  QCOMPARE(editor.get_undo_stack().count(), 0);
+
+  dialogs.push_answer([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name_field")->setText("alarm");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  view.get_action("edit")->trigger();
+  QCOMPARE(editor.get_map().get_entity_name(at(0, 4)), QString("alarm"));
+  QCOMPARE(editor.get_undo_stack().text(0), QString("Edit entity"));
+  editor.get_undo_stack().undo();
+  QCOMPARE(editor.get_map().get_entity_name(at(0, 4)), QString("trap"));
+}
+
+VELMORA_TEST_MAIN(TestMapEditor)
+#include "test_map_editor.moc"

@@ -1,0 +1,196 @@
+// The map editor tab in a window, driven with the mouse through the window
+// system: the entity toolbar, the palette, the status bar, the entity dialog
+// on a double click; and screenshots of the sample map's tab, light and dark.
+#include "map_editor_fixture.h"
+
+#include "editor_kit/editor_style.h"
+#include "models/tileset_model.h"
+#include "tileset_editor/tileset_view.h"
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUndoStack>
+
+using namespace VelmoraEditor;
+using namespace VelmoraEditor::TestSupport;
+
+namespace {
+
+/** The tab of the main map at zoom 1, shown in an active window. */
+class ShownEditor : public MapEditorQuest {
+public:
+  ShownEditor() {
+    MapEditor& editor = open();
+    editor.get_view_settings().set_zoom(1.0);
+    editor.show();
+    editor.activateWindow();
+    editor.get_map_view().setFocus();
+  }
+
+  bool exposed() {
+    return QTest::qWaitForWindowExposed(&get_editor()) && QTest::qWaitForWindowActive(&get_editor());
+  }
+
+  /** A map point in the tab's coordinates. */
+  QPoint to_editor(const QPoint& map_point) {
+    MapView& view = get_editor().get_map_view();
+    return view.viewport()->mapTo(&get_editor(),
+                                  view.mapFromScene(QPointF(map_point + MapScene::get_margin_top_left())));
+  }
+
+  void move(const QPoint& map_point) {
+    QCursor::setPos(get_editor().mapToGlobal(to_editor(map_point)));
+    QTest::mouseMove(get_editor().windowHandle(), to_editor(map_point));
+  }
+
+  void click(const QPoint& map_point) {
+    QTest::mouseClick(get_editor().windowHandle(), Qt::LeftButton, Qt::NoModifier, to_editor(map_point));
+  }
+};
+
+}  // namespace
+
+class TestMapEditorGui : public QObject {
+  Q_OBJECT
+
+private slots:
+  void the_toolbar_adds_each_type_data();
+  void the_toolbar_adds_each_type();
+  void toolbar_buttons_are_exclusive();
+  void patterns_chosen_in_the_palette_are_placed();
+  void the_status_bar_shows_the_point_under_the_mouse();
+  void double_click_edits_the_entity();
+  void screenshots_of_the_sample_map_light_and_dark();
+};
+
+void TestMapEditorGui::the_toolbar_adds_each_type_data() {
+  QTest::addColumn<int>("row");
+  for (int row = 0; row < 21; ++row) {
+    QTest::newRow(qPrintable(QString::number(row))) << row;
+  }
+}
+
+void TestMapEditorGui::the_toolbar_adds_each_type() {
+  QFETCH(int, row);
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapModel& map = editor.get_map();
+  QAction* action = editor.get_entity_creation_toolbar().actions().at(row);
+  const auto type = static_cast<EntityType>(action->data().toInt());
+  const int count = map.get_num_entities();
+
+  shown.move(QPoint(160, 160));
+  action->trigger();
+  QVERIFY(action->isChecked());
+  shown.move(QPoint(168, 176));
+  shown.click(QPoint(168, 176));
+
+  QCOMPARE(map.get_num_entities(), count + 1);
+  const EntityIndexes selection = editor.get_map_view().get_selected_entities();
+  QCOMPARE(selection.size(), 1);
+  QCOMPARE(map.get_entity_type(selection.first()), type);
+  QCOMPARE(editor.get_undo_stack().count(), 1);
+  QCOMPARE(editor.get_undo_stack().text(0), QString("Add entities"));
+  QVERIFY(!action->isChecked());
+}
+
+void TestMapEditorGui::toolbar_buttons_are_exclusive() {
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  const QList<QAction*> actions = editor.get_entity_creation_toolbar().actions();
+  shown.move(QPoint(160, 160));
+  actions.at(1)->trigger();
+  actions.at(5)->trigger();
+  QVERIFY(!actions.at(1)->isChecked());
+  QVERIFY(actions.at(5)->isChecked());
+  // The same button again: back to the idle state, nothing checked, nothing added.
+  actions.at(5)->trigger();
+  for (QAction* action : actions) {
+    QVERIFY2(!action->isChecked(), qPrintable(action->text()));
+  }
+  shown.click(QPoint(168, 176));
+  QCOMPARE(editor.get_undo_stack().count(), 0);
+}
+
+void TestMapEditorGui::patterns_chosen_in_the_palette_are_placed() {
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  QAction* chest = editor.get_entity_creation_toolbar().actions().at(5);
+  shown.move(QPoint(160, 160));
+  chest->trigger();
+
+  // The user picks a pattern in the palette: the chest button lets go, the pattern follows the mouse.
+  TilesetModel* tileset = editor.get_map().get_tileset_model();
+  tileset->set_selected_indexes({ tileset->id_to_index("g4") });
+  emit editor.get_tileset_view().selection_changed_by_user();
+  QVERIFY(!chest->isChecked());
+  shown.move(QPoint(200, 160));
+  shown.click(QPoint(200, 160));
+  const EntityIndexes selection = editor.get_map_view().get_selected_entities();
+  QCOMPARE(selection.size(), 1);
+  QCOMPARE(editor.get_map().get_entity_type(selection.first()), EntityType::TILE);
+  QCOMPARE(editor.get_map().get_entity_field(selection.first(), "pattern").toString(), QString("g4"));
+}
+
+void TestMapEditorGui::the_status_bar_shows_the_point_under_the_mouse() {
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  QStatusBar& status_bar = editor.get_status_bar();
+
+  // Over empty ground: the point rounded to 8 and the lowest layer.
+  shown.move(QPoint(258, 181));
+  QCOMPARE(status_bar.currentMessage(), QString("256,184,-1"));
+  // Over the destination "start" of layer 1 (its box from (112, 51)).
+  shown.move(QPoint(118, 61));
+  QCOMPARE(status_bar.currentMessage(), QString("120,64,1 - Destination: start"));
+  // Leaving the view clears it.
+  QCursor::setPos(editor.mapToGlobal(QPoint(-50, -50)));
+  emit editor.get_map_view().mouse_left();
+  QCOMPARE(status_bar.currentMessage(), QString());
+}
+
+void TestMapEditorGui::double_click_edits_the_entity() {
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  DialogRecorder dialogs;
+  dialogs.push_answer([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name_field")->setText("alarm");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  const QPoint trap = editor.get_map().get_entity_bounding_box(EntityIndex(0, 4)).center();
+  shown.move(trap);
+  QTest::mouseDClick(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(trap));
+  QCOMPARE(dialogs.get_classes(), QStringList{ "VelmoraEditor::EditEntityDialog" });
+  QCOMPARE(editor.get_map().get_entity_name(EntityIndex(0, 4)), QString("alarm"));
+  QCOMPARE(editor.get_undo_stack().count(), 1);
+}
+
+void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  Quest quest(copy_sample_quest(dir));
+  auto* style = new EditorStyle();
+  QApplication::setStyle(style);
+  MapEditor editor(quest, quest.get_map_data_file_path("first_map"));
+  editor.resize(1280, 800);
+  editor.get_map_view().set_selected_entities(editor.get_map().find_entities_of_type(EntityType::NPC));
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  for (const Mode mode : { Mode::LIGHT, Mode::DARK }) {
+    style->set_mode(mode);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QImage shot = editor.grab().toImage();
+    const QString name = QString("map_editor_tab_%1.png").arg(mode == Mode::LIGHT ? "light" : "dark");
+    QVERIFY2(shot.save(screenshot_path(name)), qPrintable(name));
+  }
+}
+
+VELMORA_TEST_MAIN(TestMapEditorGui)
+#include "test_map_editor_gui.moc"
