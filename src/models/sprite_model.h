@@ -41,6 +41,9 @@ class SpriteModel : public QAbstractItemModel {
   Q_OBJECT
 
 public:
+  /** The source image of an animation whose frames come from the entities image of the map's tileset. */
+  static inline const QString tileset_source_image = QStringLiteral("tileset");
+
   /** Names an animation (direction -1) or one of its directions. */
   struct Index {
     QString animation_name;

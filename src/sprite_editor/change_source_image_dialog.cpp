@@ -2,6 +2,7 @@
 
 #include "core/quest.h"
 #include "editor_kit/gui_tools.h"
+#include "models/sprite_model.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace VelmoraEditor {
-
-namespace {
-
-const QString tileset_source = "tileset";
-
-}  // namespace
 
 ChangeSourceImageDialog::ChangeSourceImageDialog(const Quest& quest, const QString& source_image,
                                                  QWidget* parent) :
@@ -79,12 +74,12 @@ ChangeSourceImageDialog::ChangeSourceImageDialog(const Quest& quest, const QStri
 }
 
 QString ChangeSourceImageDialog::get_source_image() const {
-  return tileset_value->isChecked() ? tileset_source : source_image;
+  return tileset_value->isChecked() ? SpriteModel::tileset_source_image : source_image;
 }
 
 void ChangeSourceImageDialog::set_source_image(const QString& source_image) {
   this->source_image = source_image;
-  const bool tileset = source_image == tileset_source;
+  const bool tileset = source_image == SpriteModel::tileset_source_image;
   tileset_value->setChecked(tileset);
   image_value->setChecked(!tileset);
   file_tree_view->setEnabled(!tileset);
@@ -107,7 +102,7 @@ void ChangeSourceImageDialog::update_source_image() {
 
 void ChangeSourceImageDialog::update_image_view() {
   QPixmap pixmap;
-  if (!source_image.isEmpty() && source_image != tileset_source) {
+  if (!source_image.isEmpty() && source_image != SpriteModel::tileset_source_image) {
     pixmap.load(sprites_path + source_image);
   }
   image_item.setPixmap(pixmap);
@@ -117,7 +112,7 @@ void ChangeSourceImageDialog::update_image_view() {
 
 void ChangeSourceImageDialog::change_is_tileset_requested() {
   const bool tileset = tileset_value->isChecked();
-  source_image = tileset ? tileset_source : QString();
+  source_image = tileset ? SpriteModel::tileset_source_image : QString();
   file_tree_view->setEnabled(!tileset);
   update_source_image();
 }
@@ -150,7 +145,7 @@ void ChangeSourceImageDialog::done(int result) {
       GuiTools::error_dialog(tr("No image selected."));
       return;
     }
-    if (chosen != tileset_source) {
+    if (chosen != SpriteModel::tileset_source_image) {
       const QString path = QDir::cleanPath(sprites_path + chosen);
       if (!path.startsWith(sprites_path) || quest.get_path_relative_to_sprites_path(path).isEmpty()) {
         GuiTools::error_dialog(tr("The image '%1' is not in the sprites folder.").arg(chosen));

@@ -43,8 +43,6 @@ using Index = SpriteModel::Index;
 
 namespace {
 
-const QString tileset_source = "tileset";
-
 template <typename W>
 W* make(QWidget* parent, const char* name) {
   auto* widget = new W(parent);
@@ -500,7 +498,7 @@ void SpriteEditor::update_animation_source_image_field() {
   if (is_animation_selected()) {
     source_image = model->get_animation_source_image(get_selected_index());
   }
-  const bool tileset = source_image == tileset_source;
+  const bool tileset = source_image == SpriteModel::tileset_source_image;
   src_image_value->setText(source_image);
   src_image_value->setVisible(!tileset);
   tileset_field->setVisible(tileset);

@@ -13,10 +13,6 @@ namespace VelmoraEditor {
 
 namespace {
 
-constexpr int key_column = 0;
-constexpr int value_column = 1;
-constexpr int translation_column = 2;
-
 const char* const own_picture = ":/images/icon_property.svg";
 const char* const missing_picture = ":/images/icon_property_missing.svg";
 

@@ -54,6 +54,10 @@ protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+  static constexpr int key_column = 0;
+  static constexpr int value_column = 1;
+  static constexpr int translation_column = 2;
+
   QPointer<DialogsModel> model;
   QString dialog_id;
   QMap<QString, QTreeWidgetItem*> items;

@@ -20,10 +20,6 @@ namespace VelmoraEditor {
 
 namespace {
 
-constexpr int key_column = 0;
-constexpr int value_column = 1;
-constexpr int translation_column = 2;
-
 /** The strings model in the words of the key commands. */
 struct StringKeys {
   using Model = StringsModel;
@@ -93,8 +89,8 @@ StringsEditor::StringsEditor(Quest& quest, const QString& language_id, QWidget* 
   set_close_confirm_message(tr("Strings '%1' have been modified. Save changes?").arg(language_id));
 
   strings_tree_view->set_model(model);
-  strings_tree_view->setColumnWidth(key_column, 300);
-  strings_tree_view->setColumnHidden(translation_column, true);
+  strings_tree_view->setColumnWidth(StringsModel::key_column, 300);
+  strings_tree_view->setColumnHidden(StringsModel::translation_column, true);
   set_key_model(*model);
   update_selection();
 
@@ -284,14 +280,15 @@ void StringsEditor::commit_pending_edit() {
 
 void StringsEditor::translation_changed() {
   const bool compared = !model->get_translation_id().isEmpty();
-  if (compared && strings_tree_view->isColumnHidden(translation_column)) {
-    strings_tree_view->setColumnHidden(translation_column, false);
+  if (compared && strings_tree_view->isColumnHidden(StringsModel::translation_column)) {
+    strings_tree_view->setColumnHidden(StringsModel::translation_column, false);
     // The value and its translation share what the key column leaves.
-    const int half = (strings_tree_view->viewport()->width() - strings_tree_view->columnWidth(key_column)) / 2;
-    strings_tree_view->setColumnWidth(value_column, half);
-    strings_tree_view->setColumnWidth(translation_column, half);
+    const int key_width = strings_tree_view->columnWidth(StringsModel::key_column);
+    const int half = (strings_tree_view->viewport()->width() - key_width) / 2;
+    strings_tree_view->setColumnWidth(StringsModel::value_column, half);
+    strings_tree_view->setColumnWidth(StringsModel::translation_column, half);
   } else if (!compared) {
-    strings_tree_view->setColumnHidden(translation_column, true);
+    strings_tree_view->setColumnHidden(StringsModel::translation_column, true);
   }
 }
 

@@ -16,9 +16,6 @@ const KeyTreeModel::Pictures string_pictures = {
   ":/images/icon_folder_open_missing.svg",
 };
 
-constexpr int value_column = 1;
-constexpr int translation_column = 2;
-
 }  // namespace
 
 StringsModel::StringsModel(const Quest& quest, const QString& language_id, QObject* parent) :

@@ -37,6 +37,11 @@ class StringsModel : public KeyTreeModelOf<Velmora::StringResources> {
   Q_OBJECT
 
 public:
+  /** The columns: the key's last component, the value, the value in the compared language. */
+  static constexpr int key_column = 0;
+  static constexpr int value_column = 1;
+  static constexpr int translation_column = 2;
+
   /** A string removed by delete_prefix(): its key and its value. */
   using RemovedString = QPair<QString, QString>;
 
