@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "quest_fixture.h"
 #include "support/test_support.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;

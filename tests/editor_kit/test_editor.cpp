@@ -7,6 +7,7 @@
 #include <velmora/debug.h>
 
 #include <QAction>
+#include <QSignalSpy>
 #include <QUndoCommand>
 #include <QUndoStack>
 

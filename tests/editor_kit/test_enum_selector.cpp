@@ -3,6 +3,8 @@
 #include "core/grid_style.h"
 #include "editor_kit/enum_selector.h"
 
+#include <QSignalSpy>
+
 using namespace VelmoraEditor;
 
 class TestEnumSelector : public QObject {

@@ -4,7 +4,7 @@
 
 #include <velmora/lua_data.h>
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <string>

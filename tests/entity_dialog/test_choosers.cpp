@@ -10,6 +10,7 @@
 
 #include <velmora/sound.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 

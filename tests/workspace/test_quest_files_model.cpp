@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
