@@ -8,6 +8,15 @@ if(VELMORA_SANITIZE)
   add_link_options(${VELMORA_SANITIZER_FLAGS})
 endif()
 
+# lld links a test program in about a third of the time the default linker
+# takes, and a build links more than a hundred of them.
+if(VELMORA_USE_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  find_program(VELMORA_LLD_PROGRAM ld.lld)
+  if(VELMORA_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 add_library(velmora_warnings INTERFACE)
 target_compile_options(velmora_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-unused-parameter>)
