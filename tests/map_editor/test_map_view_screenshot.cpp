@@ -1,19 +1,19 @@
 // The map view on the sample quest's map, with a selection, at zoom 1 and 2,
 // in light and dark mode: pictures to be looked at by eye.
+#include "support/screenshot_window.h"
 #include "support/test_support.h"
 
 #include "core/quest.h"
 #include "core/view_settings.h"
-#include "editor_kit/editor_style.h"
 #include "map/map_model.h"
 #include "map_editor/map_scene.h"
 #include "map_editor/map_view.h"
 
-#include <QTemporaryDir>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QTemporaryDir>
 
 using namespace VelmoraEditor;
+using TestSupport::ScreenshotWindow;
 
 class TestMapViewScreenshot : public QObject {
   Q_OBJECT
@@ -29,14 +29,8 @@ void TestMapViewScreenshot::light_and_dark_at_zoom_1_and_2() {
   Quest quest(root);
   MapModel map(quest, "first_map");
 
-  auto* style = new EditorStyle();
-  QApplication::setStyle(style);
-  QWidget window;
-  window.setWindowTitle("Map view");
-  auto* layout = new QVBoxLayout(&window);
-  auto* view = new MapView(&window);
-  layout->addWidget(view);
-  window.resize(760, 560);
+  ScreenshotWindow window("Map view", QSize(760, 560));
+  auto* view = window.add(new MapView());
   ViewSettings settings;
   settings.set_layer_range(map.get_min_layer(), map.get_max_layer());
   view->set_view_settings(settings);
@@ -46,23 +40,20 @@ void TestMapViewScreenshot::light_and_dark_at_zoom_1_and_2() {
   selection += map.find_entities_of_type(EntityType::DESTINATION);
   selection.append(EntityIndex(0, 1));
   view->set_selected_entities(selection);
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(window.show());
 
   for (const double zoom : {1.0, 2.0}) {
     settings.set_zoom(zoom);
     view->horizontalScrollBar()->setValue(0);
     view->verticalScrollBar()->setValue(0);
     for (const Mode mode : {Mode::LIGHT, Mode::DARK}) {
-      style->set_mode(mode);
-      QCoreApplication::processEvents();
-      QTest::qWait(50);
-      const QImage shot = window.grab().toImage();
-      const QString name = QString("map_view_zoom_%1_%2.png").arg(zoom).arg(mode == Mode::LIGHT ? "light" : "dark");
-      QVERIFY2(shot.save(TestSupport::screenshot_path(name)), qPrintable(name));
+      const QImage shot = window.grab(mode);
+      const QString name = QString("map_view_zoom_%1_%2.png").arg(zoom).arg(ScreenshotWindow::mode_name(mode));
+      QVERIFY2(ScreenshotWindow::save(shot, name), qPrintable(name));
 
       // The wall tile's frame, green, at its top-left corner (0, 0) of the map.
-      const QPoint corner = view->viewport()->mapTo(&window, view->mapFromScene(QPointF(64.25, 64.25)));
+      const QPoint corner =
+          view->viewport()->mapTo(&window.get_window(), view->mapFromScene(QPointF(64.25, 64.25)));
       QCOMPARE(shot.pixelColor(corner), QColor(Qt::green));
     }
   }

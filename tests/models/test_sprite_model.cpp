@@ -1,5 +1,6 @@
 // The sprite model: its tree, every change with its signals, the pictures it cuts
 // and the selection it keeps across changes.
+#include "support/sprite_text.h"
 #include "support/test_support.h"
 
 #include "core/editor_exception.h"
@@ -18,6 +19,8 @@
 
 using namespace VelmoraEditor;
 using Index = SpriteModel::Index;
+using TestSupport::sprite_animation_text;
+using TestSupport::sprite_default_animation_text;
 
 namespace {
 
@@ -25,62 +28,16 @@ namespace {
  * The fixture sprite, in the file layout the engine writes. Rows in the model:
  * a2, a10, stopped, tileset_anim, walking.
  */
-const char* const hero_sprite =
-    "default_animation{\n"
-    "  name = \"walking\",\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"a10\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"a2\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"stopped\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 32, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 1, num_columns = 1 },\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"tileset_anim\",\n"
-    "  src_image = \"tileset\",\n"
-    "  frame_delay = 50,\n"
-    "  frame_to_loop_on = 0,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 0, frame_width = 8, frame_height = 8, origin_x = 4, origin_y = 5, num_frames = 2, num_columns = 2 },\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"walking\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 100,\n"
-    "  frame_to_loop_on = 2,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 0, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 3, num_columns = 3 },\n"
-    "    { x = 48, y = 0, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 2, num_columns = 1 },\n"
-    "    { x = 64, y = 0, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 1, num_columns = 1 },\n"
-    "    { x = 96, y = 16, frame_width = 24, frame_height = 32, origin_x = 12, origin_y = 29, num_frames = 3, num_columns = 2 },\n"
-    "  },\n"
-    "}\n"
-    "\n";
+const QByteArray hero_sprite =
+    sprite_default_animation_text("walking") + sprite_animation_text("a10", "hero.png", 0, -1, {}) +
+    sprite_animation_text("a2", "hero.png", 0, -1, {}) +
+    sprite_animation_text("stopped", "hero.png", 0, -1, { { 0, 32, 16, 16, 8, 13, 1, 1 } }) +
+    sprite_animation_text("tileset_anim", "tileset", 50, 0, { { 0, 0, 8, 8, 4, 5, 2, 2 } }) +
+    sprite_animation_text("walking", "hero.png", 100, 2,
+                          { { 0, 0, 16, 16, 8, 13, 3, 3 },
+                            { 48, 0, 16, 16, 8, 13, 2, 1 },
+                            { 64, 0, 16, 16, 8, 13, 1, 1 },
+                            { 96, 16, 24, 32, 12, 29, 3, 2 } });
 
 /** Every pixel of the 128 x 64 source picture has its own colour: red x, green y. */
 QRgb source_pixel(int x, int y) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/sprite_text.h"
 #include "support/test_support.h"
 
 #include "core/quest.h"
@@ -22,77 +23,16 @@ namespace TestSupport {
  * no_image (no source image), stopped, tileset_anim (from a tileset without
  * entities image), walking (the default, three directions).
  */
-inline const char* const hero_sprite =
-    "default_animation{\n"
-    "  name = \"walking\",\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"jumping\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"missing\",\n"
-    "  src_image = \"ghost.png\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 0, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 1, "
-    "num_columns = 1 },\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"no_image\",\n"
-    "  src_image = \"\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"stopped\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 32, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 1, "
-    "num_columns = 1 },\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"tileset_anim\",\n"
-    "  src_image = \"tileset\",\n"
-    "  frame_delay = 0,\n"
-    "  frame_to_loop_on = -1,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 0, frame_width = 8, frame_height = 8, origin_x = 4, origin_y = 5, num_frames = 1, "
-    "num_columns = 1 },\n"
-    "  },\n"
-    "}\n"
-    "\n"
-    "animation{\n"
-    "  name = \"walking\",\n"
-    "  src_image = \"hero.png\",\n"
-    "  frame_delay = 100,\n"
-    "  frame_to_loop_on = 1,\n"
-    "  directions = {\n"
-    "    { x = 0, y = 0, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 3, "
-    "num_columns = 3 },\n"
-    "    { x = 48, y = 0, frame_width = 16, frame_height = 16, origin_x = 8, origin_y = 13, num_frames = 2, "
-    "num_columns = 1 },\n"
-    "    { x = 64, y = 16, frame_width = 24, frame_height = 16, origin_x = 12, origin_y = 13, num_frames = "
-    "1, num_columns = 1 },\n"
-    "  },\n"
-    "}\n"
-    "\n";
+inline const QByteArray hero_sprite =
+    sprite_default_animation_text("walking") + sprite_animation_text("jumping", "hero.png", 0, -1, {}) +
+    sprite_animation_text("missing", "ghost.png", 0, -1, { { 0, 0, 16, 16, 8, 13, 1, 1 } }) +
+    sprite_animation_text("no_image", "", 0, -1, {}) +
+    sprite_animation_text("stopped", "hero.png", 0, -1, { { 0, 32, 16, 16, 8, 13, 1, 1 } }) +
+    sprite_animation_text("tileset_anim", "tileset", 0, -1, { { 0, 0, 8, 8, 4, 5, 1, 1 } }) +
+    sprite_animation_text("walking", "hero.png", 100, 1,
+                          { { 0, 0, 16, 16, 8, 13, 3, 3 },
+                            { 48, 0, 16, 16, 8, 13, 2, 1 },
+                            { 64, 16, 24, 16, 12, 13, 1, 1 } });
 
 /**
  * \brief A quest holding the hero sprite, its 128 x 64 source image (opaque,

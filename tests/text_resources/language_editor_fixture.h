@@ -5,11 +5,18 @@
 #include "core/quest_fixture.h"
 #include "shell/modal_dialog_answerer.h"
 #include "support/test_support.h"
+#include "text_resources/dialogs_editor.h"
+#include "text_resources/dialogs_model.h"
+#include "text_resources/strings_editor.h"
+#include "text_resources/strings_model.h"
+#include "workspace/resource_selector.h"
 
 #include <QInputDialog>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace VelmoraEditor {
@@ -91,6 +98,40 @@ public:
   std::unique_ptr<Quest> quest;
 };
 
+/** A widget of the editor by its object name; the test program stops when there is none. */
+template <typename T>
+T* child(QWidget& editor, const QString& name) {
+  T* widget = editor.findChild<T*>(name);
+  if (widget == nullptr) {
+    qFatal("No widget '%s'", qPrintable(name));
+  }
+  return widget;
+}
+
+/** Chooses the compared language in the editor's selector, as a user would. */
+inline void compare_with(QWidget& editor, const QString& language_id) {
+  auto* selector = child<ResourceSelector>(editor, "translation_field");
+  selector->set_selected_id(language_id);
+  emit selector->activated(selector->currentIndex());
+}
+
+/** Every key of the edited language, in the model's order. */
+inline QStringList all_keys(DialogsEditor& editor) {
+  return editor.get_model().get_ids("");
+}
+
+inline QStringList all_keys(StringsEditor& editor) {
+  return editor.get_model().get_keys("");
+}
+
+inline void select_key(DialogsEditor& editor, const QString& id) {
+  editor.get_model().set_selected_id(id);
+}
+
+inline void select_key(StringsEditor& editor, const QString& key) {
+  editor.get_model().set_selected_key(key);
+}
+
 /** Answers the next text input box with a text (accepted). */
 inline void answer_text_input(const QString& text) {
   TestSupport::ModalDialogAnswerer::answer<QInputDialog>([=](QInputDialog& dialog) {
@@ -119,6 +160,37 @@ void check_undo_and_redo(E& editor, const QByteArray& before, const QByteArray& 
   QCOMPARE(saved_text(editor), after);
   stack.undo();
   QCOMPARE(saved_text(editor), before);
+}
+
+/**
+ * \brief Runs a request that must make one command and show no message.
+ *
+ * Compares with a language first unless `compared` is empty and selects a key.
+ * Checks the command's undo text, the keys and the selection after it, that
+ * the file changed, and that undo and redo give back each side byte for byte.
+ */
+template <typename E>
+void check_one_command(E& editor, const QString& compared, const QString& selected,
+                       const std::function<void(E&)>& operation, const QString& undo_text,
+                       const QStringList& keys_after, const QString& selected_after) {
+  TestSupport::MessageBoxRecorder boxes;
+  if (!compared.isEmpty()) {
+    compare_with(editor, compared);
+  }
+  const QByteArray before = saved_text(editor);
+  select_key(editor, selected);
+
+  operation(editor);
+  QCOMPARE(boxes.get_texts(), QStringList());
+  QUndoStack& stack = editor.get_undo_stack();
+  QCOMPARE(stack.count(), 1);
+  QCOMPARE(stack.undoText(), undo_text);
+  QCOMPARE(all_keys(editor), keys_after);
+  QCOMPARE(editor.get_model().get_selected_key(), selected_after);
+  const QByteArray after = saved_text(editor);
+  QVERIFY(after != before);
+
+  check_undo_and_redo(editor, before, after);
 }
 
 }  // namespace LanguageEditorFixture

@@ -28,28 +28,12 @@ Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
-template <typename T>
-T* child(QWidget& editor, const QString& name) {
-  T* widget = editor.findChild<T*>(name);
-  if (widget == nullptr) {
-    qFatal("No widget '%s'", qPrintable(name));
-  }
-  return widget;
-}
-
 DialogPropertiesTable& table(DialogsEditor& editor) {
   return *child<DialogPropertiesTable>(editor, "dialog_properties_table");
 }
 
 PlainTextEdit& text_field(DialogsEditor& editor) {
   return *child<PlainTextEdit>(editor, "dialog_text_field");
-}
-
-/** Chooses the compared language in the selector, as a user would. */
-void compare_with(DialogsEditor& editor, const QString& language_id) {
-  auto* selector = child<ResourceSelector>(editor, "translation_field");
-  selector->set_selected_id(language_id);
-  emit selector->activated(selector->currentIndex());
 }
 
 /** Each row of the properties table: "key|value|translation". */
@@ -198,27 +182,13 @@ void TestDialogsEditor::commands_undo_and_redo_byte_for_byte() {
 
   Fixture fixture;
   DialogsEditor editor(*fixture.quest, "en");
-  MessageBoxRecorder boxes;
-  if (!compared.isEmpty()) {
-    compare_with(editor, compared);
+  check_one_command(editor, compared, selected, operation, undo_text, ids_after, selected_after);
+  if (QTest::currentTestFailed()) {
+    return;
   }
-  DialogsModel& model = editor.get_model();
-  const QByteArray before = saved_text(editor);
-  model.set_selected_id(selected);
-
-  operation(editor);
-  QCOMPARE(boxes.get_texts(), QStringList());
-  QUndoStack& stack = editor.get_undo_stack();
-  QCOMPARE(stack.count(), 1);
-  QCOMPARE(stack.undoText(), undo_text);
-  QCOMPARE(model.get_ids(""), ids_after);
-  QCOMPARE(model.get_selected_id(), selected_after.isEmpty() ? QString() : selected_after);
-  const QByteArray after = saved_text(editor);
-  QVERIFY(after != before);
-
-  check_undo_and_redo(editor, before, after);
 
   // What was saved reads back as it was.
+  const DialogsModel& model = editor.get_model();
   DialogsModel reloaded(*fixture.quest, "en");
   QCOMPARE(reloaded.get_dialog_text("a"), model.get_dialog_text("a"));
   QCOMPARE(reloaded.get_dialog_properties("a"), model.get_dialog_properties("a"));

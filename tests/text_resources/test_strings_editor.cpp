@@ -26,23 +26,8 @@ Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
-template <typename T>
-T* child(QWidget& editor, const QString& name) {
-  T* widget = editor.findChild<T*>(name);
-  if (widget == nullptr) {
-    qFatal("No widget '%s'", qPrintable(name));
-  }
-  return widget;
-}
-
 StringsTreeView& tree(StringsEditor& editor) {
   return *child<StringsTreeView>(editor, "strings_tree_view");
-}
-
-void compare_with(StringsEditor& editor, const QString& language_id) {
-  auto* selector = child<ResourceSelector>(editor, "translation_field");
-  selector->set_selected_id(language_id);
-  emit selector->activated(selector->currentIndex());
 }
 
 /** Confirms a value typed in a key's value cell, as the view's editor hands it over. */
@@ -169,26 +154,12 @@ void TestStringsEditor::commands_undo_and_redo_byte_for_byte() {
 
   Fixture fixture;
   StringsEditor editor(*fixture.quest, "en");
-  MessageBoxRecorder boxes;
-  if (!compared.isEmpty()) {
-    compare_with(editor, compared);
+  check_one_command(editor, compared, selected, operation, undo_text, keys_after, selected_after);
+  if (QTest::currentTestFailed()) {
+    return;
   }
-  StringsModel& model = editor.get_model();
-  const QByteArray before = saved_text(editor);
-  model.set_selected_key(selected);
-
-  operation(editor);
-  QCOMPARE(boxes.get_texts(), QStringList());
-  QUndoStack& stack = editor.get_undo_stack();
-  QCOMPARE(stack.count(), 1);
-  QCOMPARE(stack.undoText(), undo_text);
-  QCOMPARE(model.get_keys(""), keys_after);
-  QCOMPARE(model.get_selected_key(), selected_after);
-  const QByteArray after = saved_text(editor);
-  QVERIFY(after != before);
-
-  check_undo_and_redo(editor, before, after);
-  QCOMPARE(StringsModel(*fixture.quest, "en").get_string("menu.quit"), model.get_string("menu.quit"));
+  QCOMPARE(StringsModel(*fixture.quest, "en").get_string("menu.quit"),
+           editor.get_model().get_string("menu.quit"));
 }
 
 void TestStringsEditor::requests_that_make_no_command_data() {
