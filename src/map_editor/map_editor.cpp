@@ -893,7 +893,14 @@ void MapEditor::map_selection_changed() {
   }
   patterns_tileset_field->set_selected_id(common);
 
-  TilesetModel* tileset = find_tileset(common);
+  // A tileset that cannot be read was said when the palette changed to it:
+  // following the selection says nothing more.
+  const QString tileset_id = common.isEmpty() ? map->get_tileset_id() : common;
+  TilesetModel* tileset = nullptr;
+  try {
+    tileset = tileset_id.isEmpty() ? nullptr : get_quest().get_tileset(tileset_id);
+  } catch (const EditorException&) {
+  }
   if (tileset == nullptr) {
     return;
   }

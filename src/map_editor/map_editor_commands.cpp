@@ -243,8 +243,9 @@ void ConvertTilesCommand::redo() {
   for (const EntityIndex& index : std::as_const(indexes_before)) {
     EntityModelPtr entity = direction == Direction::TO_DYNAMIC ? DynamicTile::create_from_normal_tile(map, index)
                                                                : Tile::create_from_dynamic_tile(map, index);
-    const int layer = entity->get_layer();
-    converted.emplace_back(std::move(entity), EntityIndex(layer, 0));
+    // Same layer; the place comes below, once the old tiles are gone.
+    entity->set_layer(index.layer);
+    converted.emplace_back(std::move(entity), EntityIndex(index.layer, 0));
   }
 
   removed = map.remove_entities(indexes_before);

@@ -55,6 +55,7 @@ private slots:
   void export_that_cannot_write_says_so();
   void settings_are_read_when_the_tab_opens();
   void the_edit_action_runs_the_entity_dialog();
+  void a_tileset_that_cannot_be_read_is_said_in_a_box();
 };
 
 void TestMapEditor::a_path_that_is_no_map_opens_no_tab() {
@@ -390,6 +391,27 @@ void TestMapEditor::the_edit_action_runs_the_entity_dialog() {
   QCOMPARE(editor.get_undo_stack().text(0), QString("Edit entity"));
   editor.get_undo_stack().undo();
   QCOMPARE(editor.get_map().get_entity_name(at(0, 4)), QString("trap"));
+}
+
+void TestMapEditor::a_tileset_that_cannot_be_read_is_said_in_a_box() {
+  MapEditorQuest quest;
+  write_file(quest.get_quest().get_tileset_data_file_path("other"), "tile_pattern{ id = ");
+  MapEditor& editor = quest.open();
+  MessageBoxRecorder boxes;
+  DialogRecorder dialogs;
+
+  // The pattern of a tile of that tileset: no dialog, no step, the error shown.
+  editor.change_tiles_pattern_requested({ at(0, 2) });
+  QCOMPARE(dialogs.get_classes(), QStringList());
+  QCOMPARE(editor.get_undo_stack().count(), 0);
+  QCOMPARE(boxes.count(), 1);
+  QCOMPARE(boxes.get_requests().first().icon, QMessageBox::Critical);
+
+  // Selecting that tile: the palette cannot show its tileset, and says why.
+  boxes.clear();
+  editor.get_map_view().set_selected_entities({ at(0, 2) });
+  QCOMPARE(boxes.count(), 1);
+  QCOMPARE(field<ResourceSelector>(editor, "patterns_tileset_field").get_selected_id(), QString("other"));
 }
 
 VELMORA_TEST_MAIN(TestMapEditor)

@@ -61,6 +61,10 @@ private slots:
   void deleting_and_undoing_selects_the_entities_again();
   void grouping_and_locking_undo_to_each_entity_own_value();
   void a_command_that_fails_leaves_no_step();
+  void converted_tiles_go_to_the_end_of_their_part_of_the_layer();
+  void a_new_pattern_resizes_the_tiles_to_its_multiples();
+  void a_direction_that_refuses_the_size_resets_it();
+  void the_highest_layer_still_takes_an_increment();
 };
 
 void TestMapEditorCommands::every_request_is_one_undoable_step_data() {
@@ -450,6 +454,78 @@ void TestMapEditorCommands::a_command_that_fails_leaves_no_step() {
   QCOMPARE(boxes.count(), 1);
   QCOMPARE(editor.get_undo_stack().count(), 0);
   QCOMPARE(quest.saved_text(), before);
+}
+
+void TestMapEditorCommands::converted_tiles_go_to_the_end_of_their_part_of_the_layer() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  MapView& view = editor.get_map_view();
+
+  editor.convert_tiles_requested({ at(0, 1), at(0, 0) });
+  QCOMPARE(map.get_num_tiles(0), 1);
+  QCOMPARE(map.get_entity_type(at(0, 3)), EntityType::DYNAMIC_TILE);
+  QCOMPARE(map.get_entity_field(at(0, 3), "pattern").toString(), QString("g0"));
+  QCOMPARE(map.get_entity_field(at(0, 4), "pattern").toString(), QString("g3"));
+  QCOMPARE(view.get_selected_entities(), (EntityIndexes{ at(0, 3), at(0, 4) }));
+  editor.get_undo_stack().undo();
+  QCOMPARE(map.get_entity_type(at(0, 0)), EntityType::TILE);
+  QCOMPARE(map.get_entity_field(at(0, 1), "pattern").toString(), QString("g3"));
+  QCOMPARE(view.get_selected_entities(), (EntityIndexes{ at(0, 0), at(0, 1) }));
+
+  // A dynamic tile becomes a static one right after the static tiles of its layer.
+  editor.convert_tiles_requested({ at(1, 1) });
+  QCOMPARE(map.get_entity_type(at(1, 1)), EntityType::TILE);
+  QCOMPARE(map.get_entity_name(at(1, 2)), QString("start"));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ at(1, 1) });
+}
+
+void TestMapEditorCommands::a_new_pattern_resizes_the_tiles_to_its_multiples() {
+  // The tileset gets a 32x16 pattern "wide".
+  MapEditorQuest quest;
+  Velmora::TilesetData tileset = make_main_tileset();
+  tileset.add_pattern("wide", Velmora::TilePatternData(Velmora::Rectangle(0, 0, 32, 16)));
+  write_file(quest.get_quest().get_tileset_data_file_path("main"), tileset_text(tileset));
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  DialogRecorder dialogs;
+  dialogs.push_answer([&map](QDialog&) {
+    TilesetModel* model = map.get_tileset_model();
+    model->set_selected_indexes({ model->id_to_index("wide") });
+    return static_cast<int>(QDialog::Accepted);
+  });
+  editor.change_tiles_pattern_requested({ at(0, 0), at(0, 1) });
+  QCOMPARE(map.get_entity_size(at(0, 0)), QSize(32, 16));
+  QCOMPARE(map.get_entity_size(at(0, 1)), QSize(32, 16));
+  QCOMPARE(editor.get_map_view().get_selected_entities(), (EntityIndexes{ at(0, 0), at(0, 1) }));
+  editor.get_undo_stack().undo();
+  QCOMPARE(map.get_entity_size(at(0, 0)), QSize(16, 16));
+  QCOMPARE(map.get_entity_field(at(0, 1), "pattern").toString(), QString("g3"));
+}
+
+void TestMapEditorCommands::a_direction_that_refuses_the_size_resets_it() {
+  // A jumper to the right is 8 wide; upwards it must be 8 high.
+  MapEditorQuest quest(map_text("jumper{ layer = 0, x = 64, y = 64, width = 8, height = 32, direction = 0, "
+                                "jump_length = 40 }\n"));
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  editor.set_entities_direction_requested({ at(0, 0) }, 2);
+  QCOMPARE(map.get_entity_direction(at(0, 0)), 2);
+  QCOMPARE(map.get_entity_size(at(0, 0)), QSize(32, 8));
+  editor.get_undo_stack().undo();
+  QCOMPARE(map.get_entity_direction(at(0, 0)), 0);
+  QCOMPARE(map.get_entity_size(at(0, 0)), QSize(8, 32));
+}
+
+void TestMapEditorCommands::the_highest_layer_still_takes_an_increment() {
+  MapEditorQuest quest;
+  MapEditor& editor = quest.open();
+  editor.increase_entities_layer_requested({ at(2, 0), at(2, 3) });
+  QCOMPARE(editor.get_undo_stack().count(), 1);
+  QCOMPARE(editor.get_map().get_num_entities(2), 4);
+  editor.decrease_entities_layer_requested({ at(-1, 0) });
+  QCOMPARE(editor.get_undo_stack().count(), 2);
+  QCOMPARE(editor.get_map().get_num_entities(-1), 3);
 }
 
 VELMORA_TEST_MAIN(TestMapEditorCommands)

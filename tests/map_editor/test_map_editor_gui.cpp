@@ -61,6 +61,7 @@ private slots:
   void patterns_chosen_in_the_palette_are_placed();
   void the_status_bar_shows_the_point_under_the_mouse();
   void double_click_edits_the_entity();
+  void a_drag_is_one_step_and_escape_takes_it_back();
   void screenshots_of_the_sample_map_light_and_dark();
 };
 
@@ -169,6 +170,38 @@ void TestMapEditorGui::double_click_edits_the_entity() {
   QCOMPARE(dialogs.get_classes(), QStringList{ "VelmoraEditor::EditEntityDialog" });
   QCOMPARE(editor.get_map().get_entity_name(EntityIndex(0, 4)), QString("alarm"));
   QCOMPARE(editor.get_undo_stack().count(), 1);
+}
+
+void TestMapEditorGui::a_drag_is_one_step_and_escape_takes_it_back() {
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapModel& map = editor.get_map();
+  const QPoint start = map.get_entity_bounding_box(EntityIndex(0, 4)).center();
+  const QPoint xy = map.get_entity_xy(EntityIndex(0, 4));
+
+  const auto drag = [&](const QList<QPoint>& steps) {
+    shown.move(start);
+    QTest::mousePress(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(start));
+    for (const QPoint& step : steps) {
+      shown.move(start + step);
+    }
+  };
+  drag({ QPoint(8, 0), QPoint(16, 8), QPoint(24, 16) });
+  QTest::mouseRelease(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(start + QPoint(24, 16)));
+  QCOMPARE(editor.get_undo_stack().count(), 1);
+  QCOMPARE(map.get_entity_xy(EntityIndex(0, 4)), xy + QPoint(24, 16));
+  editor.get_undo_stack().undo();
+  QCOMPARE(map.get_entity_xy(EntityIndex(0, 4)), xy);
+
+  // Escape during a drag: the entity goes back, nothing is left to undo.
+  drag({ QPoint(8, 8), QPoint(16, 16) });
+  QCOMPARE(map.get_entity_xy(EntityIndex(0, 4)), xy + QPoint(16, 16));
+  QTest::keyClick(&editor.get_map_view(), Qt::Key_Escape);
+  QCOMPARE(map.get_entity_xy(EntityIndex(0, 4)), xy);
+  QVERIFY(!editor.get_undo_stack().canUndo());
+  QTest::mouseRelease(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(start + QPoint(16, 16)));
+  QCOMPARE(map.get_entity_xy(EntityIndex(0, 4)), xy);
 }
 
 void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {
