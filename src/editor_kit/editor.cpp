@@ -209,6 +209,16 @@ const QUndoStack& Editor::get_undo_stack() const {
   return *undo_stack;
 }
 
+QString Editor::find_resource_element_id(Velmora::ResourceType type, const QString& not_an_element_message) const {
+  quest.check_exists(file_path);
+  Velmora::ResourceType found_type = type;
+  QString element_id;
+  if (!quest.is_resource_element(file_path, found_type, element_id) || found_type != type) {
+    throw EditorException(not_an_element_message);
+  }
+  return element_id;
+}
+
 QMap<QString, QAction*> Editor::get_common_actions() const {
   return common_actions;
 }

@@ -3,6 +3,8 @@
 #include "core/refactoring.h"
 #include "core/view_settings.h"
 
+#include <velmora/resource_type.h>
+
 #include <QAction>
 #include <QIcon>
 #include <QMap>
@@ -145,6 +147,13 @@ public slots:
 
 protected:
   void focusInEvent(QFocusEvent* event) override;
+  /**
+   * \brief The id of the resource element that the edited file is, for the
+   * constructors of the editors of one kind of element.
+   * \throws EditorException when the file does not exist, or with the message
+   * given when it is no declared element of that type.
+   */
+  QString find_resource_element_id(Velmora::ResourceType type, const QString& not_an_element_message) const;
 
 private:
   void undo_redo_failed(const QString& message);

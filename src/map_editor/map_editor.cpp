@@ -6,9 +6,9 @@
 #include "core/point.h"
 #include "core/quest.h"
 #include "core/quest_database.h"
-#include "editor_kit/editor_style.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/pair_spin_box.h"
+#include "editor_kit/widget_tools.h"
 #include "entity_dialog/edit_entity_dialog.h"
 #include "entity_dialog/music_chooser.h"
 #include "map/entities/destination.h"
@@ -53,28 +53,12 @@
 namespace VelmoraEditor {
 
 using namespace MapEditorCommands;
+using namespace WidgetTools;
 
 namespace {
 
 /** The floor of a map that has none. */
 constexpr int no_floor = Velmora::MapData::NO_FLOOR;
-
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-void set_auto_icon_color(QWidget* widget) {
-  StyleKit::QlementineStyle::setAutoIconColor(widget, StyleKit::AutoIconColor::ForegroundColor);
-}
-
-/** Sets a spin box's value without announcing it, then restores how it was blocked. */
-void set_value_quietly(QSpinBox* spin_box, int value) {
-  const bool was_blocked = spin_box->blockSignals(true);
-  spin_box->setValue(value);
-  spin_box->blockSignals(was_blocked);
-}
 
 /** A tool button "..." with an icon. */
 QToolButton* make_dots_button(const char* name, const QString& icon, const QString& tool_tip = QString()) {
@@ -138,11 +122,7 @@ MapEditor::MapEditor(Quest& quest, const QString& path, QWidget* parent) : Edito
   build_entity_creation_toolbar();
   build_status_bar();
 
-  quest.check_exists(path);
-  ResourceType type = ResourceType::MAP;
-  if (!quest.is_resource_element(path, type, map_id) || type != ResourceType::MAP) {
-    throw EditorException(tr("File '%1' is not a map").arg(path));
-  }
+  map_id = find_resource_element_id(ResourceType::MAP, tr("File '%1' is not a map").arg(path));
 
   set_title(tr("Map %1").arg(get_file_name_without_extension()));
   set_icon(QIcon(":/images/icon_resource_map.svg"));

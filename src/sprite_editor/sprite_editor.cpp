@@ -76,13 +76,7 @@ void set_value_silently(QSpinBox* field, int value) {
 SpriteEditor::SpriteEditor(Quest& quest, const QString& path, QWidget* parent) : Editor(quest, path, parent) {
   build_form();
 
-  quest.check_exists(path);
-  ResourceType resource_type;
-  QString element_id;
-  if (!quest.is_resource_element(path, resource_type, element_id) || resource_type != ResourceType::SPRITE) {
-    throw EditorException(tr("File '%1' is not a sprite").arg(path));
-  }
-  sprite_id = element_id;
+  sprite_id = find_resource_element_id(ResourceType::SPRITE, tr("File '%1' is not a sprite").arg(path));
 
   set_title(tr("Sprite %1").arg(get_file_name_without_extension()));
   set_icon(QIcon(":/images/icon_resource_sprite.svg"));

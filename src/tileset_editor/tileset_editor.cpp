@@ -7,10 +7,10 @@
 #include "core/refactoring.h"
 #include "core/rename_service.h"
 #include "editor_kit/color_chooser.h"
-#include "editor_kit/editor_style.h"
 #include "editor_kit/enum_selector.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/input_dialog_with_check_box.h"
+#include "editor_kit/widget_tools.h"
 #include "models/border_set_model.h"
 #include "models/tile_pattern_enum_traits.h"
 #include "models/tileset_model.h"
@@ -47,28 +47,12 @@
 namespace VelmoraEditor {
 
 using namespace TilesetEditorCommands;
+using namespace WidgetTools;
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 QLabel* make_label(const QString& text, const char* name) {
   return named(new QLabel(text), name);
-}
-
-void set_auto_icon_color(QWidget* widget) {
-  StyleKit::QlementineStyle::setAutoIconColor(widget, StyleKit::AutoIconColor::ForegroundColor);
-}
-
-/** Sets a spin box's value without announcing it, then restores how it was blocked. */
-void set_value_quietly(QSpinBox* spin_box, int value) {
-  const bool was_blocked = spin_box->blockSignals(true);
-  spin_box->setValue(value);
-  spin_box->blockSignals(was_blocked);
 }
 
 /**
@@ -88,11 +72,7 @@ bool selection_already_has(const TilesetModel& model,
 TilesetEditor::TilesetEditor(Quest& quest, const QString& path, QWidget* parent) : Editor(quest, path, parent) {
   build_form();
 
-  quest.check_exists(path);
-  ResourceType type = ResourceType::MAP;
-  if (!quest.is_resource_element(path, type, tileset_id) || type != ResourceType::TILESET) {
-    throw EditorException(tr("File '%1' is not a tileset").arg(path));
-  }
+  tileset_id = find_resource_element_id(ResourceType::TILESET, tr("File '%1' is not a tileset").arg(path));
 
   set_title(tr("Tileset %1").arg(get_file_name_without_extension()));
   set_icon(QIcon(":/images/icon_resource_tileset.svg"));

@@ -35,6 +35,20 @@ inline QByteArray editor_map_entities() {
          "sensor{ layer = 2, x = 48, y = 96, width = 16, height = 16 }\n";
 }
 
+/** A widget of the tab by its object name; fails the test program when there is none. */
+template <typename W>
+W& field(QWidget& editor, const char* name) {
+  W* widget = editor.findChild<W*>(QString::fromLatin1(name));
+  if (widget == nullptr) {
+    qFatal("no field %s", name);
+  }
+  return *widget;
+}
+
+inline EntityIndex at(int layer, int index) {
+  return EntityIndex(layer, index);
+}
+
 /** The quest of the map editor's tests (its music "theme" declared, without file); the tab opens on demand. */
 class MapEditorQuest {
 public:

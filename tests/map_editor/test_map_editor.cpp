@@ -20,23 +20,6 @@
 using namespace VelmoraEditor;
 using namespace VelmoraEditor::TestSupport;
 
-namespace {
-
-template <typename W>
-W& field(MapEditor& editor, const char* name) {
-  W* widget = editor.findChild<W*>(QString::fromLatin1(name));
-  if (widget == nullptr) {
-    qFatal("no field %s", name);
-  }
-  return *widget;
-}
-
-EntityIndex at(int layer, int index) {
-  return EntityIndex(layer, index);
-}
-
-}  // namespace
-
 class TestMapEditor : public QObject {
   Q_OBJECT
 

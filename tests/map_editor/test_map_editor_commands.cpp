@@ -22,19 +22,6 @@ Q_DECLARE_METATYPE(Request)
 
 namespace {
 
-template <typename W>
-W& field(MapEditor& editor, const char* name) {
-  W* widget = editor.findChild<W*>(QString::fromLatin1(name));
-  if (widget == nullptr) {
-    qFatal("no field %s", name);
-  }
-  return *widget;
-}
-
-EntityIndex at(int layer, int index) {
-  return EntityIndex(layer, index);
-}
-
 /** A copy of an entity of the map, off the map, moved to a point. */
 EntityModelPtr copy_at(MapModel& map, const EntityIndex& index, const QPoint& xy) {
   EntityModelPtr entity = EntityModel::clone(map, index);
