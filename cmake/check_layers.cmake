@@ -20,7 +20,7 @@ endif()
 # and picker it shows for tiles.
 set(layers core models map editor_kit workspace
     tileset_editor entity_dialog sprite_editor text_resources scripts
-    map_editor shell)
+    map_editor shader_editor shell)
 set(below_core "")
 set(below_models core)
 set(below_map core models)
@@ -33,12 +33,13 @@ set(below_sprite_editor ${editors_below})
 set(below_text_resources ${editors_below})
 set(below_scripts ${editors_below})
 set(below_map_editor ${editors_below} tileset_editor entity_dialog sprite_editor text_resources scripts)
-set(below_shell ${below_map_editor} map_editor)
+set(below_shader_editor ${below_map_editor} map_editor)
+set(below_shell ${below_shader_editor} shader_editor)
 # Folders without code of their own.
 set(data_folders resources translations)
 # The widget layers, which alone may use the style kit.
 set(widget_layers editor_kit workspace tileset_editor entity_dialog sprite_editor text_resources
-    scripts map_editor shell)
+    scripts map_editor shader_editor shell)
 
 set(violations "")
 

@@ -2,6 +2,7 @@
 
 #include "map_editor/map_editor.h"
 #include "scripts/text_editor.h"
+#include "shader_editor/shader_editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/image_editor.h"
 #include "sprite_editor/sprite_editor.h"
@@ -34,6 +35,7 @@ void install_editors(EditorTabs& tabs) {
   tabs.set_editor_factory(Kind::SPRITE, make_factory<SpriteEditor>());
   tabs.set_editor_factory(Kind::TILESET, make_factory<TilesetEditor>());
   tabs.set_editor_factory(Kind::MAP, make_factory<MapEditor>());
+  tabs.set_editor_factory(Kind::SHADER, make_factory<ShaderEditor>());
   tabs.set_editor_factory(Kind::QUEST_PROPERTIES, [](Quest& quest, const QString&) -> std::unique_ptr<Editor> {
     return std::make_unique<QuestPropertiesEditor>(quest);
   });

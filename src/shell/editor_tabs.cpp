@@ -177,7 +177,7 @@ bool EditorTabs::has_unsaved_files() {
 bool EditorTabs::has_unsaved_files_other_than(const QSet<QString>& paths) {
   for (int i = 0; i < count(); ++i) {
     Editor* editor = get_editor(i);
-    if (editor != nullptr && !paths.contains(editor->get_file_path()) && !editor->get_undo_stack().isClean()) {
+    if (editor != nullptr && !paths.contains(editor->get_file_path()) && editor->has_unsaved_changes()) {
       return true;
     }
   }
@@ -443,7 +443,9 @@ void EditorTabs::modification_state_changed(int index, bool clean) {
   if (editor == nullptr) {
     return;
   }
-  setTabText(index, clean ? editor->get_title() : editor->get_title() + "*");
+  // An editor may keep changes beside its undo stack (the texts of the shader editor's files).
+  const bool modified = !clean || editor->has_unsaved_changes();
+  setTabText(index, modified ? editor->get_title() + "*" : editor->get_title());
 }
 
 void EditorTabs::current_editor_changed(int /* index */) {

@@ -5,6 +5,7 @@
 #include "core/grid_style.h"
 #include "core/quest.h"
 #include "core/quest_database.h"
+#include "editor_kit/description_field.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/pair_spin_box.h"
 #include "sprite_editor/change_source_image_dialog.h"
@@ -432,33 +433,11 @@ void SpriteEditor::update_sprite_id_field() {
 }
 
 void SpriteEditor::update_description_to_gui() {
-  const QString description = get_database().get_description(ResourceType::SPRITE, sprite_id);
-  if (description_field->text() != description) {
-    description_field->setText(description);
-  }
+  DescriptionField::show(*description_field, get_database(), ResourceType::SPRITE, sprite_id);
 }
 
 void SpriteEditor::set_description_from_gui() {
-  const QString text = description_field->text();
-  if (text == get_database().get_description(ResourceType::SPRITE, sprite_id)) {
-    return;
-  }
-  if (text.isEmpty()) {
-    GuiTools::error_dialog(tr("Invalid description"));
-    update_description_to_gui();
-    return;
-  }
-  const bool was_blocked = signalsBlocked();
-  blockSignals(true);
-  try {
-    if (get_database().set_description(ResourceType::SPRITE, sprite_id, text)) {
-      get_database().save();
-    }
-  } catch (const EditorException& ex) {
-    ex.print_message();
-  }
-  update_description_to_gui();
-  blockSignals(was_blocked);
+  DescriptionField::apply(*description_field, get_database(), ResourceType::SPRITE, sprite_id, *this);
 }
 
 void SpriteEditor::update_selection() {

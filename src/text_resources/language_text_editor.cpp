@@ -3,6 +3,7 @@
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/quest_database.h"
+#include "editor_kit/description_field.h"
 #include "editor_kit/gui_tools.h"
 #include "text_resources/key_tree_model.h"
 #include "workspace/resource_selector.h"
@@ -18,7 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <iostream>
 
 namespace VelmoraEditor {
 
@@ -161,31 +161,11 @@ void LanguageTextEditor::update_language_id_field() {
 }
 
 void LanguageTextEditor::update_description_to_gui() {
-  const QString description = get_database().get_description(ResourceType::LANGUAGE, language_id);
-  if (description_field->text() != description) {
-    description_field->setText(description);
-  }
+  DescriptionField::show(*description_field, get_database(), ResourceType::LANGUAGE, language_id);
 }
 
 void LanguageTextEditor::set_description_from_gui() {
-  const QString description = description_field->text();
-  if (description == get_database().get_description(ResourceType::LANGUAGE, language_id)) {
-    return;
-  }
-  if (description.isEmpty()) {
-    GuiTools::error_dialog(tr("Invalid description"));
-    update_description_to_gui();
-    return;
-  }
-  try {
-    if (get_database().set_description(ResourceType::LANGUAGE, language_id, description)) {
-      get_database().save();
-    }
-  } catch (const EditorException& error) {
-    std::cerr << qPrintable(error.get_message()) << std::endl;
-  }
-  // A description that the resource list refused shows the stored one again.
-  update_description_to_gui();
+  DescriptionField::apply(*description_field, get_database(), ResourceType::LANGUAGE, language_id, *this);
 }
 
 void LanguageTextEditor::change_translation(const std::function<void()>& change) {

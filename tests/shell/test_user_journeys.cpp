@@ -19,6 +19,9 @@
 #include "scripts/text_editor_widget.h"
 #include "shell/editor_mode.h"
 #include "shell/editor_tabs.h"
+#include "shader_editor/shader_editor.h"
+#include "shader_editor/shader_model.h"
+#include "shader_editor/shader_previewer.h"
 #include "shell/main_window.h"
 #include "text_resources/dialogs_editor.h"
 #include "text_resources/dialogs_model.h"
@@ -203,6 +206,7 @@ private slots:
   void edit_the_dialogs_and_strings_of_a_language();
   void edit_a_tileset_and_rename_a_pattern_in_the_maps();
   void edit_a_map_and_run_it();
+  void edit_the_shader_of_the_sample_quest();
   void new_quest_then_package_it();
   void import_from_another_quest();
   void close_the_window_with_two_modified_files();
@@ -418,7 +422,7 @@ void TestUserJourneys::create_one_element_of_each_type() {
     ResourceType type;
     QString id;
     QStringList files;  // Relative to the data folder.
-    QString opened;     // The file of the tab opened, or the kind of editor that the error box says is missing.
+    QString opened;     // The file of the tab opened.
   };
   const QList<Creation> creations = {
     { ResourceType::MAP, "village", { "maps/village.dat", "maps/village.lua" }, "maps/village.dat" },
@@ -429,7 +433,7 @@ void TestUserJourneys::create_one_element_of_each_type() {
     { ResourceType::ENTITY, "lever", { "entities/lever.lua" }, "entities/lever.lua" },
     { ResourceType::LANGUAGE, "fr", { "languages/fr/text/dialogs.dat", "languages/fr/text/strings.dat" },
       "languages/fr/text/dialogs.dat" },
-    { ResourceType::SHADER, "blur", { "shaders/blur.dat" }, "shader" },
+    { ResourceType::SHADER, "blur", { "shaders/blur.dat" }, "shaders/blur.dat" },
   };
   for (const Creation& creation : creations) {
     boxes.clear();
@@ -445,18 +449,10 @@ void TestUserJourneys::create_one_element_of_each_type() {
     for (const QString& file : creation.files) {
       QVERIFY2(QFileInfo(data_path(file)).isFile(), qPrintable(file));
     }
-    if (creation.opened.contains('/')) {
-      QCOMPARE(boxes.get_texts(), QStringList());
-      QCOMPARE(tabs.count(), tab_count + 1);
-      QCOMPARE(window.get_current_editor()->get_file_path(), data_path(creation.opened));
-    } else {
-      // No editor of this kind yet: said in a box, and no tab.
-      // The first file listed is the one opened (a language opens its dialogs).
-      QCOMPARE(boxes.get_texts(), QStringList{ "Cannot open '" + data_path(creation.files.first()) +
-                                                "': this version of the editor has no " + creation.opened +
-                                                " editor." });
-      QCOMPARE(tabs.count(), tab_count);
-    }
+    // Every kind opens in its editor.
+    QCOMPARE(boxes.get_texts(), QStringList());
+    QCOMPARE(tabs.count(), tab_count + 1);
+    QCOMPARE(window.get_current_editor()->get_file_path(), data_path(creation.opened));
     // The tree shows the new element with its description.
     wait_for_row(window, quest.get_resource_element_path(creation.type, creation.id));
     const QModelIndex row = files_model(window)->get_file_index(quest.get_resource_element_path(creation.type, creation.id));
@@ -518,6 +514,58 @@ void TestUserJourneys::create_one_element_of_each_type() {
   context_menu(window, data_path("sprites/knight.png"), "Open");
   QCOMPARE(tab_files(window, data_path()), (QStringList{ "items/sword.lua", "maps/village.lua",
                                                          "languages/fr/text/strings.dat", "sprites/knight.png" }));
+  QCOMPARE(boxes.get_texts(), QStringList());
+}
+
+void TestUserJourneys::edit_the_shader_of_the_sample_quest() {
+  MainWindow window;
+  MessageBoxRecorder boxes;
+  open_sample(window);
+  window.resize(1200, 800);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  // The sample's shader opens from the tree in its tab, and its preview compiles.
+  wait_for_row(window, data_path("shaders/scanlines.dat"));
+  context_menu(window, data_path("shaders/scanlines.dat"), "Open");
+  auto* editor = qobject_cast<ShaderEditor*>(window.get_current_editor());
+  QVERIFY(editor != nullptr);
+  QCOMPARE(editor->get_file_path(), data_path("shaders/scanlines.dat"));
+  QCOMPARE(editor->get_shader().get_fragment_file(), QString("scanlines.frag.glsl"));
+  QCOMPARE(editor->get_shader().get_scaling_factor(), 2.0);
+  ShaderPreviewer& previewer = editor->get_previewer();
+  previewer.grabFramebuffer();
+  QVERIFY(previewer.has_shader_program());
+  QCOMPARE(previewer.get_output_size(), QSize(640, 480));
+  Console& console = window.get_console();
+  QCOMPARE(console.get_messages(), QStringList());
+
+  // A broken fragment text, saved with its button: the error and its line reach the console.
+  TextEditor* fragment = editor->get_glsl_editor(ShaderEditor::FRAGMENT);
+  QTextCursor cursor(fragment->get_text_widget().document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText("float broken = no_such_thing;\n");
+  EditorTabs& tabs = window.get_editor_tabs();
+  QCOMPARE(tabs.tabText(tabs.currentIndex()), QString("Shader scanlines*"));
+  editor->save_source_file(ShaderEditor::FRAGMENT);
+  QCOMPARE(tabs.tabText(tabs.currentIndex()), QString("Shader scanlines"));
+  previewer.grabFramebuffer();
+  // The broken line is the last of the file, before its closing line feed.
+  const int broken_line = fragment->get_text_widget().document()->blockCount() - 1;
+  QTRY_VERIFY(!console.get_messages().isEmpty());
+  const QString messages = console.get_messages().join("\n");
+  QVERIFY2(messages.contains("Failed to compile fragment shader"), qPrintable(messages));
+  QVERIFY2(messages.contains(QString("0:%1(").arg(broken_line)), qPrintable(messages));
+  QVERIFY(previewer.has_shader_program());  // The shader that compiled keeps drawing.
+
+  // The scaling factor through the window's undo and redo.
+  editor->findChild<QCheckBox*>("scaling_factor_check_box")->click();
+  QCOMPARE(editor->get_shader().get_scaling_factor(), 0.0);
+  editor->undo();
+  QCOMPARE(editor->get_shader().get_scaling_factor(), 2.0);
+  QVERIFY(editor->try_save());
+  QCOMPARE(TestSupport::read_file(data_path("shaders/scanlines.dat")),
+           QByteArray("shader{\n  fragment_file = \"scanlines.frag.glsl\",\n  scaling_factor = 2,\n}\n\n"));
   QCOMPARE(boxes.get_texts(), QStringList());
 }
 
