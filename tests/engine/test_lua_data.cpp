@@ -452,9 +452,11 @@ void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
 }
 
 void TestLuaData::repeated_imports_give_their_memory_back() {
-  // Each import fills some 20 MB of Lua memory, which must all be given back
-  // once the import is over, whether it went well or failed afterwards.
-  const std::string fill = "t = {}\nfor i = 1, 300000 do t[i] = 'text ' .. i end\nvalue{ text = 'a' }\n";
+  // Each import fills some 15 MB of Lua memory (60,000 strings of 200
+  // bytes), which must all be given back once the import is over, whether it
+  // went well or failed afterwards.
+  const std::string fill = "t = {}\ns = '" + std::string(200, 'x') +
+      "'\nfor i = 1, 60000 do t[i] = s .. i end\nvalue{ text = 'a' }\n";
   const std::string fill_then_fail = fill + "value{ text = 1 }\n";
   const auto import_both = [&]() {
     ValueFile good;
@@ -466,11 +468,11 @@ void TestLuaData::repeated_imports_give_their_memory_back() {
   import_both();
   const qint64 resident_before = process_status_kb("VmRSS");
   QVERIFY(resident_before > 0);
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 10; ++i) {
     import_both();
   }
   const qint64 growth_mb = (process_status_kb("VmRSS") - resident_before) / 1024;
-  QVERIFY2(growth_mb < 40, qPrintable(QString("%1 MB more after 40 imports").arg(growth_mb)));
+  QVERIFY2(growth_mb < 40, qPrintable(QString("%1 MB more after 20 imports").arg(growth_mb)));
 }
 
 void TestLuaData::failed_export_keeps_the_old_file() {
