@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,36 @@ inline double time_ms(const std::function<void()>& function) {
   function();
   const auto end = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+/** The processor time the calling thread has used, in milliseconds. */
+inline double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+/**
+ * The processor time one call takes on the calling thread, in milliseconds:
+ * unlike the time on the clock, it does not grow while other processes of a
+ * busy machine run instead.
+ */
+inline double cpu_time_ms(const std::function<void()>& function) {
+  const double start = thread_cpu_ms();
+  function();
+  return thread_cpu_ms() - start;
+}
+
+/** Both times of one call, in milliseconds. */
+struct Timing {
+  double wall_ms;
+  double cpu_ms;
+};
+
+inline Timing timing(const std::function<void()>& function) {
+  const double cpu_start = thread_cpu_ms();
+  const double wall = time_ms(function);
+  return { wall, thread_cpu_ms() - cpu_start };
 }
 
 inline double median(std::vector<double> values) {

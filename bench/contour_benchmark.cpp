@@ -4,16 +4,14 @@
 // grows linearly with the number of cells.
 //
 // Usage: velmora_bench_contour [runs]
+#include "bench_quest.h"
 #include "bench_tools.h"
 
 #include "core/quest.h"
 #include "map/auto_tiler.h"
 #include "map/map_model.h"
 
-#include <velmora/file_tools.h>
-
 #include <QCoreApplication>
-#include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -68,19 +66,6 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dir;
   const QString root = dir.path() + "/quest";
-  QDir().mkpath(root + "/data/maps");
-  QDir().mkpath(root + "/data/tilesets");
-  std::string error;
-  const auto write = [&error](const QString& path, const std::string& content) {
-    if (!Velmora::FileTools::write_file_atomically(path.toStdString(), content, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-  };
-  write(root + "/data/quest.dat", "quest{\n  velmora_version = \"2.0\",\n}\n");
-  write(root + "/data/project_db.dat",
-        "map{\n  id = \"r500\",\n  description = \"500\",\n}\n\nmap{\n  id = \"r2000\",\n  description = \"2000\",\n}\n\n"
-        "tileset{\n  id = \"overworld\",\n  description = \"Overworld\",\n}\n");
   // Sides and corners of 8 pixels, and an outer contour "shore" of all twelve.
   std::string tileset = "tile_pattern{\n  id = \"grass\",\n  ground = \"traversable\",\n  default_layer = 0,\n"
                         "  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n}\n\n";
@@ -95,9 +80,9 @@ int main(int argc, char** argv) {
     border_set += std::string("  ") + kinds[kind] + " = \"shore_" + std::to_string(kind) + "\",\n";
   }
   tileset += border_set + "}\n\n";
-  write(root + "/data/tilesets/overworld.dat", tileset);
-  write(root + "/data/maps/r500.dat", make_map(500));
-  write(root + "/data/maps/r2000.dat", make_map(2000));
+  BenchQuest::write_quest(root, { { "r500", "500" }, { "r2000", "2000" } }, tileset);
+  BenchQuest::write_or_die(root + "/data/maps/r500.dat", make_map(500));
+  BenchQuest::write_or_die(root + "/data/maps/r2000.dat", make_map(2000));
 
   VelmoraEditor::Quest quest(root);
   double per_tile[2] = { 0, 0 };

@@ -10,6 +10,7 @@
 // Usage: velmora_bench_map [runs] [bare|import|model|edit]
 // With a phase, runs only that one, runs times, and prints nothing else: for
 // a profiler.
+#include "bench_quest.h"
 #include "bench_tools.h"
 
 #include "core/quest.h"
@@ -21,7 +22,6 @@
 #include <velmora/map_data.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -114,26 +114,13 @@ int main(int argc, char** argv) {
   // A quest that holds the map, so that the map model can load it.
   QTemporaryDir dir;
   const QString root = dir.path() + "/quest";
-  QDir().mkpath(root + "/data/maps");
-  QDir().mkpath(root + "/data/tilesets");
-  std::string error;
-  const auto write = [&error](const QString& path, const std::string& content) {
-    if (!FileTools::write_file_atomically(path.toStdString(), content, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-  };
-  write(root + "/data/quest.dat", "quest{\n  velmora_version = \"2.0\",\n}\n");
-  write(root + "/data/project_db.dat",
-        "map{\n  id = \"big\",\n  description = \"Big\",\n}\n\n"
-        "tileset{\n  id = \"overworld\",\n  description = \"Overworld\",\n}\n");
   std::string tileset;
   for (const char* pattern : patterns) {
     tileset += "tile_pattern{\n  id = \"" + std::string(pattern) +
         "\",\n  ground = \"traversable\",\n  default_layer = 0,\n  x = 0,\n  y = 0,\n"
         "  width = 16,\n  height = 16,\n}\n\n";
   }
-  write(root + "/data/tilesets/overworld.dat", tileset);
+  BenchQuest::write_quest(root, { { "big", "Big" } }, tileset);
 
   std::string text;
   int num_entities = 0;
@@ -147,7 +134,7 @@ int main(int argc, char** argv) {
     }
   }
   const QString map_path = root + "/data/maps/big.dat";
-  write(map_path, text);
+  BenchQuest::write_or_die(map_path, text);
   const std::string file_name = map_path.toStdString();
 
   const auto bare_run = [&file_name]() {
@@ -238,12 +225,21 @@ int main(int argc, char** argv) {
   import_run();
   model_run();
   std::vector<double> bare_times, import_times, model_times, import_ratios, model_ratios;
+  std::vector<double> bare_cpu, import_cpu, model_cpu, import_cpu_ratios, model_cpu_ratios;
   for (int i = 0; i < runs; ++i) {
-    bare_times.push_back(time_ms(bare_run));
-    import_times.push_back(time_ms(import_run));
-    model_times.push_back(time_ms(model_run));
-    import_ratios.push_back(import_times.back() / bare_times.back());
-    model_ratios.push_back(model_times.back() / bare_times.back());
+    const BenchTools::Timing bare = BenchTools::timing(bare_run);
+    const BenchTools::Timing import = BenchTools::timing(import_run);
+    const BenchTools::Timing model = BenchTools::timing(model_run);
+    bare_times.push_back(bare.wall_ms);
+    import_times.push_back(import.wall_ms);
+    model_times.push_back(model.wall_ms);
+    import_ratios.push_back(import.wall_ms / bare.wall_ms);
+    model_ratios.push_back(model.wall_ms / bare.wall_ms);
+    bare_cpu.push_back(bare.cpu_ms);
+    import_cpu.push_back(import.cpu_ms);
+    model_cpu.push_back(model.cpu_ms);
+    import_cpu_ratios.push_back(import.cpu_ms / bare.cpu_ms);
+    model_cpu_ratios.push_back(model.cpu_ms / bare.cpu_ms);
   }
 
   // Memory, measured once everything of the runs above is freed.
@@ -286,12 +282,18 @@ int main(int argc, char** argv) {
   }
 
   std::printf("map: %d entities (%d tiles), %.1f MiB\n", num_entities, num_tiles, text.size() / 1048576.0);
-  std::printf("LuaJIT running the file, empty entries: %8.1f ms (median)\n", median(bare_times));
-  std::printf("MapData::import_from_file:              %8.1f ms (median)\n", median(import_times));
-  std::printf("MapModel load:                          %8.1f ms (median)\n", median(model_times));
+  std::printf("Medians of %d runs, clock and processor time of the thread:\n", runs);
+  std::printf("LuaJIT running the file, empty entries: %8.1f ms, %8.1f ms processor\n", median(bare_times),
+              median(bare_cpu));
+  std::printf("MapData::import_from_file:              %8.1f ms, %8.1f ms processor\n", median(import_times),
+              median(import_cpu));
+  std::printf("MapModel load:                          %8.1f ms, %8.1f ms processor\n", median(model_times),
+              median(model_cpu));
   std::printf("MapModel save:                          %8.1f ms (best)\n", export_ms);
-  std::printf("(a) ratio import / bare run (median of %d pairs): %.2f\n", runs, median(import_ratios));
-  std::printf("(b) ratio map model / bare run (median of %d pairs): %.2f\n", runs, median(model_ratios));
+  std::printf("(a) ratio import / bare run (median of %d pairs): %.2f, processor time %.2f\n", runs,
+              median(import_ratios), median(import_cpu_ratios));
+  std::printf("(b) ratio map model / bare run (median of %d pairs): %.2f, processor time %.2f\n", runs,
+              median(model_ratios), median(model_cpu_ratios));
   std::printf("(c) memory per entity: engine data %.0f B, map model in all %.0f B (heap); "
               "resident growth %.0f B\n",
               static_cast<double>(data_heap) / num_entities, static_cast<double>(model_heap) / num_entities,

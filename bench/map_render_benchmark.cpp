@@ -11,6 +11,7 @@
 //       three full tile layers over a tileset of 256 patterns, and some
 //       entities of other types) and the map "small" (64 x 64 cells, alike)
 //   velmora_bench_map_render QUEST_DIR MAP_ID OUT.png [runs]
+#include "bench_quest.h"
 #include "bench_tools.h"
 
 #include "core/quest.h"
@@ -23,12 +24,10 @@
 
 #include <velmora/entity_data.h>
 #include <velmora/entity_type.h>
-#include <velmora/file_tools.h>
 #include <velmora/map_data.h>
 #include <velmora/tileset_data.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -58,14 +57,6 @@ struct Random {
     return state >> 8;
   }
 };
-
-void write_or_die(const QString& path, const std::string& content) {
-  std::string error;
-  if (!Velmora::FileTools::write_file_atomically(path.toStdString(), content, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::exit(1);
-  }
-}
 
 std::string pattern_id(int i) {
   return "ground_" + std::to_string(i);
@@ -111,14 +102,6 @@ std::string generate_map(int cells) {
 }
 
 int generate(const QString& root) {
-  QDir().mkpath(root + "/data/maps");
-  QDir().mkpath(root + "/data/tilesets");
-  write_or_die(root + "/data/quest.dat", "quest{\n  velmora_version = \"2.0\",\n}\n");
-  write_or_die(root + "/data/project_db.dat",
-               "map{\n  id = \"big\",\n  description = \"Big\",\n}\n\n"
-               "map{\n  id = \"small\",\n  description = \"Small\",\n}\n\n"
-               "tileset{\n  id = \"overworld\",\n  description = \"Overworld\",\n}\n");
-
   Velmora::TilesetData tileset;
   tileset.set_background_color(Velmora::Color(40, 90, 40, 255));
   QImage image(pattern_columns * cell_size, pattern_columns * cell_size, QImage::Format_ARGB32);
@@ -136,13 +119,13 @@ int generate(const QString& root) {
   }
   std::string tileset_text;
   tileset.export_to_buffer(tileset_text);
-  write_or_die(root + "/data/tilesets/overworld.dat", tileset_text);
+  BenchQuest::write_quest(root, { { "big", "Big" }, { "small", "Small" } }, tileset_text);
   if (!image.save(root + "/data/tilesets/overworld.tiles.png")) {
     std::fprintf(stderr, "Cannot write the tiles image\n");
     return 1;
   }
-  write_or_die(root + "/data/maps/big.dat", generate_map(256));
-  write_or_die(root + "/data/maps/small.dat", generate_map(64));
+  BenchQuest::write_or_die(root + "/data/maps/big.dat", generate_map(256));
+  BenchQuest::write_or_die(root + "/data/maps/small.dat", generate_map(64));
   std::printf("Wrote the maps \"big\" and \"small\" under %s\n", qPrintable(root));
   return 0;
 }

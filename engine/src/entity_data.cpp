@@ -92,11 +92,10 @@ EntityData::EntityData(EntityData&& other) noexcept :
   xy(other.xy),
   group(other.group),
   name(std::move(other.name)),
-  user_properties(std::move(other.user_properties)),
-  values(other.values) {
+  user_properties(std::move(other.user_properties)) {
+  take_values(other);
   // The moved-from entity keeps a type and no values: it may only be
   // destroyed or assigned to, as any moved-from object.
-  other.values = nullptr;
   other.type = EntityType::CRYSTAL;
 }
 
@@ -120,8 +119,7 @@ EntityData& EntityData::operator=(EntityData&& other) noexcept {
     group = other.group;
     name = std::move(other.name);
     user_properties = std::move(other.user_properties);
-    values = other.values;
-    other.values = nullptr;
+    take_values(other);
     other.type = EntityType::CRYSTAL;
   }
   return *this;
@@ -139,13 +137,19 @@ std::string* EntityData::strings() const {
   return reinterpret_cast<std::string*>(values + strings_offset(get_type_fields().get_num_numbers()));
 }
 
+unsigned char* EntityData::allocate_values() {
+  const size_t size = values_size(get_type_fields());
+  static_assert(alignof(std::string) >= alignof(int32_t), "numbers and strings share the alignment of strings");
+  return size <= inline_values_size ? inline_values : static_cast<unsigned char*>(::operator new(size));
+}
+
 void EntityData::make_values() {
   const EntityTypeFields& fields = get_type_fields();
   if (fields.get_fields().empty()) {
     values = nullptr;
     return;
   }
-  values = static_cast<unsigned char*>(::operator new(values_size(fields)));
+  values = allocate_values();
   std::string* texts = strings();
   int constructed = 0;
   try {
@@ -165,7 +169,9 @@ void EntityData::make_values() {
     for (int i = 0; i < constructed; ++i) {
       texts[i].~basic_string();
     }
-    ::operator delete(values);
+    if (values != inline_values) {
+      ::operator delete(values);
+    }
     values = nullptr;
     throw;
   }
@@ -177,7 +183,7 @@ void EntityData::copy_values(const EntityData& other) {
     values = nullptr;
     return;
   }
-  values = static_cast<unsigned char*>(::operator new(values_size(fields)));
+  values = allocate_values();
   std::copy_n(other.numbers(), fields.get_num_numbers(), numbers());
   std::string* texts = strings();
   const std::string* other_texts = other.strings();
@@ -190,10 +196,30 @@ void EntityData::copy_values(const EntityData& other) {
     for (int i = 0; i < constructed; ++i) {
       texts[i].~basic_string();
     }
-    ::operator delete(values);
+    if (values != inline_values) {
+      ::operator delete(values);
+    }
     values = nullptr;
     throw;
   }
+}
+
+void EntityData::take_values(EntityData& other) noexcept {
+  if (other.values != other.inline_values) {
+    values = other.values;
+    other.values = nullptr;
+    return;
+  }
+  const EntityTypeFields& fields = get_type_fields();
+  values = inline_values;
+  std::copy_n(other.numbers(), fields.get_num_numbers(), numbers());
+  std::string* texts = strings();
+  std::string* other_texts = other.strings();
+  for (int i = 0; i < fields.get_num_strings(); ++i) {
+    new (&texts[i]) std::string(std::move(other_texts[i]));
+    other_texts[i].~basic_string();
+  }
+  other.values = nullptr;
 }
 
 void EntityData::free_values() {
@@ -204,7 +230,9 @@ void EntityData::free_values() {
   for (int i = 0; i < get_type_fields().get_num_strings(); ++i) {
     texts[i].~basic_string();
   }
-  ::operator delete(values);
+  if (values != inline_values) {
+    ::operator delete(values);
+  }
   values = nullptr;
 }
 

@@ -56,6 +56,12 @@ struct LuaImportBudget {
   uint64_t instruction_limit = 0;
   std::chrono::steady_clock::time_point deadline;
   bool out_of_time = false;
+  // The allocator the state came with, which does the work once allocate()
+  // has counted. LuaJIT's own keeps the state's objects in memory of their
+  // own: among the blocks the entries keep, the C heap would get slower for
+  // both sides as the file's garbage is freed.
+  lua_Alloc state_allocate = nullptr;
+  void* state_allocator_data = nullptr;
 
   void charge(size_t bytes) {
     // memory_used never passes memory_limit: no overflow here.
@@ -85,7 +91,7 @@ struct LuaImportBudget {
       old_size = 0;  // Holds the kind of object being made, not a size.
     }
     if (new_size == 0) {
-      std::free(pointer);
+      budget->state_allocate(budget->state_allocator_data, pointer, old_size, 0);
       budget->memory_used -= old_size;
       return nullptr;
     }
@@ -104,7 +110,7 @@ struct LuaImportBudget {
         budget->next_clock_check = budget->allocated + clock_check_interval;
       }
     }
-    void* result = std::realloc(pointer, new_size);
+    void* result = budget->state_allocate(budget->state_allocator_data, pointer, old_size, new_size);
     if (result == nullptr) {
       return nullptr;
     }
@@ -708,6 +714,8 @@ LuaImporter::LuaImporter(const std::string& buffer, const std::string& file_name
 
 LuaImporter::~LuaImporter() {
   if (impl->l != nullptr) {
+    // Closed by the allocator it came with, which then frees its memory at once.
+    lua_setallocf(impl->l, impl->budget.state_allocate, impl->budget.state_allocator_data);
     lua_close(impl->l);
   }
 }
@@ -751,12 +759,18 @@ bool LuaImporter::run() {
   budget.instruction_limit = instruction_limit_for(buffer.size());
   budget.allocation_limit = allocation_limit_for(buffer.size());
   budget.deadline = std::chrono::steady_clock::now() + time_limit_for(buffer.size());
-  impl->l = lua_newstate(&LuaImportBudget::allocate, &budget);
+  impl->l = luaL_newstate();
   if (impl->l == nullptr) {
     impl->error = LuaDataError{ file_name, 0, "cannot create a Lua state" };
     return false;
   }
   lua_State* l = impl->l;
+  // From here on, every allocation of the state is counted. What the new
+  // state holds already counts too, so that freeing it balances.
+  budget.state_allocate = lua_getallocf(l, &budget.state_allocator_data);
+  budget.memory_used = static_cast<size_t>(lua_gc(l, LUA_GCCOUNT, 0)) * 1024 +
+      static_cast<size_t>(lua_gc(l, LUA_GCCOUNTB, 0));
+  lua_setallocf(l, &LuaImportBudget::allocate, &budget);
   // Hooks only run in the interpreter: compiled loops would escape the count.
   luaJIT_setmode(l, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
   lua_sethook(l, &Impl::count_instructions, LUA_MASKCOUNT, hook_interval);

@@ -127,6 +127,7 @@ private slots:
   void cut_and_whole_files_read_the_same();
   void hostile_files_are_refused_in_bounded_time_and_memory_data();
   void hostile_files_are_refused_in_bounded_time_and_memory();
+  void repeated_imports_give_their_memory_back();
   void failed_export_keeps_the_old_file();
   void export_keeps_permissions_and_follows_links();
 };
@@ -448,6 +449,30 @@ void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
            qPrintable(message));
   QVERIFY2(elapsed < 5000, qPrintable(QString("refused after %1 ms").arg(elapsed)));
   QVERIFY2(peak_growth_mb < 256, qPrintable(QString("%1 MB more at the peak").arg(peak_growth_mb)));
+}
+
+void TestLuaData::repeated_imports_give_their_memory_back() {
+  // Each import fills some 15 MB of Lua memory (60,000 strings of 200
+  // bytes), which must all be given back once the import is over, whether it
+  // went well or failed afterwards.
+  const std::string fill = "t = {}\ns = '" + std::string(200, 'x') +
+      "'\nfor i = 1, 60000 do t[i] = s .. i end\nvalue{ text = 'a' }\n";
+  const std::string fill_then_fail = fill + "value{ text = 1 }\n";
+  const auto import_both = [&]() {
+    ValueFile good;
+    QVERIFY2(good.import_from_buffer(fill, "fill.dat"), good.get_last_error().to_string().c_str());
+    QCOMPARE(good.texts, std::vector<std::string>{ "a" });
+    ValueFile bad;
+    QVERIFY(!bad.import_from_buffer(fill_then_fail, "fail.dat"));
+  };
+  import_both();
+  const qint64 resident_before = process_status_kb("VmRSS");
+  QVERIFY(resident_before > 0);
+  for (int i = 0; i < 10; ++i) {
+    import_both();
+  }
+  const qint64 growth_mb = (process_status_kb("VmRSS") - resident_before) / 1024;
+  QVERIFY2(growth_mb < 40, qPrintable(QString("%1 MB more after 20 imports").arg(growth_mb)));
 }
 
 void TestLuaData::failed_export_keeps_the_old_file() {

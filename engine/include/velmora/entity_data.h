@@ -28,7 +28,8 @@ class LuaTable;
  * every field.
  *
  * The values are kept in one block laid out by the type's table, so that the
- * hundred thousand tiles of a big map stay small.
+ * hundred thousand tiles of a big map stay small. A block as small as a
+ * tile's lives inside the record: no allocation of its own.
  *
  * As a data file of its own, an entity text is exactly one entry in the
  * syntax of a map data file (see MapData).
@@ -140,9 +141,16 @@ private:
   const EntityField* find_field(const std::string& key) const;
   int32_t* numbers() const;
   std::string* strings() const;
+  /** Room for the values of this record's type: inside the record when they fit, else on the heap. */
+  unsigned char* allocate_values();
   void make_values();
   void copy_values(const EntityData& other);
+  /** Takes the values of a record of the same type, leaving it none. */
+  void take_values(EntityData& other) noexcept;
   void free_values();
+
+  // The values of a tile: two integers and two strings.
+  static constexpr size_t inline_values_size = 2 * sizeof(int32_t) + 2 * sizeof(std::string);
 
   EntityType type = EntityType::TILE;
   bool enabled_at_start = true;
@@ -153,6 +161,7 @@ private:
   std::string name;
   std::unique_ptr<std::vector<UserProperty>> user_properties;  // Null while there are none.
   unsigned char* values = nullptr;  // Integers and booleans, then strings; see make_values().
+  alignas(std::string) unsigned char inline_values[inline_values_size];
 };
 
 /**

@@ -323,14 +323,15 @@ public:
 protected:
   EntityModel(MapModel& map, const EntityIndex& index, EntityType type);
 
+  /** notify_field_changed() for every field of the current data, in ascending key order. */
+  virtual void notify_all_fields_changed();
+
 private:
   struct Extras;
   struct Drawing;
 
   const Velmora::EntityField* find_field(const QString& key) const;
   QVariant get_field(const Velmora::EntityField& field) const;
-  /** notify_field_changed() for every field of the current data, in ascending key order. */
-  void notify_all_fields_changed();
   MapModel& get_existing_map() const;
   Extras& get_extras();
   Drawing& get_drawing() const;

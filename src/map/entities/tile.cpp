@@ -60,12 +60,29 @@ TilesetModel* Tile::find_tileset() const {
   }
 }
 
+namespace {
+
+/** The size rule of a pattern's repeat mode. */
+ResizeMode resize_mode_of(Velmora::PatternRepeatMode repeat_mode) {
+  switch (repeat_mode) {
+    case Velmora::PatternRepeatMode::HORIZONTAL: return ResizeMode::HORIZONTAL;
+    case Velmora::PatternRepeatMode::VERTICAL: return ResizeMode::VERTICAL;
+    case Velmora::PatternRepeatMode::NONE: return ResizeMode::FIXED;
+    case Velmora::PatternRepeatMode::ALL: break;
+  }
+  return ResizeMode::FREE;
+}
+
+}  // namespace
+
 void Tile::update_pattern() {
+  // Every tile of a map passes here when the map loads: one look-up of the
+  // tileset and of the pattern.
   const TilesetModel* tileset = find_tileset();
   const int pattern = tileset != nullptr ? tileset->id_to_index(get_pattern_id()) : -1;
   if (pattern != -1) {
     set_base_size(tileset->get_pattern_frame(pattern).size());
-    set_resize_mode(get_pattern_resize_mode());
+    set_resize_mode(resize_mode_of(tileset->get_pattern_repeat_mode(pattern)));
     set_preferred_layer(tileset->get_pattern_default_layer(pattern));
     set_traversable(EnumTraits<Velmora::Ground>::is_traversable(tileset->get_pattern_ground(pattern)));
   }
@@ -79,16 +96,7 @@ ResizeMode Tile::get_pattern_resize_mode() const {
   } catch (const EditorException&) {
   }
   const int pattern = tileset != nullptr ? tileset->id_to_index(get_pattern_id()) : -1;
-  if (pattern == -1) {
-    return ResizeMode::FREE;
-  }
-  switch (tileset->get_pattern_repeat_mode(pattern)) {
-    case Velmora::PatternRepeatMode::HORIZONTAL: return ResizeMode::HORIZONTAL;
-    case Velmora::PatternRepeatMode::VERTICAL: return ResizeMode::VERTICAL;
-    case Velmora::PatternRepeatMode::NONE: return ResizeMode::FIXED;
-    case Velmora::PatternRepeatMode::ALL: break;
-  }
-  return ResizeMode::FREE;
+  return pattern != -1 ? resize_mode_of(tileset->get_pattern_repeat_mode(pattern)) : ResizeMode::FREE;
 }
 
 EntityModelPtr Tile::create_from_tile(MapModel& map, const EntityIndex& index, EntityType type) {
@@ -131,9 +139,21 @@ void Tile::notify_tileset_changed(const QString& tileset_id) {
 
 void Tile::notify_field_changed(const QString& key, const QVariant& value) {
   EntityModel::notify_field_changed(key, value);
-  if (key == pattern_key || key == tileset_key) {
+  if (!notifying_all_fields && (key == pattern_key || key == tileset_key)) {
     update_pattern();
   }
+}
+
+void Tile::notify_all_fields_changed() {
+  notifying_all_fields = true;
+  try {
+    EntityModel::notify_all_fields_changed();
+  } catch (...) {
+    notifying_all_fields = false;
+    throw;
+  }
+  notifying_all_fields = false;
+  update_pattern();
 }
 
 }  // namespace VelmoraEditor

@@ -45,6 +45,9 @@ public:
   void notify_field_changed(const QString& key, const QVariant& value) override;
 
 protected:
+  /** Takes the pattern once, after all fields: the pattern and its tileset are two of them. */
+  void notify_all_fields_changed() override;
+
   /** For the dynamic tile, which shares the tile's behaviour. */
   Tile(MapModel& map, const EntityIndex& index, EntityType type);
 
@@ -57,6 +60,7 @@ private:
 
   mutable QPixmap pattern_image;
   mutable bool tileset_failed = false;
+  bool notifying_all_fields = false;
 };
 
 }  // namespace VelmoraEditor
