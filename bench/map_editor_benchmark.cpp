@@ -1,7 +1,7 @@
 // Working in the map editor tab on a big map: the time from creating the tab
-// until its map view has painted once, then select all, a move of the whole
-// selection by 8 pixels (one undo command) and the undo of that move, each
-// with the repaint that follows it.
+// until its map view has painted once (beside the map model's load alone),
+// then select all, a move of the whole selection by 8 pixels (one undo
+// command) and the undo of that move, each with the repaint that follows it.
 //
 // Usage (the quest comes from velmora_bench_map_render --generate QUEST_DIR):
 //   velmora_bench_map_editor QUEST_DIR [MAP_ID] [runs]
@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
 
   VelmoraEditor::Quest quest(root);
   const QString path = quest.get_map_data_file_path(map_id);
+  // What opening costs at the least: loading the map into its model.
+  std::vector<double> load_times;
+  for (int run = 0; run < runs; ++run) {
+    load_times.push_back(time_ms([&]() { VelmoraEditor::MapModel model(quest, map_id); }));
+  }
   std::vector<double> open_times, select_times, move_times, undo_times;
   int num_entities = 0;
   for (int run = 0; run < runs; ++run) {
@@ -132,7 +137,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Map \"%s\": %d entities, %d runs (median)\n", qPrintable(map_id), num_entities, runs);
-  std::printf("  open the tab until the first paint: %.1f ms\n", median(open_times));
+  std::printf("  open the tab until the first paint: %.1f ms (%.2f times the map model's load alone, %.1f ms)\n",
+              median(open_times), median(open_times) / median(load_times), median(load_times));
   std::printf("  select all:                         %.1f ms\n", median(select_times));
   std::printf("  move the selection by 8 px:         %.1f ms\n", median(move_times));
   std::printf("  undo the move:                      %.1f ms\n", median(undo_times));

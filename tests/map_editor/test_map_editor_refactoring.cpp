@@ -1,6 +1,7 @@
 // The map editor's operations beyond one undo command: renaming a destination
 // with the teletransporters that lead to it, in its own map and in the
 // quest's other maps, and contour tiles generated around a selection.
+#include "core/rename_fixture.h"
 #include "models/tileset_fixture.h"
 
 #include "core/editor_exception.h"
@@ -15,8 +16,6 @@
 #include "workspace/resource_selector.h"
 
 #include <velmora/border_set.h>
-#include <velmora/entity_index.h>
-#include <velmora/map_data.h>
 
 #include <QUndoStack>
 
@@ -25,11 +24,9 @@
 
 using namespace VelmoraEditor;
 using namespace VelmoraEditor::TestSupport;
+using namespace VelmoraEditor::RenameFixture;
 
 namespace {
-
-/** A teletransporter by the map and the destination that it leads to. */
-using Teletransporter = QPair<QString, QString>;
 
 /**
  * A map over the tileset "main" as the engine writes it: a destination when
@@ -46,16 +43,7 @@ QByteArray map_file(const QString& destination, const QList<Teletransporter>& te
     entity.set_name(destination.toStdString());
     map.add_entity(entity);
   }
-  int x = 0;
-  for (const Teletransporter& teletransporter : teletransporters) {
-    Velmora::EntityData entity(Velmora::EntityType::TELETRANSPORTER);
-    entity.set_layer(0);
-    entity.set_xy(Velmora::Point(x, 0));
-    entity.set_string("destination_map", teletransporter.first.toStdString());
-    entity.set_string("destination", teletransporter.second.toStdString());
-    map.add_entity(entity);
-    x += 16;
-  }
+  add_teletransporters(map, teletransporters);
   for (const QRect& box : walls) {
     Velmora::EntityData entity(Velmora::EntityType::WALL);
     entity.set_layer(1);
@@ -64,28 +52,7 @@ QByteArray map_file(const QString& destination, const QList<Teletransporter>& te
     entity.set_integer("height", box.height());
     map.add_entity(entity);
   }
-  std::string buffer;
-  if (!map.export_to_buffer(buffer)) {
-    qFatal("Cannot export the fixture map");
-  }
-  return QByteArray::fromStdString(buffer);
-}
-
-/** The teletransporters of a map file, read back by the engine, as "map/destination". */
-QStringList read_teletransporters(const QString& path) {
-  Velmora::MapData map;
-  if (!map.import_from_buffer(read_file(path).toStdString(), path.toStdString())) {
-    return {"unreadable: " + QString::fromStdString(map.get_last_error().message)};
-  }
-  QStringList result;
-  for (int i = 0; i < map.get_num_entities(0); ++i) {
-    const Velmora::EntityData& entity = map.get_entity(Velmora::EntityIndex(0, i));
-    if (entity.get_type() == Velmora::EntityType::TELETRANSPORTER) {
-      result << QString::fromStdString(entity.get_string("destination_map")) + "/" +
-                    QString::fromStdString(entity.get_string("destination"));
-    }
-  }
-  return result;
+  return engine_text(map);
 }
 
 /** The teletransporters of the map model, as "map/destination". */
