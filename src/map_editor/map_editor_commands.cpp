@@ -34,6 +34,24 @@ EntityIndexes sorted(EntityIndexes indexes) {
   return indexes;
 }
 
+/**
+ * \brief The places of entities once others were inserted among them.
+ * \param indexes Places before the insertion.
+ * \param inserted The places of the inserted entities once all are in, ascending.
+ */
+EntityIndexes shifted_by_insertion(const EntityIndexes& indexes, const EntityIndexes& inserted) {
+  EntityIndexes result;
+  for (EntityIndex index : indexes) {
+    for (const EntityIndex& new_index : inserted) {
+      if (new_index.layer == index.layer && new_index.index <= index.index) {
+        ++index.index;
+      }
+    }
+    result.append(index);
+  }
+  return result;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Base
@@ -533,7 +551,8 @@ AddEntitiesCommand::AddEntitiesCommand(MapEditor& editor, AddableEntities&& enti
 void AddEntitiesCommand::redo() {
   get_map().add_entities(std::move(entities));
   entities.clear();
-  select(indexes + selection_kept);
+  // The entities kept selected move along when new ones go in before them.
+  select(indexes + shifted_by_insertion(selection_kept, indexes));
 }
 
 void AddEntitiesCommand::undo() {

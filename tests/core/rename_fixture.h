@@ -4,7 +4,12 @@
 
 #include "support/test_support.h"
 
+#include <velmora/entity_index.h>
+#include <velmora/map_data.h>
+
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +36,49 @@ inline QByteArray map_text(const QByteArray& properties_lines,
 inline QByteArray sprite_text(const QByteArray& src_image_line) {
   return "animation{\n  name = \"walking\",\n" + src_image_line +
          "  directions = {\n    { x = 0, y = 0, frame_width = 16, frame_height = 16 },\n  },\n}\n";
+}
+
+/** A teletransporter by the map and the destination that it leads to. */
+using Teletransporter = QPair<QString, QString>;
+
+/** Adds teletransporters on layer 0 of a map, 16 pixels apart. */
+inline void add_teletransporters(Velmora::MapData& map, const QList<Teletransporter>& teletransporters) {
+  int x = 0;
+  for (const Teletransporter& teletransporter : teletransporters) {
+    Velmora::EntityData entity(Velmora::EntityType::TELETRANSPORTER);
+    entity.set_layer(0);
+    entity.set_xy(Velmora::Point(x, 0));
+    entity.set_string("destination_map", teletransporter.first.toStdString());
+    entity.set_string("destination", teletransporter.second.toStdString());
+    map.add_entity(entity);
+    x += 16;
+  }
+}
+
+/** The text of a map as the engine writes it. */
+inline QByteArray engine_text(const Velmora::MapData& map) {
+  std::string buffer;
+  if (!map.export_to_buffer(buffer)) {
+    qFatal("the fixture map cannot be written: %s", map.get_last_error().message.c_str());
+  }
+  return QByteArray::fromStdString(buffer);
+}
+
+/** The teletransporters of layer 0 of a map file, read back by the engine, as "map/destination". */
+inline QStringList read_teletransporters(const QString& path) {
+  Velmora::MapData map;
+  if (!map.import_from_buffer(TestSupport::read_file(path).toStdString(), path.toStdString())) {
+    return {"unreadable: " + QString::fromStdString(map.get_last_error().message)};
+  }
+  QStringList result;
+  for (int i = 0; i < map.get_num_entities(0); ++i) {
+    const Velmora::EntityData& entity = map.get_entity(Velmora::EntityIndex(0, i));
+    if (entity.get_type() == Velmora::EntityType::TELETRANSPORTER) {
+      result << QString::fromStdString(entity.get_string("destination_map")) + "/" +
+                    QString::fromStdString(entity.get_string("destination"));
+    }
+  }
+  return result;
 }
 
 /** Writes a quest at root, declaring the given elements ("map:first", ...) in this order. */

@@ -6,9 +6,6 @@
 #include "core/reference_rewriter.h"
 #include "core/rename_fixture.h"
 
-#include <velmora/entity_index.h>
-#include <velmora/map_data.h>
-
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -19,40 +16,11 @@ using namespace VelmoraEditor::RenameFixture;
 
 namespace {
 
-/** A map as the engine writes it: teletransporters to these destination maps and destinations. */
-QByteArray engine_map(const QList<QPair<QString, QString>>& teletransporters) {
+/** A map as the engine writes it, with teletransporters to these destination maps and destinations. */
+QByteArray engine_map(const QList<Teletransporter>& teletransporters) {
   Velmora::MapData map;
-  int x = 0;
-  for (const auto& teletransporter : teletransporters) {
-    Velmora::EntityData entity(Velmora::EntityType::TELETRANSPORTER);
-    entity.set_layer(0);
-    entity.set_xy(Velmora::Point(x, 0));
-    entity.set_string("destination_map", teletransporter.first.toStdString());
-    entity.set_string("destination", teletransporter.second.toStdString());
-    map.add_entity(entity);
-    x += 16;
-  }
-  std::string buffer;
-  if (!map.export_to_buffer(buffer)) {
-    qFatal("Cannot export the fixture map");
-  }
-  return QByteArray::fromStdString(buffer);
-}
-
-/** The destinations of the teletransporters of a map file, read back by the engine. */
-QStringList read_destinations(const QString& path) {
-  Velmora::MapData map;
-  const QByteArray text = TestSupport::read_file(path);
-  if (!map.import_from_buffer(text.toStdString(), path.toStdString())) {
-    return {"unreadable: " + QString::fromStdString(map.get_last_error().message)};
-  }
-  QStringList destinations;
-  for (int i = 0; i < map.get_num_entities(0); ++i) {
-    const Velmora::EntityData& entity = map.get_entity(Velmora::EntityIndex(0, i));
-    destinations << QString::fromStdString(entity.get_string("destination_map")) + "/" +
-                        QString::fromStdString(entity.get_string("destination"));
-  }
-  return destinations;
+  add_teletransporters(map, teletransporters);
+  return engine_text(map);
 }
 
 /** Two lines of a teletransporter written by hand. */
@@ -118,7 +86,7 @@ void TestDestinationRename::names_are_lua_strings() {
   const ReferenceRewriter rewriter(quest);
 
   QVERIFY(rewriter.rewrite_destination_in_map("outside", "cave", old_name, new_name));
-  QCOMPARE(read_destinations(map_path("outside")),
+  QCOMPARE(read_teletransporters(map_path("outside")),
            (QStringList{"cave/" + new_name, "cave/" + lookalike, "other/" + old_name, "cave/" + new_name}));
   // Written as the engine would have written it.
   QCOMPARE(TestSupport::read_file(map_path("outside")),
@@ -174,8 +142,8 @@ void TestDestinationRename::other_maps_in_resource_list_order() {
       ReferenceRewriter(quest).prepare_destination_rename("cave", "entrance", "hall"));
 
   QCOMPARE(written, (QStringList{map_path("a_first"), map_path("z_last")}));
-  QCOMPARE(read_destinations(map_path("a_first")), QStringList{"cave/hall"});
-  QCOMPARE(read_destinations(map_path("z_last")), (QStringList{"cave/hall", "cave/hall"}));
+  QCOMPARE(read_teletransporters(map_path("a_first")), QStringList{"cave/hall"});
+  QCOMPARE(read_teletransporters(map_path("z_last")), (QStringList{"cave/hall", "cave/hall"}));
   QCOMPARE(TestSupport::read_file(map_path("cave")), cave_before);
   QCOMPARE(TestSupport::read_file(map_path("unrelated")), unrelated_before);
   QVERIFY(!QFileInfo::exists(map_path("missing")));
@@ -222,8 +190,8 @@ void TestDestinationRename::failed_write_reports_the_maps_written_before() {
 
   QCOMPARE(written, QStringList{map_path("first")});
   QVERIFY2(message.contains(map_path("second")), qPrintable(message));
-  QCOMPARE(read_destinations(map_path("first")), QStringList{"cave/hall"});
-  QCOMPARE(read_destinations(map_path("third")), QStringList{"cave/entrance"});
+  QCOMPARE(read_teletransporters(map_path("first")), QStringList{"cave/hall"});
+  QCOMPARE(read_teletransporters(map_path("third")), QStringList{"cave/entrance"});
 }
 
 VELMORA_TEST_MAIN(TestDestinationRename)
