@@ -34,10 +34,6 @@ constexpr size_t string_cost = sizeof(std::string);
 const char* const out_of_memory_message = "not enough memory to read the file";
 const char* const out_of_time_message = "reading the file takes too long (endless loop?)";
 
-bool is_digit(unsigned char c) {
-  return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 /**

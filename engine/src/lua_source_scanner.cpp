@@ -7,10 +7,6 @@ namespace Velmora {
 
 namespace {
 
-bool is_digit(unsigned char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool is_ident_char(unsigned char c) {
   // LuaJIT takes every byte from 0x80 on as a letter.
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || is_digit(c) || c >= 0x80;

@@ -7,6 +7,13 @@
 namespace Velmora {
 
 /**
+ * \brief Whether a byte is a decimal digit, whatever the locale.
+ */
+inline bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+/**
  * \brief Lua source as LuaJIT's lexer splits it into tokens, as far as
  * cutting a big data file needs: where each token starts, its line and its
  * kind.
