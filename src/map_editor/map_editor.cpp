@@ -6,6 +6,7 @@
 #include "core/point.h"
 #include "core/quest.h"
 #include "core/quest_database.h"
+#include "editor_kit/description_field.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/pair_spin_box.h"
 #include "editor_kit/widget_tools.h"
@@ -602,31 +603,11 @@ void MapEditor::open_script_requested() {
 }
 
 void MapEditor::update_description_to_gui() {
-  const QString description = get_database().get_description(ResourceType::MAP, map_id);
-  if (description_field->text() != description) {
-    description_field->setText(description);
-  }
+  DescriptionField::show(*description_field, get_database(), ResourceType::MAP, map_id);
 }
 
 void MapEditor::set_description_from_gui() {
-  const QString description = description_field->text();
-  QuestDatabase& database = get_database();
-  if (description == database.get_description(ResourceType::MAP, map_id)) {
-    return;
-  }
-  if (description.isEmpty()) {
-    GuiTools::error_dialog(tr("Invalid description"));
-    update_description_to_gui();
-    return;
-  }
-  try {
-    if (database.set_description(ResourceType::MAP, map_id, description)) {
-      database.save();
-    }
-  } catch (const EditorException& ex) {
-    ex.print_message();
-  }
-  update_description_to_gui();
+  DescriptionField::apply(*description_field, get_database(), ResourceType::MAP, map_id, *this);
 }
 
 void MapEditor::update_size_field() {
