@@ -735,11 +735,17 @@ void ShaderEditor::new_source_file(WhichGlslEditor which) {
   if (model == nullptr || tab == nullptr || !tab->editor->confirm_before_closing()) {
     return;
   }
-  bool ok = false;
-  QString file_name = QInputDialog::getText(this, tr("New GLSL file"), tr("File name:"), QLineEdit::Normal,
-                                            shader_id + (which == VERTEX ? ".vert.glsl" : ".frag.glsl"), &ok);
-  if (!ok) {
+  QInputDialog dialog(this);
+  dialog.setWindowTitle(tr("New GLSL file"));
+  dialog.setLabelText(tr("File name:"));
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextValue(shader_id + (which == VERTEX ? ".vert.glsl" : ".frag.glsl"));
+  if (GuiTools::exec_dialog(dialog) != QDialog::Accepted) {
     return;
+  }
+  QString file_name = dialog.textValue();
+  if (file_name.isEmpty()) {
+    return;  // Nothing typed: as good as cancelled, rather than a file named ".glsl".
   }
   if (!file_name.contains('.')) {
     file_name += ".glsl";

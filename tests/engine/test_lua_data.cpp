@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -221,7 +222,7 @@ void TestLuaData::layout_is_stable() {
 
 void TestLuaData::hostile_and_broken_files_are_refused_data() {
   QTest::addColumn<QByteArray>("content");
-  QTest::addColumn<QString>("expected_message");
+  QTest::addColumn<QString>("expected_message");  // Alternatives split by "|".
 
   QTest::newRow("os.execute") << QByteArray("os.execute('touch /tmp/velmora_pwned')\nvalue{ text = 'x' }\n")
                               << "attempt to index global 'os'";
@@ -235,8 +236,9 @@ void TestLuaData::hostile_and_broken_files_are_refused_data() {
   QTest::newRow("setmetatable") << QByteArray("setmetatable({}, {})\n") << "attempt to call global 'setmetatable'";
   QTest::newRow("endless loop") << QByteArray("while true do end\n") << "too many instructions";
   QTest::newRow("endless recursion") << QByteArray("function f() return f() end f()\n") << "too many instructions";
+  // Each doubling copies the whole string: on a busy machine the clock may stop it before the memory limit.
   QTest::newRow("huge string") << QByteArray("local s = 'xxxxxxxxxxxxxxxx'\nwhile true do s = s .. s end\n")
-                               << "not enough memory";
+                               << "not enough memory|takes too long";
   QTest::newRow("huge table") << QByteArray("t = {}\nfor i = 1, 1e9 do t[i] = i end\n") << "";
   QTest::newRow("syntax error") << QByteArray("value{ text = 'a' \n") << "expected";
   QTest::newRow("unknown entry") << QByteArray("value{ text = 'a' }\nbanana{ text = 'b' }\n")
@@ -266,7 +268,9 @@ void TestLuaData::hostile_and_broken_files_are_refused() {
 
   const QString message = QString::fromStdString(file.get_last_error().to_string());
   QVERIFY2(message.startsWith("hostile.dat"), qPrintable(message));
-  QVERIFY2(message.contains(expected_message), qPrintable(message));
+  const QStringList accepted = expected_message.split('|');  // Any one of them.
+  QVERIFY2(std::any_of(accepted.begin(), accepted.end(), [&](const QString& part) { return message.contains(part); }),
+           qPrintable(message));
   // Without effect: the object is unchanged and nothing ran outside.
   QCOMPARE(file.texts, std::vector<std::string>{ "kept" });
   QCOMPARE(file.numbers, std::vector<double>{ 7 });

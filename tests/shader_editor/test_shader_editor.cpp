@@ -14,7 +14,9 @@
 #include "workspace/resource_selector.h"
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QUndoStack>
 
 using namespace VelmoraEditor;
+using TestSupport::DialogRecorder;
 using TestSupport::MessageBoxRecorder;
 using TestSupport::PickerRecorder;
 
@@ -54,6 +57,8 @@ private slots:
   void file_name_commands_undo_and_redo();
   void files_are_taken_from_the_shaders_folder_only_data();
   void files_are_taken_from_the_shaders_folder_only();
+  void new_glsl_file_data();
+  void new_glsl_file();
   void saving_a_glsl_file_recompiles_the_preview();
   void save_writes_data_and_texts();
   void broken_preview_sources_are_shown_not_thrown_data();
@@ -257,6 +262,69 @@ void TestShaderEditor::files_are_taken_from_the_shaders_folder_only() {
     editor->get_undo_stack().undo();
     QCOMPARE(editor->get_shader().get_vertex_file(), QString("water.vert.glsl"));
   }
+}
+
+void TestShaderEditor::new_glsl_file_data() {
+  QTest::addColumn<bool>("accepted");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("file_name");  // Empty: no file made, the shader unchanged.
+  QTest::addColumn<QString>("error");  // The error box, if any.
+
+  QTest::newRow("proposed name") << true << "plain.vert.glsl" << "plain.vert.glsl" << "";
+  QTest::newRow("name without extension") << true << "ripple" << "ripple.glsl" << "";
+  QTest::newRow("in a subfolder") << true << "sub/ripple.glsl" << "" << "Cannot write file '%1/shaders/sub/ripple.glsl'";
+  QTest::newRow("cancelled") << false << "ripple.glsl" << "" << "";
+  QTest::newRow("nothing typed") << true << "" << "" << "";
+  QTest::newRow("existing file") << true << "water.frag.glsl" << ""
+                                 << "File '%1/shaders/water.frag.glsl' already exists";
+  QTest::newRow("out of the folder") << true << "../escape.glsl" << "" << "Invalid file name: '../escape.glsl'";
+  QTest::newRow("padded name") << true << " ripple.glsl" << "" << "Invalid file name: ' ripple.glsl'";
+}
+
+void TestShaderEditor::new_glsl_file() {
+  QFETCH(bool, accepted);
+  QFETCH(QString, typed);
+  QFETCH(QString, file_name);
+  QFETCH(QString, error);
+
+  open("plain");
+  child<QCheckBox>("vertex_file_check_box")->click();  // Shows the vertex file's tool bar.
+  const QByteArray water_before = TestSupport::read_file(data_path("shaders/water.frag.glsl"));
+  const QStringList files_before = QDir(data_path("shaders")).entryList(QDir::Files);
+  MessageBoxRecorder boxes;
+  DialogRecorder dialogs;
+  QString proposed;
+  dialogs.push_answer([&](QDialog& dialog) {
+    auto& input = static_cast<QInputDialog&>(dialog);
+    proposed = input.textValue();
+    input.setTextValue(typed);
+    return accepted ? QDialog::Accepted : QDialog::Rejected;
+  });
+  editor->new_source_file(ShaderEditor::VERTEX);
+
+  QCOMPARE(dialogs.get_classes(), QStringList{ "QInputDialog" });
+  QCOMPARE(proposed, QString("plain.vert.glsl"));
+  QCOMPARE(boxes.get_texts(), error.isEmpty() ? QStringList() : QStringList{ error.arg(root + "/data") });
+  QCOMPARE(TestSupport::read_file(data_path("shaders/water.frag.glsl")), water_before);
+  ShaderModel& model = editor->get_shader();
+  if (file_name.isEmpty()) {
+    QCOMPARE(model.get_vertex_file(), QString());
+    QCOMPARE(editor->get_undo_stack().count(), 0);
+    QCOMPARE(QDir(data_path("shaders")).entryList(QDir::Files), files_before);
+    QVERIFY(!QFile::exists(data_path("escape.glsl")));
+    return;
+  }
+
+  // The new file holds the default vertex source and the shader names it, in one step that undoes.
+  QCOMPARE(TestSupport::read_file(data_path("shaders/" + file_name)),
+           ShaderModel::get_default_vertex_source().toUtf8());
+  QCOMPARE(model.get_vertex_file(), file_name);
+  QCOMPARE(editor->get_glsl_editor(ShaderEditor::VERTEX)->get_file_path(), data_path("shaders/" + file_name));
+  QCOMPARE(editor->get_undo_stack().count(), 1);
+  editor->get_undo_stack().undo();
+  QCOMPARE(model.get_vertex_file(), QString());
+  editor->get_undo_stack().redo();
+  QCOMPARE(model.get_vertex_file(), file_name);
 }
 
 void TestShaderEditor::saving_a_glsl_file_recompiles_the_preview() {
