@@ -12,6 +12,7 @@
 #include "map/map_enum_traits.h"
 #include "map/map_model.h"
 #include "models/tile_pattern_enum_traits.h"
+#include "support/child_widget.h"
 #include "tileset_editor/pattern_chooser.h"
 #include "workspace/resource_selector.h"
 
@@ -33,11 +34,7 @@ namespace {
 
 template <typename W>
 W& widget(EditEntityDialog& dialog, const QString& name) {
-  W* found = dialog.findChild<W*>(name);
-  if (found == nullptr) {
-    qFatal("No widget %s", qPrintable(name));
-  }
-  return *found;
+  return *TestSupport::child<W>(dialog, name);
 }
 
 QCheckBox& check_box(EditEntityDialog& dialog, const QString& name) {

@@ -4,6 +4,7 @@
 #include "core/quest.h"
 #include "core/quest_fixture.h"
 #include "shell/modal_dialog_answerer.h"
+#include "support/child_widget.h"
 #include "support/test_support.h"
 #include "text_resources/dialogs_editor.h"
 #include "text_resources/dialogs_model.h"
@@ -98,15 +99,7 @@ public:
   std::unique_ptr<Quest> quest;
 };
 
-/** A widget of the editor by its object name; the test program stops when there is none. */
-template <typename T>
-T* child(QWidget& editor, const QString& name) {
-  T* widget = editor.findChild<T*>(name);
-  if (widget == nullptr) {
-    qFatal("No widget '%s'", qPrintable(name));
-  }
-  return widget;
-}
+using TestSupport::child;
 
 /** Chooses the compared language in the editor's selector, as a user would. */
 inline void compare_with(QWidget& editor, const QString& language_id) {

@@ -4,6 +4,7 @@
 #include "core/quest.h"
 #include "core/quest_fixture.h"
 #include "editor_kit/editor_style.h"
+#include "support/child_widget.h"
 #include "support/test_support.h"
 #include "workspace/new_quest_dialog.h"
 
@@ -19,17 +20,9 @@
 #include <memory>
 
 using namespace VelmoraEditor;
+using TestSupport::child;
 
 namespace {
-
-template <typename T>
-T* child(NewQuestDialog& dialog, const char* name) {
-  T* widget = dialog.findChild<T*>(name);
-  if (widget == nullptr) {
-    qFatal("No widget '%s'", name);
-  }
-  return widget;
-}
 
 int page(NewQuestDialog& dialog) {
   return child<QStackedWidget>(dialog, "stacked_widget")->currentIndex();

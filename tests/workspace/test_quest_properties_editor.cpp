@@ -4,6 +4,7 @@
 #include "core/quest.h"
 #include "core/quest_fixture.h"
 #include "editor_kit/plain_text_edit.h"
+#include "support/child_widget.h"
 #include "support/test_support.h"
 #include "workspace/quest_properties_editor.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace VelmoraEditor;
+using TestSupport::child;
 
 namespace {
 
@@ -44,15 +46,6 @@ const QByteArray full_properties =
     "  dynamic_timestep = true,\n"
     "  subpixel_camera = false,\n"
     "}\n";
-
-template <typename T>
-T* child(QWidget& editor, const QString& name) {
-  T* widget = editor.findChild<T*>(name);
-  if (widget == nullptr) {
-    qFatal("No widget '%s'", qPrintable(name));
-  }
-  return widget;
-}
 
 /** Types a text into a line edit and presses Return, as a user would. */
 void type_in(QWidget& editor, const QString& name, const QString& text) {
