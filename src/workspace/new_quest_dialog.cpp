@@ -2,6 +2,7 @@
 #include "core/file_tools.h"
 #include "editor_kit/editor_style.h"
 #include "editor_kit/gui_tools.h"
+#include "editor_kit/widget_tools.h"
 #include "ui_new_quest_dialog.h"
 
 #include <QApplication>
@@ -41,10 +42,6 @@ public:
   }
 };
 
-void set_auto_icon_color(QWidget* widget) {
-  StyleKit::QlementineStyle::setAutoIconColor(widget, StyleKit::AutoIconColor::ForegroundColor);
-}
-
 }  // namespace
 
 NewQuestDialog::NewQuestDialog(const QString& initial_directory, QWidget* parent) :
@@ -62,7 +59,7 @@ NewQuestDialog::NewQuestDialog(const QString& initial_directory, QWidget* parent
   for (QWidget* widget : std::initializer_list<QWidget*>{
            ui->cancel_button, ui->back_button, ui->next_button, ui->quest_title_field, ui->quest_path_field,
            ui->community_resources_radio, ui->empty_quest_radio, ui->browse_button}) {
-    set_auto_icon_color(widget);
+    WidgetTools::set_auto_icon_color(widget);
   }
 
   ui->bottom_widget->installEventFilter(new BottomWidgetPainter(ui->bottom_widget));
