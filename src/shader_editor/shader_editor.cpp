@@ -38,6 +38,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace VelmoraEditor {
@@ -103,7 +104,9 @@ ShaderEditor::ShaderEditor(Quest& quest, const QString& path, QWidget* parent) :
   preview_sprite_field->set_resource_type(ResourceType::SPRITE);
   preview_sprite_field->set_quest(quest);
 
-  main_splitter->setSizes({ 300, std::max(width() - 300, 300) });
+  // Wide enough for the side's own content (its minimum width is lower, to let the user narrow it).
+  const int side_width = std::max(300, main_splitter->widget(0)->minimumSizeHint().width());
+  main_splitter->setSizes({ side_width, std::max(width() - side_width, 300) });
   main_splitter->setStretchFactor(0, 0);
   main_splitter->setStretchFactor(1, 1);
   right_splitter->setSizes({ 400, std::max(height() - 400, 200) });

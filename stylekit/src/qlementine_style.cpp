@@ -158,6 +158,11 @@ void QlementineStyle::setAutoIconColor(QWidget* widget, AutoIconColor color) {
 }
 
 AutoIconColor QlementineStyle::autoIconColor(const QWidget* widget) const {
+  // The chevron of a tool bar too narrow for its buttons is a glyph of the style, not a picture of
+  // the application: it takes the theme's colour even where the tool bar keeps its pictures' own.
+  if (widget != nullptr && widget->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+    return AutoIconColor::ForegroundColor;
+  }
   // A context menu follows the widget that made it, a tool bar's button its tool bar.
   const auto follows_parent = [](const QWidget* current) {
     return qobject_cast<const QMenu*>(current) != nullptr ||

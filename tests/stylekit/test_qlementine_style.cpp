@@ -199,6 +199,39 @@ private slots:
     QCOMPARE(centre_pixel(*button), QColor("#102030"));
   }
 
+  void tool_bar_chevron_takes_the_theme_colour() {
+    // A tool bar of coloured pictures, too narrow for them: its chevron must not stay
+    // the platform's dark glyph, which vanishes on a dark theme.
+    QlementineStyle style;
+    Theme theme;
+    theme.foregroundColor = QColor("#00ff00");
+    style.setTheme(theme);
+    QToolBar tool_bar;
+    tool_bar.setStyle(&style);
+    tool_bar.setIconSize(QSize(16, 16));
+    QlementineStyle::setAutoIconColor(&tool_bar, AutoIconColor::None);
+    for (int i = 0; i < 10; ++i) {
+      tool_bar.addAction(red_square_icon(), QString::number(i));
+    }
+    tool_bar.resize(80, 32);
+    tool_bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tool_bar));
+    auto* chevron = tool_bar.findChild<QToolButton*>("qt_toolbar_ext_button");
+    QVERIFY(chevron != nullptr && chevron->isVisible());
+    chevron->setStyle(&style);
+    QCOMPARE(style.autoIconColor(chevron), AutoIconColor::ForegroundColor);
+    QCOMPARE(style.autoIconColor(tool_bar.widgetForAction(tool_bar.actions().first())), AutoIconColor::None);
+    const QImage image = chevron->grab().toImage();
+    bool tinted = false;
+    for (int y = 0; y < image.height() && !tinted; ++y) {
+      for (int x = 0; x < image.width() && !tinted; ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        tinted = pixel.green() > 200 && pixel.red() < 60 && pixel.blue() < 60;
+      }
+    }
+    QVERIFY(tinted);
+  }
+
   void context_menus_follow_their_widget() {
     QlementineStyle style;
     style.setAutoIconColor(AutoIconColor::None);

@@ -1,0 +1,234 @@
+// The editor as a new user first sees it: the sample quest with one tab of
+// each kind of editor, and the dialogs they open, in light and dark mode.
+// The pictures land in the screenshot folder to be looked at by eye; the
+// checks hold what a look at them must never find again.
+#include "support/test_support.h"
+
+#include "core/editor_settings.h"
+#include "editor_kit/editor.h"
+#include "editor_kit/editor_style.h"
+#include "scripts/find_text_dialog.h"
+#include "shell/editor_tabs.h"
+#include "shell/main_window.h"
+#include "shell/settings_dialog.h"
+#include "workspace/new_quest_dialog.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+using namespace VelmoraEditor;
+using TestSupport::copy_sample_quest;
+using TestSupport::screenshot_path;
+
+namespace {
+
+QString mode_name(Mode mode) {
+  return mode == Mode::LIGHT ? "light" : "dark";
+}
+
+/** How far the strongest pixel of a picture stands from its corner, in lightness. */
+int contrast_to_corner(const QImage& image) {
+  const int background = QColor(image.pixel(0, 0)).lightness();
+  int contrast = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      contrast = qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - background));
+    }
+  }
+  return contrast;
+}
+
+/** The sample quest's files, one of each kind of editor, with the name of their picture. */
+const QList<QPair<QString, QString>>& tour_files() {
+  static const QList<QPair<QString, QString>> files = {
+    { "main.lua", "text" },
+    { "maps/first_map.dat", "map" },
+    { "tilesets/overworld.dat", "tileset" },
+    { "sprites/hero.dat", "sprite" },
+    { "languages/en/text/dialogs.dat", "dialogs" },
+    { "languages/en/text/strings.dat", "strings" },
+    { "quest.dat", "quest_properties" },
+    { "shaders/scanlines.dat", "shader" },
+    { "sprites/hero.png", "image" },
+  };
+  return files;
+}
+
+QString describe(const QWidget* widget, const QString& text) {
+  return QString("%1 '%2' (%3 wide)").arg(widget->objectName(), text).arg(widget->width());
+}
+
+/**
+ * The visible widgets under a window whose own text does not fit in them:
+ * a combo box too narrow for its current item, a label, check box, radio
+ * button or push button narrower than its text needs.
+ */
+QStringList clipped_texts(const QWidget& root) {
+  QStringList clipped;
+  for (const QComboBox* combo : root.findChildren<QComboBox*>()) {
+    if (!combo->isVisibleTo(&root) || combo->isEditable() || combo->currentText().isEmpty()) {
+      continue;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+    if (!combo->itemIcon(combo->currentIndex()).isNull()) {
+      needed += combo->iconSize().width() + 4;
+    }
+    if (field.width() < needed) {
+      clipped << describe(combo, combo->currentText()) + QString(", needs %1 for its text").arg(needed);
+    }
+  }
+  for (const QLabel* label : root.findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(&root) || label->wordWrap() || label->text().isEmpty() ||
+        label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) {
+      continue;
+    }
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
+    if (label->contentsRect().width() < needed) {
+      clipped << describe(label, label->text());
+    }
+  }
+  for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+    const bool text_button = qobject_cast<const QCheckBox*>(button) != nullptr ||
+                             qobject_cast<const QRadioButton*>(button) != nullptr ||
+                             qobject_cast<const QPushButton*>(button) != nullptr;
+    if (!text_button || !button->isVisibleTo(&root) || button->text().isEmpty()) {
+      continue;
+    }
+    if (button->width() < button->minimumSizeHint().width()) {
+      clipped << describe(button, button->text()) + QString(", needs %1").arg(button->minimumSizeHint().width());
+    }
+  }
+  return clipped;
+}
+
+/** The visible, enabled icon buttons under a window whose icon hardly stands out from the button. */
+QStringList faint_icons(const QWidget& root) {
+  QStringList faint;
+  for (QToolButton* button : root.findChildren<QToolButton*>()) {
+    if (!button->isVisibleTo(&root) || !button->isEnabled() || button->icon().isNull()) {
+      continue;
+    }
+    const int contrast = contrast_to_corner(button->grab().toImage());
+    if (contrast < 60) {
+      faint << QString("%1 (%2)").arg(button->objectName().isEmpty() ? button->toolTip() : button->objectName())
+                   .arg(contrast);
+    }
+  }
+  return faint;
+}
+
+void settle(int milliseconds = 150) {
+  QCoreApplication::processEvents();
+  QTest::qWait(milliseconds);
+}
+
+}  // namespace
+
+class TestEditorTourScreenshot : public QObject {
+  Q_OBJECT
+
+private slots:
+  void every_tab_and_dialog_data();
+  void every_tab_and_dialog();
+};
+
+void TestEditorTourScreenshot::every_tab_and_dialog_data() {
+  QTest::addColumn<Mode>("mode");
+  QTest::newRow("light") << Mode::LIGHT;
+  QTest::newRow("dark") << Mode::DARK;
+}
+
+void TestEditorTourScreenshot::every_tab_and_dialog() {
+  QFETCH(Mode, mode);
+  EditorSettings().set_value(EditorSettings::theme, mode_name(mode));
+  auto* style = new EditorStyle();
+  QApplication::setStyle(style);
+  style->set_mode(mode);
+
+  QTemporaryDir dir;
+  const QString root = copy_sample_quest(dir);
+  MainWindow window;
+  window.resize(1400, 860);
+  QVERIFY(window.open_quest(root));
+  Quest& quest = window.get_quest();
+  for (const auto& file : tour_files()) {
+    window.open_file(quest, quest.get_data_path() + "/" + file.first);
+  }
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  settle(500);
+
+  EditorTabs& tabs = window.get_editor_tabs();
+  QCOMPARE(tabs.count(), tour_files().size());
+  for (int i = 0; i < tabs.count(); ++i) {
+    tabs.setCurrentIndex(i);
+    settle();
+    const QString name = tour_files().at(i).second;
+    QVERIFY(window.grab().toImage().save(screenshot_path(QString("tour_%1_%2.png").arg(name, mode_name(mode)))));
+    QVERIFY(window.findChild<QToolBar*>("tool_bar")->grab().toImage().save(
+        screenshot_path(QString("tour_%1_tool_bar_%2.png").arg(name, mode_name(mode)))));
+    // Each tab has its title and picture, and draws its texts and icons whole and visible.
+    QVERIFY2(!tabs.tabText(i).isEmpty() && !tabs.tabIcon(i).isNull(), qPrintable(name));
+    const QStringList clipped = clipped_texts(*tabs.currentWidget());
+    QVERIFY2(clipped.isEmpty(), qPrintable(name + ": " + clipped.join("; ")));
+    const QStringList faint = faint_icons(window);
+    QVERIFY2(faint.isEmpty(), qPrintable(name + ": " + faint.join("; ")));
+    for (QAction* action : window.findChild<QToolBar*>("tool_bar")->actions()) {
+      if (!action->isSeparator() && action->isVisible() && qobject_cast<QWidgetAction*>(action) == nullptr) {
+        QVERIFY2(!action->icon().isNull() && !action->toolTip().isEmpty(), qPrintable(action->objectName()));
+      }
+    }
+  }
+
+  // Dialogs.
+  const auto shoot_dialog = [&](QDialog& dialog, const QString& name) {
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog)) {
+      return false;
+    }
+    settle();
+    const QStringList clipped = clipped_texts(dialog) + faint_icons(dialog);
+    if (dialog.windowTitle().isEmpty() || !clipped.isEmpty()) {
+      qWarning("%s: title '%s', %s", qPrintable(name), qPrintable(dialog.windowTitle()), qPrintable(clipped.join("; ")));
+      return false;
+    }
+    const bool saved = dialog.grab().toImage().save(screenshot_path(QString("tour_%1_%2.png").arg(name, mode_name(mode))));
+    dialog.hide();
+    return saved;
+  };
+
+  SettingsDialog& settings = window.get_settings_dialog();
+  QTabWidget* settings_tabs = settings.findChild<QTabWidget*>("tab_widget");
+  for (int i = 0; i < settings_tabs->count(); ++i) {
+    settings_tabs->setCurrentIndex(i);
+    QVERIFY(shoot_dialog(settings, QString("settings_%1").arg(i)));
+  }
+  settings.reject();
+
+  NewQuestDialog new_quest(dir.path(), &window);
+  QVERIFY(shoot_dialog(new_quest, "new_quest"));
+  FindTextDialog find(&window);
+  QVERIFY(shoot_dialog(find, "find_text"));
+}
+
+VELMORA_TEST_MAIN(TestEditorTourScreenshot)
+#include "test_editor_tour_screenshot.moc"
