@@ -2,6 +2,7 @@
 // each kind of editor, and the dialogs they open, in light and dark mode.
 // The pictures land in the screenshot folder to be looked at by eye; the
 // checks hold what a look at them must never find again.
+#include "support/screenshot_window.h"
 #include "support/test_support.h"
 
 #include "core/editor_settings.h"
@@ -30,6 +31,7 @@
 #include <QWidgetAction>
 
 using namespace VelmoraEditor;
+using TestSupport::contrast_to_corner;
 using TestSupport::copy_sample_quest;
 using TestSupport::screenshot_path;
 
@@ -37,18 +39,6 @@ namespace {
 
 QString mode_name(Mode mode) {
   return mode == Mode::LIGHT ? "light" : "dark";
-}
-
-/** How far the strongest pixel of a picture stands from its corner, in lightness. */
-int contrast_to_corner(const QImage& image) {
-  const int background = QColor(image.pixel(0, 0)).lightness();
-  int contrast = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      contrast = qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - background));
-    }
-  }
-  return contrast;
 }
 
 /** The sample quest's files, one of each kind of editor, with the name of their picture. */

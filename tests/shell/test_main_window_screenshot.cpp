@@ -1,3 +1,4 @@
+#include "support/screenshot_window.h"
 #include "support/test_support.h"
 
 #include "core/editor_settings.h"
@@ -15,6 +16,7 @@
 #include <QToolBar>
 
 using namespace VelmoraEditor;
+using TestSupport::contrast_to_corner;
 using TestSupport::copy_sample_quest;
 using TestSupport::screenshot_path;
 
@@ -31,18 +33,6 @@ int mean_lightness(const QImage& image) {
     }
   }
   return count == 0 ? 0 : int(total / count);
-}
-
-/** How far the strongest pixel of a tool bar button stands from its background, in lightness. */
-int icon_contrast(const QImage& button) {
-  const int background = QColor(button.pixel(0, 0)).lightness();
-  int contrast = 0;
-  for (int y = 0; y < button.height(); ++y) {
-    for (int x = 0; x < button.width(); ++x) {
-      contrast = qMax(contrast, qAbs(QColor(button.pixel(x, y)).lightness() - background));
-    }
-  }
-  return contrast;
 }
 
 }  // namespace
@@ -143,7 +133,7 @@ void TestMainWindowScreenshot::tool_bar_icons_in_both_modes() {
       qWarning("%s should be %s", action_name, enabled ? "enabled" : "disabled");
       return -1;
     }
-    return icon_contrast(tool_bar->widgetForAction(action)->grab().toImage());
+    return contrast_to_corner(tool_bar->widgetForAction(action)->grab().toImage());
   };
   const int weakest_enabled = qMin(contrast_of("action_save", true), contrast_of("action_run_quest", true));
   const int strongest_disabled =
@@ -156,9 +146,9 @@ void TestMainWindowScreenshot::tool_bar_icons_in_both_modes() {
   const QImage run = tool_bar->widgetForAction(run_quest)->grab().toImage();
   const int background = QColor(run.pixel(0, 0)).lightness();
   const int foreground = style->theme().foregroundColor.lightness();
-  QVERIFY2(qAbs(qAbs(foreground - background) - icon_contrast(run)) <= 10,
+  QVERIFY2(qAbs(qAbs(foreground - background) - contrast_to_corner(run)) <= 10,
            qPrintable(QString("foreground %1, background %2, contrast %3")
-                          .arg(foreground).arg(background).arg(icon_contrast(run))));
+                          .arg(foreground).arg(background).arg(contrast_to_corner(run))));
 }
 
 void TestMainWindowScreenshot::first_start_on_the_sample_quest() {

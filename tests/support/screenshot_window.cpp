@@ -3,10 +3,22 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QVBoxLayout>
 
 namespace VelmoraEditor {
 namespace TestSupport {
+
+int contrast_to_corner(const QImage& image) {
+  const int background = QColor(image.pixel(0, 0)).lightness();
+  int contrast = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      contrast = qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - background));
+    }
+  }
+  return contrast;
+}
 
 ScreenshotWindow::ScreenshotWindow(const QString& title, const QSize& size) :
   style(new EditorStyle()) {

@@ -12,6 +12,9 @@
 namespace VelmoraEditor {
 namespace TestSupport {
 
+/** How far the pixel of a picture that stands out most is from its top-left pixel, in lightness. */
+int contrast_to_corner(const QImage& image);
+
 class ScreenshotWindow {
 public:
   /** A window of this title and size; the application gets a new editor style. */
