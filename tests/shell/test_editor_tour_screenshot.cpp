@@ -12,7 +12,13 @@
 #include "shell/editor_tabs.h"
 #include "shell/main_window.h"
 #include "shell/settings_dialog.h"
+#include "sprite_editor/change_source_image_dialog.h"
+#include "tileset_editor/pattern_picker_dialog.h"
+#include "workspace/change_file_info_dialog.h"
+#include "workspace/import_dialog.h"
 #include "workspace/new_quest_dialog.h"
+#include "workspace/new_resource_element_dialog.h"
+#include "workspace/package_dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -218,6 +225,30 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
   QVERIFY(shoot_dialog(new_quest, "new_quest"));
   FindTextDialog find(&window);
   QVERIFY(shoot_dialog(find, "find_text"));
+  PackageDialog package(quest, &window);
+  QVERIFY(shoot_dialog(package, "package"));
+  ImportDialog import(quest, &window);
+  QVERIFY(shoot_dialog(import, "import"));
+  NewResourceElementDialog new_map(ResourceType::MAP, &window);
+  QVERIFY(shoot_dialog(new_map, "new_map"));
+  ChangeFileInfoDialog file_info(&window);
+  QVERIFY(shoot_dialog(file_info, "file_info"));
+  ChangeSourceImageDialog source_image(quest, "hero.png", &window);
+  QVERIFY(shoot_dialog(source_image, "source_image"));
+  PatternPickerDialog pattern_picker(*quest.get_tileset("overworld"), &window);
+  QVERIFY(shoot_dialog(pattern_picker, "pattern_picker"));
+
+  // The about box runs its own loop: shot from inside it.
+  bool about_shot = false;
+  QTimer::singleShot(0, &window, [&]() {
+    auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (about != nullptr) {
+      about_shot = shoot_dialog(*about, "about");
+      about->reject();
+    }
+  });
+  window.findChild<QAction*>("action_about")->trigger();
+  QVERIFY(about_shot);
 }
 
 VELMORA_TEST_MAIN(TestEditorTourScreenshot)
