@@ -812,12 +812,13 @@ void MainWindow::update_lock_layers_menu() {
   lock_layers_menu->clear();
 
   Editor* editor = get_current_editor();
-  if (editor == nullptr) {
-    return;
-  }
   int min_layer = 0;
   int max_layer = -1;
-  editor->get_layers_supported(min_layer, max_layer);
+  if (editor != nullptr) {
+    editor->get_layers_supported(min_layer, max_layer);
+  }
+  // Without layers the submenu would drop down empty.
+  lock_layers_menu->setEnabled(max_layer >= min_layer);
   for (int layer = min_layer; layer <= max_layer; ++layer) {
     QAction* action = new QAction(tr("Lock layer %1").arg(layer), this);
     action->setCheckable(true);

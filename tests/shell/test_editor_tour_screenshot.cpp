@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionComboBox>
@@ -194,6 +196,16 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
         QVERIFY2(!action->icon().isNull() && !action->toolTip().isEmpty(), qPrintable(action->objectName()));
       }
     }
+  }
+
+  // The menus, as they drop from the menu bar.
+  for (QMenu* menu : window.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+    menu->popup(window.mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    settle();
+    const QString name = menu->objectName().isEmpty() ? menu->title().remove('&') : menu->objectName();
+    QVERIFY(menu->grab().toImage().save(screenshot_path(QString("tour_%1_%2.png").arg(name, mode_name(mode)))));
+    menu->hide();
   }
 
   // Dialogs.

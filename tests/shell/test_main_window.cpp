@@ -250,6 +250,8 @@ private slots:
     QCOMPARE(window.findChild<PairSpinBox*>("grid_size")->isEnabled(), features.grid);
     QCOMPARE(action(window, "action_group")->isVisible(), features.grouping);
     QCOMPARE(action(window, "action_show_layer_2")->isVisible(), features.max_layer >= 2);
+    // Only an editor with layers opens the lock submenu: for another it would drop down empty.
+    QCOMPARE(menu(window, "Lock/unlock layers")->isEnabled(), features.max_layer >= features.min_layer);
     QCOMPARE(editor->get_common_actions().value("undo")->objectName(), QString("action_undo"));
     QCOMPARE(editor->get_common_actions().value("cut"), action(window, "action_cut"));
   }
