@@ -198,6 +198,19 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     }
   }
 
+  // The second page of the tabs inside the map and tileset editors.
+  for (const QString& name : { QString("map"), QString("tileset") }) {
+    tabs.setCurrentIndex(tour_files().indexOf(qMakePair(name == "map" ? QString("maps/first_map.dat")
+                                                                       : QString("tilesets/overworld.dat"), name)));
+    QTabWidget* inner = tabs.currentWidget()->findChild<QTabWidget*>();
+    QVERIFY(inner != nullptr);
+    inner->setCurrentIndex(1);
+    settle();
+    const QStringList clipped = clipped_texts(*tabs.currentWidget()) + faint_icons(*tabs.currentWidget());
+    QVERIFY2(clipped.isEmpty(), qPrintable(name + ": " + clipped.join("; ")));
+    QVERIFY(window.grab().toImage().save(screenshot_path(QString("tour_%1_page_2_%2.png").arg(name, mode_name(mode)))));
+  }
+
   // The menus, as they drop from the menu bar.
   for (QMenu* menu : window.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
     menu->popup(window.mapToGlobal(QPoint(0, 0)));
