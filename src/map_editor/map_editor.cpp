@@ -307,7 +307,7 @@ void MapEditor::build_form() {
   form->addRow(tr("Music"), music_field);
 
   tileset_field = make_tileset_selector("tileset_field");
-  tileset_edit_button = make_dots_button("tileset_edit_button", ":/images/icon_edit.svg");
+  tileset_edit_button = make_dots_button("tileset_edit_button", ":/images/icon_edit.svg", tr("Edit tileset"));
   auto* tileset_layout = new QHBoxLayout();
   tileset_layout->addWidget(tileset_field, 1);
   tileset_layout->addWidget(tileset_edit_button);

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -119,20 +120,30 @@ QStringList clipped_texts(const QWidget& root) {
   return clipped;
 }
 
-/** The visible, enabled icon buttons under a window whose icon hardly stands out from the button. */
-QStringList faint_icons(const QWidget& root) {
-  QStringList faint;
+/**
+ * The visible, enabled icon buttons under a window whose icon hardly stands out from the button,
+ * or that have no tooltip.
+ */
+QStringList icon_faults(const QWidget& root) {
+  QStringList faults;
   for (QToolButton* button : root.findChildren<QToolButton*>()) {
     if (!button->isVisibleTo(&root) || !button->isEnabled() || button->icon().isNull()) {
       continue;
     }
+    // A picture alone says what the button does only through its tooltip (a line edit's own
+    // clear button and the tool bar chevron excepted: they are the platform's).
+    const bool own_button = qobject_cast<const QLineEdit*>(button->parentWidget()) == nullptr &&
+                            button->objectName() != "qt_toolbar_ext_button";
+    if (own_button && button->toolTip().isEmpty()) {
+      faults << QString("%1 without tooltip").arg(button->objectName());
+    }
     const int contrast = contrast_to_corner(button->grab().toImage());
     if (contrast < 60) {
-      faint << QString("%1 (%2)").arg(button->objectName().isEmpty() ? button->toolTip() : button->objectName())
+      faults << QString("%1 (%2)").arg(button->objectName().isEmpty() ? button->toolTip() : button->objectName())
                    .arg(contrast);
     }
   }
-  return faint;
+  return faults;
 }
 
 void settle(int milliseconds = 150) {
@@ -189,8 +200,8 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     QVERIFY2(!tabs.tabText(i).isEmpty() && !tabs.tabIcon(i).isNull(), qPrintable(name));
     const QStringList clipped = clipped_texts(*tabs.currentWidget());
     QVERIFY2(clipped.isEmpty(), qPrintable(name + ": " + clipped.join("; ")));
-    const QStringList faint = faint_icons(window);
-    QVERIFY2(faint.isEmpty(), qPrintable(name + ": " + faint.join("; ")));
+    const QStringList faults = icon_faults(window);
+    QVERIFY2(faults.isEmpty(), qPrintable(name + ": " + faults.join("; ")));
     for (QAction* action : window.findChild<QToolBar*>("tool_bar")->actions()) {
       if (!action->isSeparator() && action->isVisible() && qobject_cast<QWidgetAction*>(action) == nullptr) {
         QVERIFY2(!action->icon().isNull() && !action->toolTip().isEmpty(), qPrintable(action->objectName()));
@@ -206,7 +217,7 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     QVERIFY(inner != nullptr);
     inner->setCurrentIndex(1);
     settle();
-    const QStringList clipped = clipped_texts(*tabs.currentWidget()) + faint_icons(*tabs.currentWidget());
+    const QStringList clipped = clipped_texts(*tabs.currentWidget()) + icon_faults(*tabs.currentWidget());
     QVERIFY2(clipped.isEmpty(), qPrintable(name + ": " + clipped.join("; ")));
     QVERIFY(window.grab().toImage().save(screenshot_path(QString("tour_%1_page_2_%2.png").arg(name, mode_name(mode)))));
   }
@@ -228,7 +239,7 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
       return false;
     }
     settle();
-    const QStringList clipped = clipped_texts(dialog) + faint_icons(dialog);
+    const QStringList clipped = clipped_texts(dialog) + icon_faults(dialog);
     if (dialog.windowTitle().isEmpty() || !clipped.isEmpty()) {
       qWarning("%s: title '%s', %s", qPrintable(name), qPrintable(dialog.windowTitle()), qPrintable(clipped.join("; ")));
       return false;
