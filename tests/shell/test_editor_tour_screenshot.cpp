@@ -43,13 +43,10 @@
 using namespace VelmoraEditor;
 using TestSupport::contrast_to_corner;
 using TestSupport::copy_sample_quest;
+using TestSupport::ScreenshotWindow;
 using TestSupport::screenshot_path;
 
 namespace {
-
-QString mode_name(Mode mode) {
-  return mode == Mode::LIGHT ? "light" : "dark";
-}
 
 /** The sample quest's files, one of each kind of editor, with the name of their picture. */
 const QList<QPair<QString, QString>>& tour_files() {
@@ -169,10 +166,14 @@ void TestEditorTourScreenshot::every_tab_and_dialog_data() {
 
 void TestEditorTourScreenshot::every_tab_and_dialog() {
   QFETCH(Mode, mode);
-  EditorSettings().set_value(EditorSettings::theme, mode_name(mode));
+  EditorSettings().set_value(EditorSettings::theme, ScreenshotWindow::mode_name(mode));
   auto* style = new EditorStyle();
   QApplication::setStyle(style);
   style->set_mode(mode);
+
+  const auto save = [mode](const QImage& image, const QString& name) {
+    return image.save(screenshot_path(QString("tour_%1_%2.png").arg(name, ScreenshotWindow::mode_name(mode))));
+  };
 
   QTemporaryDir dir;
   const QString root = copy_sample_quest(dir);
@@ -193,9 +194,8 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     tabs.setCurrentIndex(i);
     settle();
     const QString name = tour_files().at(i).second;
-    QVERIFY(window.grab().toImage().save(screenshot_path(QString("tour_%1_%2.png").arg(name, mode_name(mode)))));
-    QVERIFY(window.findChild<QToolBar*>("tool_bar")->grab().toImage().save(
-        screenshot_path(QString("tour_%1_tool_bar_%2.png").arg(name, mode_name(mode)))));
+    QVERIFY(save(window.grab().toImage(), name));
+    QVERIFY(save(window.findChild<QToolBar*>("tool_bar")->grab().toImage(), name + "_tool_bar"));
     // Each tab has its title and picture, and draws its texts and icons whole and visible.
     QVERIFY2(!tabs.tabText(i).isEmpty() && !tabs.tabIcon(i).isNull(), qPrintable(name));
     const QStringList clipped = clipped_texts(*tabs.currentWidget());
@@ -209,17 +209,17 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     }
   }
 
-  // The second page of the tabs inside the map and tileset editors.
-  for (const QString& name : { QString("map"), QString("tileset") }) {
-    tabs.setCurrentIndex(tour_files().indexOf(qMakePair(name == "map" ? QString("maps/first_map.dat")
-                                                                       : QString("tilesets/overworld.dat"), name)));
+  // The second page of the tabs inside the map and tileset editors (the second and third tabs).
+  for (const int tab : { 1, 2 }) {
+    const QString name = tour_files().at(tab).second;
+    tabs.setCurrentIndex(tab);
     QTabWidget* inner = tabs.currentWidget()->findChild<QTabWidget*>();
     QVERIFY(inner != nullptr);
     inner->setCurrentIndex(1);
     settle();
     const QStringList clipped = clipped_texts(*tabs.currentWidget()) + icon_faults(*tabs.currentWidget());
     QVERIFY2(clipped.isEmpty(), qPrintable(name + ": " + clipped.join("; ")));
-    QVERIFY(window.grab().toImage().save(screenshot_path(QString("tour_%1_page_2_%2.png").arg(name, mode_name(mode)))));
+    QVERIFY(save(window.grab().toImage(), name + "_page_2"));
   }
 
   // The menus, as they drop from the menu bar.
@@ -228,7 +228,7 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     settle();
     const QString name = menu->objectName().isEmpty() ? menu->title().remove('&') : menu->objectName();
-    QVERIFY(menu->grab().toImage().save(screenshot_path(QString("tour_%1_%2.png").arg(name, mode_name(mode)))));
+    QVERIFY(save(menu->grab().toImage(), name));
     menu->hide();
   }
 
@@ -241,10 +241,11 @@ void TestEditorTourScreenshot::every_tab_and_dialog() {
     settle();
     const QStringList clipped = clipped_texts(dialog) + icon_faults(dialog);
     if (dialog.windowTitle().isEmpty() || !clipped.isEmpty()) {
-      qWarning("%s: title '%s', %s", qPrintable(name), qPrintable(dialog.windowTitle()), qPrintable(clipped.join("; ")));
+      qWarning("%s: title '%s', %s", qPrintable(name), qPrintable(dialog.windowTitle()),
+               qPrintable(clipped.join("; ")));
       return false;
     }
-    const bool saved = dialog.grab().toImage().save(screenshot_path(QString("tour_%1_%2.png").arg(name, mode_name(mode))));
+    const bool saved = save(dialog.grab().toImage(), name);
     dialog.hide();
     return saved;
   };
