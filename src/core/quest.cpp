@@ -148,6 +148,9 @@ void Quest::check_version() const {
   if (quest_format.isEmpty()) {
     throw EditorException(tr("Missing Velmora version in quest.dat"));
   }
+  if (!QuestFormat::is_version(quest_format)) {
+    throw EditorException(tr("Invalid Velmora version '%1' in quest.dat").arg(quest_format));
+  }
 
   const int comparison = QuestFormat::compare_with_supported(quest_format);
   if (comparison > 0) {

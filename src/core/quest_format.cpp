@@ -4,6 +4,7 @@
 #include <velmora/lua_data.h>
 #include <velmora/lua_importer.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <string>
@@ -53,6 +54,11 @@ protected:
 };
 
 }  // namespace
+
+bool is_version(const QString& format) {
+  static const QRegularExpression pattern("^[0-9]{1,6}(\\.[0-9]{1,6}){0,2}$");
+  return pattern.match(format).hasMatch();
+}
 
 int compare_with_supported(const QString& format) {
   const std::pair<int, int> version = parse_version(format);

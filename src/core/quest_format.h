@@ -20,6 +20,15 @@ inline const QString supported = QStringLiteral("2.0");
  */
 int compare_with_supported(const QString& format);
 
+/**
+ * \brief Whether a text is a format at all: one to three decimal numbers of
+ * at most six digits, separated by dots ("2", "1.6", "1.6.2").
+ *
+ * A format that is not (bytes that are no text, a number too big to read)
+ * must not be taken for an older one: nothing could upgrade it.
+ */
+bool is_version(const QString& format);
+
 /** A format without its patch number: "1.6.2" gives "1.6"; "1.6" and "2" stay as they are. */
 QString without_patch(const QString& format);
 

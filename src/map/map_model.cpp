@@ -33,11 +33,17 @@ MapModel::MapModel(Quest& quest, const QString& map_id, QObject* parent) :
   map_id(map_id) {
 
   const QString path = quest.get_map_data_file_path(map_id);
-  DataFiles::load(map, path, tr("Cannot open map data file '%1'").arg(path));
+  const QString failure = tr("Cannot open map data file '%1'").arg(path);
+  DataFiles::load(map, path, failure);
 
   const QString tileset_id = get_tileset_id();
   if (!tileset_id.isEmpty()) {
-    set_tileset(quest.get_tileset(tileset_id));
+    try {
+      set_tileset(quest.get_tileset(tileset_id));
+    } catch (const EditorException& ex) {
+      // Say which map the user was opening, then why its tileset failed.
+      throw EditorException(failure + "\n" + ex.get_message());
+    }
   }
 
   // Only the layers that hold entities get a list now: a layer range read

@@ -2,6 +2,7 @@
 #include "core/audio.h"
 #include "core/editor_exception.h"
 #include "core/editor_settings.h"
+#include "core/file_tools.h"
 #include "core/grid_style.h"
 #include "core/point.h"
 #include "core/quest.h"
@@ -26,6 +27,7 @@
 #include <velmora/map_data.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFormLayout>
@@ -567,9 +569,20 @@ void MapEditor::export_to_image() {
   if (file_name.isEmpty()) {
     return;
   }
+  const QString failure = tr("Cannot save the image of the map to '%1'").arg(file_name);
+  // Encoded in memory, then written through a temporary file: a failed export
+  // leaves a picture already at that path whole.
   const QImage image = map_view->export_to_image();
-  if (image.isNull() || !image.save(file_name)) {
-    GuiTools::error_dialog(tr("Cannot save the image of the map to '%1'").arg(file_name));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    GuiTools::error_dialog(failure);
+    return;
+  }
+  try {
+    FileTools::write_file(file_name, bytes);
+  } catch (const EditorException& ex) {
+    GuiTools::error_dialog(failure + "\n" + ex.get_message());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "map_editor/map_scene.h"
 
 #include "core/drawing_tools.h"
+#include "core/editor_exception.h"
 #include "core/view_settings.h"
 #include "map/entities/entity_model.h"
 #include "map/map_model.h"
@@ -34,6 +35,34 @@ EntityItem* as_map_entity_item(QGraphicsItem* item) {
   return entity_item->get_index().is_valid() ? entity_item : nullptr;
 }
 
+/** Refuses a map that a scene could not show without looping or allocating for ever. */
+void check_can_show(const MapModel& map) {
+  const int min_layer = map.get_min_layer();
+  const int max_layer = map.get_max_layer();
+  if (min_layer < MapScene::min_layer_shown || max_layer > MapScene::max_layer_shown) {
+    throw EditorException(MapScene::tr("Cannot show map '%1': its layers (%2 to %3) go beyond %4 to %5")
+                              .arg(map.get_map_id())
+                              .arg(min_layer)
+                              .arg(max_layer)
+                              .arg(MapScene::min_layer_shown)
+                              .arg(MapScene::max_layer_shown));
+  }
+  for (int layer = min_layer; layer <= max_layer; ++layer) {
+    const int count = map.get_num_entities(layer);
+    for (int i = 0; i < count; ++i) {
+      const EntityModel& entity = map.get_entity(EntityIndex(layer, i));
+      if (!entity.is_dynamic() && TileChunks::count_squares(get_scene_box(entity)) > TileChunks::max_squares_per_tile) {
+        const QSize size = entity.get_size();
+        throw EditorException(MapScene::tr("Cannot show map '%1': a tile of layer %2 is too big (%3 x %4 pixels)")
+                                  .arg(map.get_map_id())
+                                  .arg(layer)
+                                  .arg(size.width())
+                                  .arg(size.height()));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 MapScene::MapScene(MapModel& map, QObject* parent) :
@@ -43,6 +72,7 @@ MapScene::MapScene(MapModel& map, QObject* parent) :
   // The layer items and the tile chunks make lookups cheap; an index of
   // every item would only cost memory and time on big maps.
   setItemIndexMethod(QGraphicsScene::NoIndex);
+  check_can_show(map);
   build();
 
   connect(&map, &MapModel::size_changed, this, &MapScene::size_changed);

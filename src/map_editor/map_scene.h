@@ -51,7 +51,17 @@ class MapScene : public QGraphicsScene {
   Q_OBJECT
 
 public:
+  /**
+   * \brief Makes the items of a map.
+   * \throws EditorException when the map holds what no scene can show: layers
+   * beyond the range the editor offers, or a tile that would take millions of
+   * chunks.
+   */
   MapScene(MapModel& map, QObject* parent);
+
+  /** The lowest and the highest layer that a map shown here may have. */
+  static constexpr int min_layer_shown = -9999;
+  static constexpr int max_layer_shown = 9999;
   ~MapScene() override;
 
   static QPoint get_margin_top_left();

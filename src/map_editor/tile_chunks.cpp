@@ -218,6 +218,18 @@ QRect TileChunks::squares_of(const QRect& box) const {
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+qint64 TileChunks::count_squares(const QRect& box) {
+  if (box.isEmpty()) {
+    return 1;
+  }
+  const QPoint origin = MapScene::get_margin_top_left();
+  const auto squares = [](qint64 first, qint64 last) {
+    return (last - first) / square_size + 2;  // Bound above: a square may be cut on both sides.
+  };
+  return squares(qint64(box.left()) - origin.x(), qint64(box.left()) + box.width() - origin.x()) *
+         squares(qint64(box.top()) - origin.y(), qint64(box.top()) + box.height() - origin.y());
+}
+
 TileChunkItem& TileChunks::chunk_at(const QPoint& square) {
   TileChunkItem*& chunk = chunks[square];
   if (chunk == nullptr) {
@@ -244,6 +256,16 @@ void TileChunks::for_each_chunk(const QRect& box, const std::function<void(TileC
     return;
   }
   const QRect squares = squares_of(box);
+  if (count_squares(box) > chunks.size()) {
+    // A box wider than what holds tiles (a selection over a huge map): go
+    // through the chunks that exist rather than through every square.
+    for (auto it = chunks.cbegin(); it != chunks.cend(); ++it) {
+      if (squares.contains(it.key())) {
+        function(*it.value());
+      }
+    }
+    return;
+  }
   for (int y = squares.top(); y <= squares.bottom(); ++y) {
     for (int x = squares.left(); x <= squares.right(); ++x) {
       if (TileChunkItem* chunk = chunks.value(QPoint(x, y))) {

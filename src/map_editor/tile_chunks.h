@@ -105,6 +105,12 @@ public:
   /** The side of a square, in map pixels. */
   static constexpr int square_size = 256;
 
+  /** The most squares one tile may meet: a bigger tile would need millions of chunks. */
+  static constexpr qint64 max_squares_per_tile = 1 << 18;
+
+  /** How many squares a box meets. */
+  static qint64 count_squares(const QRect& box);
+
   /** Tells whether the view settings show a static tile. */
   using VisibilityTest = std::function<bool(const EntityModel&)>;
 

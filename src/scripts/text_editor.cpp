@@ -114,7 +114,12 @@ void TextEditor::load() {
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     throw EditorException(tr("Cannot open file '%1'").arg(path));
   }
-  const QByteArray bytes = file.readAll();
+  // Never more than the limit is read, whatever size the file claims.
+  const QByteArray bytes = file.read(max_file_size + 1);
+  if (bytes.size() > max_file_size) {
+    throw EditorException(
+        tr("Cannot open file '%1': it is too big (at most %2 MiB)").arg(path).arg(max_file_size / (1024 * 1024)));
+  }
   QStringDecoder decoder(QStringConverter::Utf8);
   const QString text = decoder.decode(bytes);
   if (decoder.hasError()) {

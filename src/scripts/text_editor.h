@@ -36,6 +36,9 @@ public:
    */
   void load();
 
+  /** The largest file a tab opens: a text editor is no place for more, and reading it would take long. */
+  static constexpr qint64 max_file_size = 16 * 1024 * 1024;
+
   void save() override;
   void path_changed() override;
   bool can_cut() const override;

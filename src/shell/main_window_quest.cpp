@@ -54,7 +54,9 @@ bool MainWindow::open_quest(const QString& quest_path) {
     QString obsolete_format;
     if (!load_error.isEmpty()) {
       const QString format = QuestFormat::read_declared(quest.get_properties_path());
-      const int comparison = format.isEmpty() ? 0 : QuestFormat::compare_with_supported(format);
+      // A declared format that is no version cannot be upgraded: the load error stands.
+      const int comparison =
+          !QuestFormat::is_version(format) ? 0 : QuestFormat::compare_with_supported(format);
       if (comparison > 0) {
         throw ObsoleteEditorException(format);
       }

@@ -13,6 +13,12 @@ BorderSetSelector::BorderSetSelector(QWidget* parent) : QComboBox(parent) {
 BorderSetSelector::~BorderSetSelector() = default;
 
 void BorderSetSelector::set_tileset_id(Quest& quest, const QString& tileset_id) {
+  if (tileset_id.isEmpty()) {
+    // A map without tileset: no border set to offer, and no file to read.
+    tileset.reset();
+    build();
+    return;
+  }
   std::unique_ptr<TilesetModel> new_tileset;
   try {
     new_tileset = std::make_unique<TilesetModel>(quest, tileset_id);

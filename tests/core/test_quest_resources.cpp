@@ -303,7 +303,7 @@ void TestQuestResources::new_map_failures() {
   QVERIFY(QDir().mkpath(data() + "/maps"));
   QSignalSpy created(quest.get(), &Quest::file_created);
   QVERIFY(exception_message([&] { quest->create_map_data_file("m"); })
-              .startsWith("Cannot open tileset data file"));
+              .contains("Cannot open tileset data file"));
   QCOMPARE(relative(created, data()), QStringList({ "maps/m.dat" }));
   QCOMPARE(TestSupport::read_file(quest->get_map_data_file_path("m")), QByteArray());
 

@@ -17,8 +17,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -29,22 +27,6 @@ namespace {
 
 /** Loads the model of one data file, changes it (when asked) and saves it. */
 using SaveCall = std::function<void(Quest& quest, bool change)>;
-
-/** While it lives, no file of this process may grow beyond one byte: every write fails. */
-class WriteFailure {
-public:
-  WriteFailure() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 1;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~WriteFailure() { setrlimit(RLIMIT_FSIZE, &previous); }
-
-private:
-  rlimit previous{};
-};
 
 }  // namespace
 
@@ -184,7 +166,7 @@ void TestDataFileSaving::failed_save_keeps_the_old_file() {
 
   QString message;
   {
-    WriteFailure failure;
+    TestSupport::FileSizeLimit failure;
     message = exception_message([&]() { save(*quest, true); });
   }
   QVERIFY2(message.section('\n', 0, 0).contains(path), qPrintable(message));

@@ -119,8 +119,12 @@ void TestMapModel::unreadable_files_are_refused() {
 
   // A map whose tileset cannot be read is no map model either.
   TestSupport::write_file(root + "/data/maps/bad_tileset.dat", "properties{ tileset = \"nothing\" }\n");
-  QVERIFY(exception_message([&] { MapModel map(*quest, "bad_tileset"); })
-              .startsWith("Cannot open tileset data file"));
+  // The message names the map first, then why its tileset failed.
+  const QString tileset_error = exception_message([&] { MapModel map(*quest, "bad_tileset"); });
+  QVERIFY2(tileset_error.startsWith(
+               QString("Cannot open map data file '%1'\nCannot open tileset data file '%2'")
+                   .arg(quest->get_map_data_file_path("bad_tileset"), quest->get_tileset_data_file_path("nothing"))),
+           qPrintable(tileset_error));
 }
 
 void TestMapModel::map_takes_the_shared_tileset() {

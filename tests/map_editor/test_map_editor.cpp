@@ -326,8 +326,26 @@ void TestMapEditor::export_that_cannot_write_says_so() {
   const QString path = quest.get_root() + "/no such folder/level1.png";
   pickers.push_answer(path);
   level.export_to_image();
-  QCOMPARE(boxes.get_texts(), QStringList{ "Cannot save the image of the map to '" + path + "'" });
+  QCOMPARE(boxes.count(), 1);
+  QVERIFY2(boxes.get_texts().first().startsWith("Cannot save the image of the map to '" + path + "'"),
+           qPrintable(boxes.get_texts().first()));
   QCOMPARE(boxes.get_requests().first().icon, QMessageBox::Critical);
+
+  // A picture already there survives an export that fails half-way (a full disk).
+  const QString existing = quest.get_root() + "/level1.png";
+  TestSupport::write_file(existing, "an older picture");
+  pickers.push_answer(existing);
+  boxes.clear();
+  {
+    TestSupport::FileSizeLimit full_disk(4);
+    level.export_to_image();
+  }
+  QCOMPARE(boxes.count(), 1);
+  QVERIFY2(boxes.get_texts().first().contains("Cannot write file '" + existing + "'"),
+           qPrintable(boxes.get_texts().first()));
+  QCOMPARE(TestSupport::read_file(existing), QByteArray("an older picture"));
+  QCOMPARE(QDir(quest.get_root()).entryList({ "*level1*" }, QDir::Files | QDir::Hidden),
+           QStringList{ "level1.png" });
 }
 
 void TestMapEditor::settings_are_read_when_the_tab_opens() {

@@ -19,10 +19,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-#include <csignal>
 #include <memory>
 
-#include <sys/resource.h>
 
 using namespace VelmoraEditor;
 
@@ -522,9 +520,7 @@ void TestTextEditor::failed_save() {
   editor->get_text_widget().insertPlainText(QString(64 * 1024, 'x'));
   const QString path = fixture.path("data/scripts/a.lua");
 
-  rlimit file_size_limit{};
-  getrlimit(RLIMIT_FSIZE, &file_size_limit);
-  const rlimit previous_limit = file_size_limit;
+  std::unique_ptr<TestSupport::FileSizeLimit> file_size_limit;
   if (failure == "folder removed") {
     QVERIFY(QDir(fixture.path("data/scripts")).removeRecursively());
   } else if (failure == "folder in its place") {
@@ -532,9 +528,7 @@ void TestTextEditor::failed_save() {
     QVERIFY(QDir().mkpath(path));
   } else {
     // No file may grow beyond 1 KiB: writing the text fails half-way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    file_size_limit.rlim_cur = 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &file_size_limit), 0);
+    file_size_limit = std::make_unique<TestSupport::FileSizeLimit>(1024);
   }
 
   QString error;
@@ -543,7 +537,7 @@ void TestTextEditor::failed_save() {
   } catch (const EditorException& exception) {
     error = exception.get_message();
   }
-  setrlimit(RLIMIT_FSIZE, &previous_limit);
+  file_size_limit.reset();
   QCOMPARE(error, message);
   QVERIFY(editor->has_unsaved_changes());
   QVERIFY(editor->get_text_widget().document()->isModified());

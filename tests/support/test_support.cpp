@@ -13,8 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +211,24 @@ QByteArray capture_stderr(const std::function<void()>& call) {
   StderrCapture capture;
   call();
   return capture.bytes();
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  previous_limit = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    qFatal("Cannot limit the size of files");
+  }
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(previous_limit);
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 int run_unprivileged(const std::function<int()>& body) {

@@ -63,6 +63,23 @@ private:
   int saved_fd = -1;
 };
 
+/**
+ * \brief While it lives, no file of this process may grow beyond a size:
+ * a longer write fails half-way, as on a full disk (the signal such a write
+ * raises is ignored).
+ */
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(qint64 bytes = 1);
+  ~FileSizeLimit();
+
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+  unsigned long long previous_limit = 0;
+};
+
 /** What a call writes to the process's standard error. */
 QByteArray capture_stderr(const std::function<void()>& call);
 
