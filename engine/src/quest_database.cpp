@@ -14,29 +14,6 @@ QuestDatabase::QuestDatabase() {
   clear();
 }
 
-namespace {
-
-/** Whether a relative path stays in its folder: no leading slash, no backslash, no empty, "." or ".." part. */
-bool is_path_inside_folder(const std::string& path) {
-  if (path.find('\\') != std::string::npos) {
-    return false;
-  }
-  size_t start = 0;
-  while (true) {
-    const size_t slash = path.find('/', start);
-    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (part.empty() || part == "." || part == "..") {
-      return false;
-    }
-    if (slash == std::string::npos) {
-      return true;
-    }
-    start = slash + 1;
-  }
-}
-
-}  // namespace
-
 void QuestDatabase::clear() {
   resources.clear();
   for (const auto& kvp : EnumInfoTraits<ResourceType>::names()) {
@@ -135,10 +112,6 @@ bool QuestDatabase::import_from_lua(LuaImporter& importer) {
       std::string id = table.get_string("id");
       if (id.empty()) {
         table.error("Empty id in " + type_name);
-      }
-      if (!is_path_inside_folder(id)) {
-        // The id names a file under the type's folder: it must not lead out of it.
-        table.error("Invalid id '" + id + "' in " + type_name + " (it leads out of the " + type_name + " folder)");
       }
       std::string description = table.opt_string("description", std::string());
       // Files are written in id order: hinting at the end makes each insertion constant time.

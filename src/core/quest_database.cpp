@@ -6,8 +6,11 @@
 #include <velmora/enum_info.h>
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace VelmoraEditor {
 
@@ -19,6 +22,33 @@ std::string to_engine(const QString& text) {
 
 QString from_engine(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+/** Whether a relative path stays in its folder: no leading slash, no backslash, no empty, "." or ".." part. */
+bool stays_in_its_folder(const QString& path) {
+  if (path.contains('\\')) {
+    return false;
+  }
+  const QStringList parts = path.split('/');
+  return std::none_of(parts.begin(), parts.end(),
+                      [](const QString& part) { return part.isEmpty() || part == "." || part == ".."; });
+}
+
+/**
+ * An id names a file under its type's folder: one that leads out of it would
+ * let opening, renaming or deleting the element reach files outside the quest.
+ */
+void check_ids_stay_in_their_folders(const Velmora::QuestDatabase& resources, const QString& path) {
+  for (const auto& [type, name] : Velmora::EnumInfoTraits<ResourceType>::names()) {
+    for (const auto& element : resources.get_resource_elements(type)) {
+      const QString id = from_engine(element.first);
+      if (!stays_in_its_folder(id)) {
+        throw EditorException(QuestDatabase::tr("Cannot open file '%1'").arg(path) + "\n" +
+                              QuestDatabase::tr("Invalid id '%1' in %2: it leads out of the %2 folder")
+                                  .arg(id, from_engine(name)));
+      }
+    }
+  }
 }
 
 QString text_of(const std::map<ResourceType, QString>& table, ResourceType type) {
@@ -127,6 +157,7 @@ void QuestDatabase::load() {
     try {
       // The engine's reason (file:line: what) tells the user where to mend the file.
       DataFiles::load(resources, path, tr("Cannot open file '%1'").arg(path));
+      check_ids_stay_in_their_folders(resources, path);
     } catch (const EditorException& ex) {
       resources.clear();
       load_error = ex.get_message();

@@ -35,6 +35,8 @@ private slots:
   void quest_without_properties_loads_nothing();
   void save_without_quest();
   void corrupt_resource_list_is_refused_and_kept();
+  void ids_leading_out_of_their_folder_are_refused_data();
+  void ids_leading_out_of_their_folder_are_refused();
   void nothing_of_the_previous_quest_survives();
 
   void scan_removes_information_of_deleted_files();
@@ -253,6 +255,39 @@ void TestQuestDatabase::corrupt_resource_list_is_refused_and_kept() {
   // Closing the quest clears the error.
   quest.set_root_path(QString());
   QCOMPARE(database.get_load_error(), QString());
+}
+
+void TestQuestDatabase::ids_leading_out_of_their_folder_are_refused_data() {
+  QTest::addColumn<QByteArray>("type");
+  QTest::addColumn<QByteArray>("id");
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("in a subfolder") << QByteArray("map") << QByteArray("dungeons/level_1") << false;
+  QTest::newRow("dots inside a name") << QByteArray("sprite") << QByteArray("hero..old") << false;
+  QTest::newRow("up the tree") << QByteArray("map") << QByteArray("../../outside") << true;
+  QTest::newRow("up in the middle") << QByteArray("map") << QByteArray("a/../../b") << true;
+  QTest::newRow("absolute") << QByteArray("sprite") << QByteArray("/etc/passwd") << true;
+  QTest::newRow("backslash") << QByteArray("tileset") << QByteArray("a\\\\b") << true;
+  QTest::newRow("empty part") << QByteArray("tileset") << QByteArray("a//b") << true;
+  QTest::newRow("trailing slash") << QByteArray("music") << QByteArray("a/") << true;
+  QTest::newRow("the folder itself") << QByteArray("language") << QByteArray(".") << true;
+}
+
+void TestQuestDatabase::ids_leading_out_of_their_folder_are_refused() {
+  QFETCH(QByteArray, type);
+  QFETCH(QByteArray, id);
+  QFETCH(bool, refused);
+  const QString path = data + "/project_db.dat";
+  const QByteArray content = type + "{ id = \"" + id + "\", description = \"x\" }\n";
+  TestSupport::write_file(path, content);
+
+  const QString message = exception_message([&]() { Quest quest(root); });
+  if (!refused) {
+    QCOMPARE(message, QString());
+    return;
+  }
+  QVERIFY2(message.startsWith(QString("Cannot open file '%1'\nInvalid id '").arg(path)), qPrintable(message));
+  QVERIFY2(message.endsWith(QString("' in %1: it leads out of the %1 folder").arg(QString(type))), qPrintable(message));
+  QCOMPARE(TestSupport::read_file(path), content);
 }
 
 void TestQuestDatabase::nothing_of_the_previous_quest_survives() {

@@ -22,23 +22,30 @@ private slots:
 void TestQuestFormat::compare_with_supported_data() {
   QTest::addColumn<QString>("format");
   QTest::addColumn<int>("comparison");
-  QTest::newRow("same") << "2.0" << 0;
-  QTest::newRow("same with a patch") << "2.0.5" << 0;
-  QTest::newRow("major only") << "2" << 0;
-  QTest::newRow("older minor") << "1.6" << -1;
-  QTest::newRow("older major") << "0.9" << -1;
-  QTest::newRow("newer minor") << "2.1" << 1;
-  QTest::newRow("newer major") << "3.0" << 1;
-  QTest::newRow("minor compared as a number") << "2.10" << 1;
-  QTest::newRow("no number at all") << "abc" << -1;
-  QTest::newRow("sign") << "+3.0" << -1;
-  QTest::newRow("out of range") << "99999999999.0" << -1;
+  QTest::addColumn<bool>("version");  // Whether it is a format at all: what is not must not be upgraded.
+  QTest::newRow("same") << "2.0" << 0 << true;
+  QTest::newRow("same with a patch") << "2.0.5" << 0 << true;
+  QTest::newRow("major only") << "2" << 0 << true;
+  QTest::newRow("older minor") << "1.6" << -1 << true;
+  QTest::newRow("older major") << "0.9" << -1 << true;
+  QTest::newRow("newer minor") << "2.1" << 1 << true;
+  QTest::newRow("newer major") << "3.0" << 1 << true;
+  QTest::newRow("minor compared as a number") << "2.10" << 1 << true;
+  QTest::newRow("no number at all") << "abc" << -1 << false;
+  QTest::newRow("sign") << "+3.0" << -1 << false;
+  QTest::newRow("out of range") << "99999999999.0" << -1 << false;
+  QTest::newRow("bytes that are no text") << QString::fromUtf8("\xff\xfe" "2.0") << -1 << false;
+  QTest::newRow("four parts") << "2.0.0.1" << 0 << false;
+  QTest::newRow("empty part") << "2..0" << 0 << false;
+  QTest::newRow("empty") << "" << -1 << false;
 }
 
 void TestQuestFormat::compare_with_supported() {
   QFETCH(QString, format);
   QFETCH(int, comparison);
+  QFETCH(bool, version);
   QCOMPARE(QuestFormat::compare_with_supported(format), comparison);
+  QCOMPARE(QuestFormat::is_version(format), version);
 }
 
 void TestQuestFormat::without_patch_data() {

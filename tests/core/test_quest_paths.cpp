@@ -431,8 +431,10 @@ void TestQuestPaths::check_version_data() {
   QTest::newRow("2") << QByteArray("2") << "pass";
   QTest::newRow("1.6") << QByteArray("1.6") << "obsolete quest";
   QTest::newRow("0.9") << QByteArray("0.9") << "obsolete quest";
-  QTest::newRow("abc") << QByteArray("abc") << "obsolete quest";
-  QTest::newRow("out of range major") << QByteArray("99999999999.0") << "obsolete quest";
+  // No version at all: nothing could upgrade it, so it is no older format.
+  QTest::newRow("abc") << QByteArray("abc") << "Invalid Velmora version 'abc' in quest.dat";
+  QTest::newRow("out of range major") << QByteArray("99999999999.0")
+                                      << "Invalid Velmora version '99999999999.0' in quest.dat";
   QTest::newRow("2.1") << QByteArray("2.1") << "obsolete editor";
   QTest::newRow("3.0") << QByteArray("3.0") << "obsolete editor";
   QTest::newRow("missing") << QByteArray("") << "Missing Velmora version in quest.dat";
