@@ -11,6 +11,7 @@
 #include "editor_kit/editor.h"
 #include "shell/editor_tabs.h"
 #include "shell/main_window.h"
+#include "workspace/quest_tree_view.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -187,6 +188,8 @@ private slots:
   void open_quest_with_a_bad_file();
   void open_a_bad_file_in_a_tab_data();
   void open_a_bad_file_in_a_tab();
+  void play_or_open_a_bad_listed_file_data();
+  void play_or_open_a_bad_listed_file();
   void start_with_bad_settings_data();
   void start_with_bad_settings();
 
@@ -247,36 +250,24 @@ void TestBadFiles::open_quest_with_a_bad_file_data() {
   QTest::newRow("quest.dat missing") << "quest.dat" << Break::MISSING << none << "No quest was found";
   // A quest without resource list opens with none.
   QTest::newRow("project_db.dat missing") << "project_db.dat" << Break::MISSING << none << "";
-  QTest::newRow("quest.dat of another kind")
-      << "quest.dat" << Break::CONTENT << QByteArray("map{ id = \"first_map\", description = \"x\" }\n")
-      << "quest.dat";
-  QTest::newRow("project_db.dat of another kind")
-      << "project_db.dat" << Break::CONTENT << QByteArray("quest{ velmora_version = \"2.0\" }\n")
-      << "project_db.dat";
-  QTest::newRow("quest.dat version a number")
-      << "quest.dat" << Break::CONTENT << QByteArray("quest{ velmora_version = 2.0 }\n") << "quest.dat";
-  QTest::newRow("quest.dat title a table")
-      << "quest.dat" << Break::CONTENT << QByteArray("quest{ velmora_version = \"2.0\", title = {} }\n")
-      << "quest.dat";
-  QTest::newRow("quest.dat negative size")
-      << "quest.dat" << Break::CONTENT
-      << QByteArray("quest{ velmora_version = \"2.0\", normal_quest_size = \"-320x240\" }\n") << "quest.dat";
-  QTest::newRow("quest.dat huge size")
-      << "quest.dat" << Break::CONTENT
-      << QByteArray("quest{ velmora_version = \"2.0\", normal_quest_size = \"1000000000x1000000000\" }\n")
-      << "";
-  QTest::newRow("quest.dat far future version")
-      << "quest.dat" << Break::CONTENT << QByteArray("quest{ velmora_version = \"99999999999.0\" }\n") << "";
-  QTest::newRow("project_db.dat id a number")
-      << "project_db.dat" << Break::CONTENT << QByteArray("map{ id = 12, description = \"x\" }\n")
-      << "project_db.dat";
-  QTest::newRow("project_db.dat id escaping the quest")
-      << "project_db.dat" << Break::CONTENT << QByteArray("map{ id = \"../../outside\", description = \"x\" }\n")
-      << "project_db.dat";
-  QTest::newRow("project_db.dat duplicate")
-      << "project_db.dat" << Break::CONTENT
-      << QByteArray("map{ id = \"a\", description = \"x\" }\nmap{ id = \"a\", description = \"y\" }\n")
-      << "project_db.dat";
+  const auto row = [](const char* name, const QString& file, const QByteArray& content, const QString& message) {
+    QTest::newRow(name) << file << Break::CONTENT << content << message;
+  };
+  row("quest.dat of another kind", "quest.dat", "map{ id = \"first_map\", description = \"x\" }\n", "quest.dat");
+  row("project_db.dat of another kind", "project_db.dat", "quest{ velmora_version = \"2.0\" }\n", "project_db.dat");
+  row("quest.dat version a number", "quest.dat", "quest{ velmora_version = 2.0 }\n", "quest.dat");
+  row("quest.dat title a table", "quest.dat", "quest{ velmora_version = \"2.0\", title = {} }\n", "quest.dat");
+  row("quest.dat negative size", "quest.dat",
+      "quest{ velmora_version = \"2.0\", normal_quest_size = \"-320x240\" }\n", "quest.dat");
+  // Only the running quest uses that size.
+  row("quest.dat huge size", "quest.dat",
+      "quest{ velmora_version = \"2.0\", normal_quest_size = \"1000000000x1000000000\" }\n", "");
+  row("quest.dat far future version", "quest.dat", "quest{ velmora_version = \"99999999999.0\" }\n", "quest.dat");
+  row("project_db.dat id a number", "project_db.dat", "map{ id = 12, description = \"x\" }\n", "project_db.dat");
+  row("project_db.dat id escaping the quest", "project_db.dat",
+      "map{ id = \"../../outside\", description = \"x\" }\n", "project_db.dat");
+  row("project_db.dat duplicate", "project_db.dat",
+      "map{ id = \"a\", description = \"x\" }\nmap{ id = \"a\", description = \"y\" }\n", "project_db.dat");
 }
 
 void TestBadFiles::open_quest_with_a_bad_file() {
@@ -473,6 +464,63 @@ void TestBadFiles::open_a_bad_file_in_a_tab() {
 
   QCOMPARE(snapshot(broken_path), before);
   QCOMPARE(TestSupport::list_files(data), files_before);
+}
+
+void TestBadFiles::play_or_open_a_bad_listed_file_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<Break>("how");
+
+  for (const QString file : { "musics/theme.ogg", "sounds/click.ogg", "fonts/pixel.ttf" }) {
+    const QByteArray name = file.toUtf8();
+    QTest::addRow("%s empty", name.constData()) << file << Break::CONTENT;
+    QTest::addRow("%s garbage", name.constData()) << file << Break::GARBAGE;
+    QTest::addRow("%s huge", name.constData()) << file << Break::HUGE_FILE;
+    QTest::addRow("%s folder", name.constData()) << file << Break::FOLDER;
+  }
+}
+
+void TestBadFiles::play_or_open_a_bad_listed_file() {
+  QFETCH(QString, file);
+  QFETCH(Break, how);
+
+  QFile database(data + "/project_db.dat");
+  QVERIFY(database.open(QIODevice::Append));
+  database.write("music{ id = \"theme\", description = \"Theme\" }\n"
+                 "sound{ id = \"click\", description = \"Click\" }\n"
+                 "font{ id = \"pixel\", description = \"Pixel\" }\n");
+  database.close();
+  const QString path = data + "/" + file;
+  TestSupport::write_file(path, garbage());
+  break_file(path, how, QByteArray());
+  const QByteArray before = snapshot(path);
+
+  MessageBoxRecorder boxes;
+  {
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.open_quest(root));
+    QuestTreeView& tree = window.get_quest_tree_view();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&]() {
+          tree.set_selected_path(path);
+          return tree.get_selected_path() == path;
+        }(),
+        10000);
+    // Played twice (a music stops the second time), then opened: no tab has such a file.
+    tree.play_action_triggered();
+    tree.play_action_triggered();
+    tree.open_action_triggered();
+    (void) window.grab();
+    QCOMPARE(window.get_editor_tabs().count(), 0);
+    window.close_quest();
+  }
+  // The engine logs what it cannot play; a box, if any, names the file.
+  for (const QString& text : boxes.get_texts()) {
+    QVERIFY2(text.contains(QFileInfo(file).completeBaseName()), qPrintable(text));
+  }
+  QCOMPARE(snapshot(path), before);
 }
 
 void TestBadFiles::start_with_bad_settings_data() {
