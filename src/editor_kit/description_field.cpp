@@ -7,8 +7,38 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <optional>
+#include <utility>
+
 namespace VelmoraEditor {
 namespace DescriptionField {
+
+Connection::Connection(const QMetaObject::Connection& connection) :
+  connection(connection) {}
+
+Connection::~Connection() {
+  cut();
+}
+
+Connection::Connection(Connection&& other) noexcept :
+  connection(std::exchange(other.connection, QMetaObject::Connection())) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    cut();
+    connection = std::exchange(other.connection, QMetaObject::Connection());
+  }
+  return *this;
+}
+
+void Connection::cut() {
+  QObject::disconnect(connection);
+  connection = QMetaObject::Connection();
+}
+
+Connection connect(QLineEdit& field, QObject& editor, const std::function<void()>& apply) {
+  return Connection(QObject::connect(&field, &QLineEdit::editingFinished, &editor, apply));
+}
 
 void show(QLineEdit& field, const QuestDatabase& database, ResourceType type, const QString& id) {
   const QString description = database.get_description(type, id);
@@ -22,21 +52,27 @@ void apply(QLineEdit& field, QuestDatabase& database, ResourceType type, const Q
   if (text == database.get_description(type, id)) {
     return;
   }
-  if (text.isEmpty()) {
-    GuiTools::error_dialog(QCoreApplication::translate("VelmoraEditor::DescriptionField", "Invalid description"));
-    show(field, database, type, id);
-    return;
-  }
-  const QSignalBlocker blocker(&editor);
-  try {
-    if (database.set_description(type, id, text)) {
-      database.save();
+
+  bool accepted = false;
+  std::optional<EditorException> error;
+  {
+    const QSignalBlocker blocker(&editor);
+    try {
+      accepted = !text.isEmpty() && database.set_description(type, id, text);
+      if (accepted) {
+        database.save();
+      }
+    } catch (const EditorException& ex) {
+      error = ex;
     }
-  } catch (const EditorException& ex) {
-    ex.print_message();
   }
-  // A description that the resource list refused shows the stored one again.
+  // The field shows what the resource list holds before any box.
   show(field, database, type, id);
+  if (error) {
+    GuiTools::show_dialog(*error);
+  } else if (!accepted) {
+    GuiTools::error_dialog(QCoreApplication::translate("VelmoraEditor::DescriptionField", "Invalid description"));
+  }
 }
 
 }  // namespace DescriptionField

@@ -127,10 +127,7 @@ ShaderEditor::ShaderEditor(Quest& quest, const QString& path, QWidget* parent) :
   connect_form();
 }
 
-ShaderEditor::~ShaderEditor() {
-  // The field loses the focus while the widgets go: that is no edit to store.
-  disconnect(description_field, nullptr, this, nullptr);
-}
+ShaderEditor::~ShaderEditor() = default;
 
 ShaderModel& ShaderEditor::get_shader() {
   return *model;
@@ -371,7 +368,8 @@ QWidget* ShaderEditor::build_file_tab(WhichGlslEditor which) {
 void ShaderEditor::connect_form() {
   connect(&get_database(), &QuestDatabase::element_description_changed, this,
           &ShaderEditor::update_description_to_gui);
-  connect(description_field, &QLineEdit::editingFinished, this, &ShaderEditor::set_description_from_gui);
+  description_connection =
+      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
   connect(model, &ShaderModel::scaling_factor_changed, this, &ShaderEditor::update_scaling_factor_field);
   connect(scaling_factor_check_box, &QCheckBox::clicked, this, &ShaderEditor::scaling_factor_check_box_changed);
   connect(scaling_factor_field, qOverload<double>(&QDoubleSpinBox::valueChanged), this,

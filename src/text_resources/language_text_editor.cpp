@@ -27,12 +27,7 @@ LanguageTextEditor::LanguageTextEditor(Quest& quest, const QString& language_id,
   Editor(quest, file_path, parent),
   language_id(language_id) {}
 
-LanguageTextEditor::~LanguageTextEditor() {
-  // The fields lose the focus while they are destroyed: no edit may reach this tab any more.
-  if (description_field != nullptr) {
-    description_field->disconnect(this);
-  }
-}
+LanguageTextEditor::~LanguageTextEditor() = default;
 
 QString LanguageTextEditor::get_language_id() const {
   return language_id;
@@ -128,7 +123,8 @@ void LanguageTextEditor::set_key_model(KeyTreeModel& model) {
 
   connect(&get_database(), &QuestDatabase::element_description_changed, this,
           &LanguageTextEditor::update_description_to_gui);
-  connect(description_field, &QLineEdit::editingFinished, this, &LanguageTextEditor::set_description_from_gui);
+  description_connection =
+      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
   connect(translation_field, qOverload<int>(&QComboBox::activated), this,
           &LanguageTextEditor::translation_selector_activated);
   connect(translation_refresh_button, &QToolButton::clicked, this,

@@ -282,7 +282,8 @@ void TilesetEditor::build_form() {
 void TilesetEditor::connect_form() {
   connect(&get_database(), &QuestDatabase::element_description_changed, this,
           &TilesetEditor::update_description_to_gui);
-  connect(description_field, &QLineEdit::editingFinished, this, &TilesetEditor::set_description_from_gui);
+  description_connection =
+      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
   connect(background_field, &ColorChooser::color_changed, this, &TilesetEditor::change_background_color);
   connect(model, &TilesetModel::background_color_changed, this, &TilesetEditor::update_background_color);
 
@@ -483,30 +484,11 @@ void TilesetEditor::change_background_color() {
 }
 
 void TilesetEditor::update_description_to_gui() {
-  const QString description = get_database().get_description(ResourceType::TILESET, tileset_id);
-  if (description_field->text() != description) {
-    description_field->setText(description);
-  }
+  DescriptionField::show(*description_field, get_database(), ResourceType::TILESET, tileset_id);
 }
 
 void TilesetEditor::set_description_from_gui() {
-  const QString description = description_field->text();
-  QuestDatabase& database = get_database();
-  if (description == database.get_description(ResourceType::TILESET, tileset_id)) {
-    return;
-  }
-
-  if (description.isEmpty() || !database.set_description(ResourceType::TILESET, tileset_id, description)) {
-    update_description_to_gui();
-    GuiTools::error_dialog(tr("Invalid description"));
-    return;
-  }
-  try {
-    database.save();
-  } catch (const EditorException& ex) {
-    GuiTools::show_dialog(ex);
-  }
-  update_description_to_gui();
+  DescriptionField::apply(*description_field, get_database(), ResourceType::TILESET, tileset_id, *this);
 }
 
 void TilesetEditor::update_pattern_view() {
