@@ -103,14 +103,6 @@ void TestDescriptionFields::closing_while_the_field_is_edited() {
 }
 
 // The shader editor's preview needs no OpenGL here: without it, the tab shows a message in its place.
-int main(int argc, char** argv) {
-  VelmoraEditor::TestSupport::prepare_environment();
-  qunsetenv("DISPLAY");
-  qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  TestDescriptionFields test;
-  return QTest::qExec(&test, argc, argv);
-}
+VELMORA_TEST_MAIN_WITHOUT_OPENGL(TestDescriptionFields)
 
 #include "test_description_fields.moc"
