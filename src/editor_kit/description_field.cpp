@@ -8,37 +8,9 @@
 #include <QSignalBlocker>
 
 #include <optional>
-#include <utility>
 
 namespace VelmoraEditor {
 namespace DescriptionField {
-
-Connection::Connection(const QMetaObject::Connection& connection) :
-  connection(connection) {}
-
-Connection::~Connection() {
-  cut();
-}
-
-Connection::Connection(Connection&& other) noexcept :
-  connection(std::exchange(other.connection, QMetaObject::Connection())) {}
-
-Connection& Connection::operator=(Connection&& other) noexcept {
-  if (this != &other) {
-    cut();
-    connection = std::exchange(other.connection, QMetaObject::Connection());
-  }
-  return *this;
-}
-
-void Connection::cut() {
-  QObject::disconnect(connection);
-  connection = QMetaObject::Connection();
-}
-
-Connection connect(QLineEdit& field, QObject& editor, const std::function<void()>& apply) {
-  return Connection(QObject::connect(&field, &QLineEdit::editingFinished, &editor, apply));
-}
 
 void show(QLineEdit& field, const QuestDatabase& database, ResourceType type, const QString& id) {
   const QString description = database.get_description(type, id);

@@ -405,8 +405,7 @@ void MapEditor::build_status_bar() {
 
 void MapEditor::connect_form() {
   connect(&get_database(), &QuestDatabase::element_description_changed, this, &MapEditor::update_description_to_gui);
-  description_connection =
-      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
+  connect(description_field, &QLineEdit::editingFinished, this, &MapEditor::set_description_from_gui);
 
   connect(size_field, &PairSpinBox::editing_finished, this, &MapEditor::change_size_requested);
   connect(map, &MapModel::size_changed, this, &MapEditor::update_size_field);

@@ -2,7 +2,6 @@
 
 #include "core/entity_traits.h"
 #include "core/view_settings.h"
-#include "editor_kit/description_field.h"
 #include "editor_kit/editor.h"
 #include "map/entity_index.h"
 #include "map/map_model.h"
@@ -194,8 +193,6 @@ private:
   MapView* map_view = nullptr;
   QToolBar* entity_creation_toolbar = nullptr;
   QStatusBar* status_bar = nullptr;
-  // Last, so that it goes first: the field is disconnected before anything else of the tab.
-  DescriptionField::Connection description_connection;
 };
 
 }  // namespace VelmoraEditor

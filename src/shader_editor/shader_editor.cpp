@@ -368,8 +368,7 @@ QWidget* ShaderEditor::build_file_tab(WhichGlslEditor which) {
 void ShaderEditor::connect_form() {
   connect(&get_database(), &QuestDatabase::element_description_changed, this,
           &ShaderEditor::update_description_to_gui);
-  description_connection =
-      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
+  connect(description_field, &QLineEdit::editingFinished, this, &ShaderEditor::set_description_from_gui);
   connect(model, &ShaderModel::scaling_factor_changed, this, &ShaderEditor::update_scaling_factor_field);
   connect(scaling_factor_check_box, &QCheckBox::clicked, this, &ShaderEditor::scaling_factor_check_box_changed);
   connect(scaling_factor_field, qOverload<double>(&QDoubleSpinBox::valueChanged), this,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor_kit/description_field.h"
 #include "editor_kit/editor.h"
 #include "editor_kit/enum_selector.h"
 #include "shader_editor/shader_preview_mode.h"
@@ -134,8 +133,6 @@ private:
   QTabWidget* shader_files_tab_widget = nullptr;
   FileTab vertex_tab;
   FileTab fragment_tab;
-  // Last, so that it goes first: the field is disconnected before anything else of the tab.
-  DescriptionField::Connection description_connection;
 };
 
 }  // namespace VelmoraEditor

@@ -128,8 +128,7 @@ SpriteEditor::SpriteEditor(Quest& quest, const QString& path, QWidget* parent) :
 
   QuestDatabase& database = get_database();
   connect(&database, &QuestDatabase::element_description_changed, this, &SpriteEditor::update_description_to_gui);
-  description_connection =
-      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
+  connect(description_field, &QLineEdit::editingFinished, this, &SpriteEditor::set_description_from_gui);
   connect(model, &SpriteModel::animation_image_changed, this, &SpriteEditor::update_animation_source_image_field);
   connect(src_image_button, &QToolButton::clicked, this, &SpriteEditor::change_animation_source_image_requested);
   connect(src_image_refresh_button, &QToolButton::clicked, this, &SpriteEditor::refresh_animation_source_image);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor_kit/description_field.h"
 #include "editor_kit/editor.h"
 #include "models/sprite_model.h"
 
@@ -140,8 +139,6 @@ private:
   QSpinBox* num_columns_field = nullptr;
   SpriteView* sprite_view = nullptr;
   SpritePreviewer* sprite_previewer = nullptr;
-  // Last, so that it goes first: the field is disconnected before anything else of the tab.
-  DescriptionField::Connection description_connection;
 };
 
 }  // namespace VelmoraEditor

@@ -123,8 +123,7 @@ void LanguageTextEditor::set_key_model(KeyTreeModel& model) {
 
   connect(&get_database(), &QuestDatabase::element_description_changed, this,
           &LanguageTextEditor::update_description_to_gui);
-  description_connection =
-      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
+  connect(description_field, &QLineEdit::editingFinished, this, &LanguageTextEditor::set_description_from_gui);
   connect(translation_field, qOverload<int>(&QComboBox::activated), this,
           &LanguageTextEditor::translation_selector_activated);
   connect(translation_refresh_button, &QToolButton::clicked, this,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor_kit/description_field.h"
 #include "editor_kit/editor.h"
 
 #include <QList>
@@ -80,8 +79,6 @@ private:
   QLineEdit* description_field = nullptr;
   ResourceSelector* translation_field = nullptr;
   QToolButton* translation_refresh_button = nullptr;
-  // Last, so that it goes first: the field is disconnected before anything else of the tab.
-  DescriptionField::Connection description_connection;
 };
 
 }  // namespace VelmoraEditor

@@ -7,6 +7,7 @@
 #include "core/refactoring.h"
 #include "core/rename_service.h"
 #include "editor_kit/color_chooser.h"
+#include "editor_kit/description_field.h"
 #include "editor_kit/enum_selector.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/input_dialog_with_check_box.h"
@@ -282,8 +283,7 @@ void TilesetEditor::build_form() {
 void TilesetEditor::connect_form() {
   connect(&get_database(), &QuestDatabase::element_description_changed, this,
           &TilesetEditor::update_description_to_gui);
-  description_connection =
-      DescriptionField::connect(*description_field, *this, [this] { set_description_from_gui(); });
+  connect(description_field, &QLineEdit::editingFinished, this, &TilesetEditor::set_description_from_gui);
   connect(background_field, &ColorChooser::color_changed, this, &TilesetEditor::change_background_color);
   connect(model, &TilesetModel::background_color_changed, this, &TilesetEditor::update_background_color);
 

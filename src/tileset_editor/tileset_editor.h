@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor_kit/description_field.h"
 #include "editor_kit/editor.h"
 #include "models/border_kind_traits.h"
 #include "models/pattern_separation.h"
@@ -169,8 +168,6 @@ private:
   QToolButton* border_set_id_button = nullptr;
   QComboBox* border_set_inner_field = nullptr;
   TilesetView* tileset_view = nullptr;
-  // Last, so that it goes first: the field is disconnected before anything else of the tab.
-  DescriptionField::Connection description_connection;
 };
 
 }  // namespace VelmoraEditor

@@ -1,6 +1,5 @@
 // The description field shared by the editors: what a finished edit does to the
-// resource list and its file, the boxes it shows, and the link to the editor
-// that a tab being destroyed cuts before its field loses the focus.
+// resource list and its file, and the boxes it shows.
 #include "support/test_support.h"
 
 #include "core/quest.h"
@@ -12,41 +11,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QWidget>
-
-#include <memory>
-#include <utility>
 
 using namespace VelmoraEditor;
 using TestSupport::MessageBoxRecorder;
-
-namespace {
-
-/** A tab in miniature: its field's end of editing records the text in the tab's own member. */
-class FieldOwner : public QWidget {
-public:
-  explicit FieldOwner(QStringList& finished) :
-    field(new QLineEdit(this)),
-    finished(finished) {
-    connection = DescriptionField::connect(*field, *this, [this] { this->finished << field->text(); });
-  }
-
-  QLineEdit* field;
-  QStringList& finished;
-  DescriptionField::Connection connection;
-};
-
-bool show_and_focus(QWidget& window, QLineEdit& field) {
-  window.show();
-  window.activateWindow();
-  if (!QTest::qWaitForWindowActive(&window)) {
-    return false;
-  }
-  field.setFocus();
-  return field.hasFocus();
-}
-
-}  // namespace
 
 class TestDescriptionField : public QObject {
   Q_OBJECT
@@ -54,8 +21,6 @@ class TestDescriptionField : public QObject {
 private slots:
   void apply_data();
   void apply();
-  void a_destroyed_owner_hears_nothing();
-  void a_moved_connection_is_cut_once();
 };
 
 void TestDescriptionField::apply_data() {
@@ -113,47 +78,6 @@ void TestDescriptionField::apply() {
     Quest reread(root);
     QCOMPARE(reread.get_database().get_description(ResourceType::TILESET, id), stored);
   }
-}
-
-void TestDescriptionField::a_destroyed_owner_hears_nothing() {
-  QStringList finished;
-  auto owner = std::make_unique<FieldOwner>(finished);
-  QVERIFY(show_and_focus(*owner, *owner->field));
-
-  QTest::keyClicks(owner->field, "Typed");
-  QTest::keyClick(owner->field, Qt::Key_Return);
-  QCOMPARE(finished, QStringList{"Typed"});
-
-  // The field still has the focus and an edited text when its owner goes.
-  QTest::keyClicks(owner->field, " more");
-  QVERIFY(owner->field->hasFocus());
-  owner.reset();
-  QCOMPARE(finished, QStringList{"Typed"});
-}
-
-void TestDescriptionField::a_moved_connection_is_cut_once() {
-  QStringList finished;
-  QLineEdit field;
-  QObject editor;
-  auto record = [&finished, &field] { finished << field.text(); };
-
-  DescriptionField::Connection kept;
-  {
-    DescriptionField::Connection moved = DescriptionField::connect(field, editor, record);
-    kept = std::move(moved);
-  }
-  field.setText("After a move");
-  emit field.editingFinished();
-  QCOMPARE(finished, QStringList{"After a move"});
-
-  // Replacing the link cuts the former one: each end of editing is heard once.
-  kept = DescriptionField::connect(field, editor, record);
-  emit field.editingFinished();
-  QCOMPARE(finished, (QStringList{"After a move", "After a move"}));
-
-  kept = DescriptionField::Connection();
-  emit field.editingFinished();
-  QCOMPARE(finished, (QStringList{"After a move", "After a move"}));
 }
 
 VELMORA_TEST_MAIN(TestDescriptionField)
