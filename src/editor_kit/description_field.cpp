@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <optional>
+
 namespace VelmoraEditor {
 namespace DescriptionField {
 
@@ -22,21 +24,27 @@ void apply(QLineEdit& field, QuestDatabase& database, ResourceType type, const Q
   if (text == database.get_description(type, id)) {
     return;
   }
-  if (text.isEmpty()) {
-    GuiTools::error_dialog(QCoreApplication::translate("VelmoraEditor::DescriptionField", "Invalid description"));
-    show(field, database, type, id);
-    return;
-  }
-  const QSignalBlocker blocker(&editor);
-  try {
-    if (database.set_description(type, id, text)) {
-      database.save();
+
+  bool accepted = false;
+  std::optional<EditorException> error;
+  {
+    const QSignalBlocker blocker(&editor);
+    try {
+      accepted = !text.isEmpty() && database.set_description(type, id, text);
+      if (accepted) {
+        database.save();
+      }
+    } catch (const EditorException& ex) {
+      error = ex;
     }
-  } catch (const EditorException& ex) {
-    ex.print_message();
   }
-  // A description that the resource list refused shows the stored one again.
+  // The field shows what the resource list holds before any box.
   show(field, database, type, id);
+  if (error) {
+    GuiTools::show_dialog(*error);
+  } else if (!accepted) {
+    GuiTools::error_dialog(QCoreApplication::translate("VelmoraEditor::DescriptionField", "Invalid description"));
+  }
 }
 
 }  // namespace DescriptionField

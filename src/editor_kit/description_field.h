@@ -25,10 +25,11 @@ void show(QLineEdit& field, const QuestDatabase& database, ResourceType type, co
  * \brief Stores the field's text as the description (when it changed) and
  * saves the resource list.
  *
- * An empty text is refused with the "Invalid description" box; a resource
- * list that refuses the text or cannot be saved prints why on standard error.
- * Either way the field then shows the stored description. The signals of
- * the editor given are blocked meanwhile.
+ * A text that the resource list refuses (an empty one, one it cannot write,
+ * an element it does not declare) shows the "Invalid description" box; a
+ * resource list that cannot be saved shows the error's message. The field
+ * then shows the stored description. The signals of the editor given are
+ * blocked while the resource list changes.
  */
 void apply(QLineEdit& field, QuestDatabase& database, ResourceType type, const QString& id, QObject& editor);
 

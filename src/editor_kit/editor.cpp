@@ -133,7 +133,16 @@ Editor::Editor(Quest& quest, const QString& file_path, QWidget* parent) :
   connect(qApp, &QGuiApplication::applicationStateChanged, this, &Editor::application_state_changed);
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+  // The base widget deletes the children once the subclass is gone. Meanwhile a
+  // field losing the focus ends its edit (a spin box on every focus loss) and an
+  // undo stack being cleared reports its clean state: none of it may reach this
+  // tab any more. Only the links to this tab are cut; whoever else listens to the
+  // children, to their destruction among others, still hears them.
+  for (QObject* descendant : findChildren<QObject*>()) {
+    disconnect(descendant, nullptr, this, nullptr);
+  }
+}
 
 Quest& Editor::get_quest() {
   return quest;

@@ -127,10 +127,7 @@ ShaderEditor::ShaderEditor(Quest& quest, const QString& path, QWidget* parent) :
   connect_form();
 }
 
-ShaderEditor::~ShaderEditor() {
-  // The field loses the focus while the widgets go: that is no edit to store.
-  disconnect(description_field, nullptr, this, nullptr);
-}
+ShaderEditor::~ShaderEditor() = default;
 
 ShaderModel& ShaderEditor::get_shader() {
   return *model;

@@ -27,12 +27,7 @@ LanguageTextEditor::LanguageTextEditor(Quest& quest, const QString& language_id,
   Editor(quest, file_path, parent),
   language_id(language_id) {}
 
-LanguageTextEditor::~LanguageTextEditor() {
-  // The fields lose the focus while they are destroyed: no edit may reach this tab any more.
-  if (description_field != nullptr) {
-    description_field->disconnect(this);
-  }
-}
+LanguageTextEditor::~LanguageTextEditor() = default;
 
 QString LanguageTextEditor::get_language_id() const {
   return language_id;

@@ -7,6 +7,7 @@
 #include "core/refactoring.h"
 #include "core/rename_service.h"
 #include "editor_kit/color_chooser.h"
+#include "editor_kit/description_field.h"
 #include "editor_kit/enum_selector.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/input_dialog_with_check_box.h"
@@ -483,30 +484,11 @@ void TilesetEditor::change_background_color() {
 }
 
 void TilesetEditor::update_description_to_gui() {
-  const QString description = get_database().get_description(ResourceType::TILESET, tileset_id);
-  if (description_field->text() != description) {
-    description_field->setText(description);
-  }
+  DescriptionField::show(*description_field, get_database(), ResourceType::TILESET, tileset_id);
 }
 
 void TilesetEditor::set_description_from_gui() {
-  const QString description = description_field->text();
-  QuestDatabase& database = get_database();
-  if (description == database.get_description(ResourceType::TILESET, tileset_id)) {
-    return;
-  }
-
-  if (description.isEmpty() || !database.set_description(ResourceType::TILESET, tileset_id, description)) {
-    update_description_to_gui();
-    GuiTools::error_dialog(tr("Invalid description"));
-    return;
-  }
-  try {
-    database.save();
-  } catch (const EditorException& ex) {
-    GuiTools::show_dialog(ex);
-  }
-  update_description_to_gui();
+  DescriptionField::apply(*description_field, get_database(), ResourceType::TILESET, tileset_id, *this);
 }
 
 void TilesetEditor::update_pattern_view() {

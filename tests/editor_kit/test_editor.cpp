@@ -7,9 +7,12 @@
 #include <velmora/debug.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <stdexcept>
@@ -102,6 +105,39 @@ public:
   int save_calls = 0;
   int path_changed_calls = 0;
   int made_visible_calls = 0;
+};
+
+/**
+ * \brief A tab in miniature whose fields and undo stack report into its own
+ * class: a slot, a function with the tab as context, and what the tab's own
+ * members hold.
+ */
+class FieldsEditor : public Editor {
+public:
+  FieldsEditor(Quest& quest, QStringList& heard) :
+    Editor(quest, "/quest/data/maps/first.dat"),
+    line_edit(new QLineEdit(this)),
+    spin_box(new QSpinBox(this)),
+    heard(heard) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(line_edit);
+    layout->addWidget(spin_box);
+    spin_box->setRange(0, 999);
+    connect(line_edit, &QLineEdit::editingFinished, this, &FieldsEditor::line_edit_finished);
+    connect(spin_box, &QSpinBox::editingFinished, this, [this] { record("spin box", spin_box->value()); });
+    connect(&get_undo_stack(), &QUndoStack::cleanChanged, this, [this](bool clean) { record("clean", clean); });
+  }
+
+  void line_edit_finished() { record("line edit", line_edit->text().toInt()); }
+
+  QLineEdit* line_edit;
+  QSpinBox* spin_box;
+
+private:
+  void record(const QString& what, int value) { heard << QString("%1 %2 %3").arg(owner_name, what).arg(value); }
+
+  QStringList& heard;
+  const QString owner_name = "tab";
 };
 
 }  // namespace
@@ -451,6 +487,54 @@ private slots:
     editor.about_to_be_closed();
     editor.undo();
     QCOMPARE(clean_changes, 1);
+  }
+
+  // The base widget deletes a tab's children after the tab's own class is
+  // gone: the focused field's end of editing, and the undo stack's last clean
+  // state, must reach nothing of it; what others hear of the children stays.
+  void a_destroyed_tab_hears_nothing_from_its_children_data() {
+    QTest::addColumn<bool>("in_spin_box");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("line edit") << false << false;
+    QTest::newRow("spin box") << true << false;
+    QTest::newRow("spin box, unsaved change") << true << true;
+  }
+
+  void a_destroyed_tab_hears_nothing_from_its_children() {
+    QFETCH(bool, in_spin_box);
+    QFETCH(bool, unsaved);
+
+    QStringList heard;
+    auto editor = std::make_unique<FieldsEditor>(quest, heard);
+    editor->show();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QWidget* field = in_spin_box ? static_cast<QWidget*>(editor->spin_box) : editor->line_edit;
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+
+    const QString name = in_spin_box ? "spin box" : "line edit";
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "12");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(heard, QStringList{"tab " + name + " 12"});
+
+    Model model;
+    if (unsaved) {
+      QVERIFY(editor->try_command(new SetValueCommand(model, 1)));
+    }
+    heard.clear();
+    int destroyed_children = 0;
+    QObject outside;
+    connect(field, &QObject::destroyed, &outside, [&destroyed_children] { ++destroyed_children; });
+    connect(&editor->get_undo_stack(), &QObject::destroyed, &outside, [&destroyed_children] { ++destroyed_children; });
+
+    // Still being typed, with the focus, when the tab goes.
+    QTest::keyClicks(field, "3");
+    QVERIFY(field->hasFocus());
+    editor.reset();
+    QCOMPARE(heard, QStringList());
+    QCOMPARE(destroyed_children, 2);
   }
 };
 

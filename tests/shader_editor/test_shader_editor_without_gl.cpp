@@ -45,15 +45,6 @@ void TestShaderEditorWithoutGl::preview_says_why_it_is_missing() {
   QCOMPARE(editor.get_shader().get_scaling_factor(), 2.0);
 }
 
-// No display and no OpenGL through the offscreen platform: what a machine without OpenGL gives.
-int main(int argc, char** argv) {
-  VelmoraEditor::TestSupport::prepare_environment();
-  qunsetenv("DISPLAY");
-  qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  TestShaderEditorWithoutGl test;
-  return QTest::qExec(&test, argc, argv);
-}
+VELMORA_TEST_MAIN_WITHOUT_OPENGL(TestShaderEditorWithoutGl)
 
 #include "test_shader_editor_without_gl.moc"

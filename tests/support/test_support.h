@@ -120,6 +120,23 @@ int run_with_read_only_folder(const QString& folder, const std::function<int()>&
 /** Test main with a QApplication (widgets; offscreen unless under Xvfb). */
 #define VELMORA_TEST_MAIN(TestClass) VELMORA_TEST_MAIN_IMPL(TestClass, QApplication)
 
+/**
+ * Test main with a QApplication on the offscreen platform, with no display and
+ * no OpenGL: what a machine without OpenGL gives (the shader editor then shows
+ * a message in place of its preview).
+ */
+#define VELMORA_TEST_MAIN_WITHOUT_OPENGL(TestClass)                    \
+  int main(int argc, char** argv) {                                     \
+    VelmoraEditor::TestSupport::prepare_environment();                  \
+    qunsetenv("DISPLAY");                                               \
+    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");                            \
+    qputenv("QT_QPA_PLATFORM", "offscreen");                            \
+    QApplication application(argc, argv);                               \
+    QTEST_SET_MAIN_SOURCE_PATH                                           \
+    TestClass test;                                                      \
+    return QTest::qExec(&test, argc, argv);                              \
+  }
+
 namespace VelmoraEditor {
 namespace TestSupport {
 
