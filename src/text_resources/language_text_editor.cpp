@@ -172,9 +172,6 @@ void LanguageTextEditor::change_translation(const std::function<void()>& change)
     translation_refresh_button->setEnabled(!key_model->get_translation_id().isEmpty());
   } catch (const EditorException& error) {
     translation_field->set_selected_id(QString());
-  // The split beside it may narrow its pane down to the minimum: keep room for the longest language.
-  translation_field->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  translation_field->setMinimumWidth(translation_field->sizeHint().width());
     translation_refresh_button->setEnabled(false);
     translation_changed();
     GuiTools::show_dialog(error);
