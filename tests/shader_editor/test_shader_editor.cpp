@@ -515,7 +515,7 @@ void TestShaderEditor::unsaved_text_is_saved_before_its_file_changes_data() {
   // Typed in wave.glsl, which cannot be written when the step is undone: the text stays, unsaved.
   QTest::newRow("file that cannot be written")
       << "unwritable" << "wave.glsl" << QByteArray() << "wave.glsl" << QByteArray("// typed\n")
-      << QStringList{ "Cannot write file 'wave.glsl'" };
+      << QStringList{ "Cannot open file 'wave.glsl' for writing" };
 }
 
 void TestShaderEditor::unsaved_text_is_saved_before_its_file_changes() {
@@ -662,7 +662,7 @@ void TestShaderEditor::compile_errors_name_their_file() {
   for (const QString& line : lines.mid(1)) {
     QVERIFY2(line.startsWith(file_name + ": "), qPrintable(line));
   }
-  QVERIFY2(lines.join('\n').contains(file_name + ": 0:2("), qPrintable(lines.join('\n')));
+  QVERIFY2(lines.join('\n').contains(file_name + ": 0:3("), qPrintable(lines.join('\n')));
 }
 
 void TestShaderEditor::stored_preview_sources_that_are_gone_fall_back_data() {
@@ -671,6 +671,8 @@ void TestShaderEditor::stored_preview_sources_that_are_gone_fall_back_data() {
   QTest::addColumn<QString>("fallback");  // What is shown and stored in its place.
 
   QTest::newRow("map") << "map" << EditorSettings::shader_preview_map_id << "first_map";
+  // A folder comes first in the selector: the first map is the one inside it.
+  QTest::newRow("map, the first one in a folder") << "map" << EditorSettings::shader_preview_map_id << "a/cave";
   QTest::newRow("sprite") << "sprite" << EditorSettings::shader_preview_sprite_id << "hero";
   QTest::newRow("picture") << "picture" << EditorSettings::shader_preview_picture_file << "";
 }
@@ -680,6 +682,11 @@ void TestShaderEditor::stored_preview_sources_that_are_gone_fall_back() {
   QFETCH(QString, stored_key);
   QFETCH(QString, fallback);
 
+  if (fallback == "a/cave") {
+    QVERIFY(QDir().mkpath(data_path("maps/a")));
+    QVERIFY(QFile::copy(data_path("maps/first_map.dat"), data_path("maps/a/cave.dat")));
+    quest->get_database().add(ResourceType::MAP, "a/cave", "Cave");
+  }
   // Ids and a picture of an earlier session, renamed or removed since.
   EditorSettings settings;
   settings.set_value(EditorSettings::shader_preview_type, type);

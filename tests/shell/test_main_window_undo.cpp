@@ -161,21 +161,34 @@ void TestMainWindowUndo::click(const char* action_name) {
 void TestMainWindowUndo::a_field_being_typed_in_commits_before_undo_or_redo_data() {
   QTest::addColumn<QString>("file");  // Relative to the data folder.
   QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("keys");  // Typed at the end of the field.
-  QTest::addColumn<bool>("redo");  // Redo of an undone step, instead of Undo.
+  QTest::addColumn<QString>("keys");   // Typed at the end of the field.
+  QTest::addColumn<bool>("redo");      // Redo of an undone step, instead of Undo.
   QTest::addColumn<bool>("undoable");  // The value makes a step of the tab's history.
 
-  QTest::newRow("dialog text, undo") << "languages/en/text/dialogs.dat" << "dialog_text_field" << " Enjoy."
-                                     << false << true;
-  QTest::newRow("dialog text, redo") << "languages/en/text/dialogs.dat" << "dialog_text_field" << " Enjoy."
-                                     << true << true;
-  QTest::newRow("string value, undo") << "languages/en/text/strings.dat" << "" << " and more" << false << true;
-  QTest::newRow("string value, redo") << "languages/en/text/strings.dat" << "" << " and more" << true << true;
-  QTest::newRow("language description") << "languages/en/text/strings.dat" << "description_field" << " (UK)"
-                                        << false << false;
-  QTest::newRow("map description") << "maps/first_map.dat" << "description_field" << " at dawn" << false << false;
-  QTest::newRow("map layer spin box") << "maps/first_map.dat" << "max_layer_field" << "\b4" << false << true;
-  QTest::newRow("quest title, redo") << "quest.dat" << "title_field" << " II" << true << true;
+  QTest::newRow("dialog text, undo") << "languages/en/text/dialogs.dat"
+                                     << "dialog_text_field"
+                                     << " Enjoy." << false << true;
+  QTest::newRow("dialog text, redo") << "languages/en/text/dialogs.dat"
+                                     << "dialog_text_field"
+                                     << " Enjoy." << true << true;
+  QTest::newRow("string value, undo") << "languages/en/text/strings.dat"
+                                      << ""
+                                      << " and more" << false << true;
+  QTest::newRow("string value, redo") << "languages/en/text/strings.dat"
+                                      << ""
+                                      << " and more" << true << true;
+  QTest::newRow("language description") << "languages/en/text/strings.dat"
+                                        << "description_field"
+                                        << " (UK)" << false << false;
+  QTest::newRow("map description") << "maps/first_map.dat"
+                                   << "description_field"
+                                   << " at dawn" << false << false;
+  QTest::newRow("map layer spin box") << "maps/first_map.dat"
+                                      << "max_layer_field"
+                                      << "\b4" << false << true;
+  QTest::newRow("quest title, redo") << "quest.dat"
+                                     << "title_field"
+                                     << " II" << true << true;
 }
 
 void TestMainWindowUndo::a_field_being_typed_in_commits_before_undo_or_redo() {
@@ -216,11 +229,11 @@ void TestMainWindowUndo::a_field_being_typed_in_commits_before_undo_or_redo() {
   click(redo ? "action_redo" : "action_undo");
   QCOMPARE(boxes.get_texts(), QStringList());
   if (redo) {
-    // The typing is the newest step: there is nothing left to redo.
+    // The typing is the newest step, in place of the undone one: there is nothing left to redo.
     QCOMPARE(committed_value(*editor, field), typed);
     QVERIFY(!stack.canRedo());
+    QCOMPARE(stack.count(), 1);
     QVERIFY(stack.undoText() != prior_step);
-    QVERIFY(stack.count() == 2);
     return;
   }
   if (!undoable) {
@@ -253,6 +266,9 @@ void TestMainWindowUndo::undo_and_redo_follow_the_focused_glsl_text() {
   // In the fragment text: the window's actions act on its history, which has nothing yet.
   TextEditorWidget& text = editor->get_glsl_editor(ShaderEditor::FRAGMENT)->get_text_widget();
   const QString original = text.toPlainText();
+  // The preview's OpenGL context may take the window's activation when it starts.
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
   text.setFocus();
   QTRY_VERIFY(text.hasFocus());
   QVERIFY(!undo->isEnabled());
