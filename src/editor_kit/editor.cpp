@@ -2,8 +2,12 @@
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "editor_kit/gui_tools.h"
+#include "editor_kit/plain_text_edit.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -113,6 +117,14 @@ private:
   BrokenCheck history_broken;
   FailureReport failed;
 };
+
+/** Whether a widget is a field that hands its value over when it loses the focus. */
+bool commits_on_focus_out(const QWidget& widget) {
+  // A code editor is no such field: its text has an undo history of its own.
+  return qobject_cast<const QLineEdit*>(&widget) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr ||
+         qobject_cast<const PlainTextEdit*>(&widget) != nullptr;
+}
 
 /** Pushed and undone at once: cuts off the redo part of the stack, then disappears. */
 class HistoryCut : public QUndoCommand {
@@ -415,6 +427,31 @@ bool Editor::confirm_before_closing() {
     default:
       return false;
   }
+}
+
+void Editor::commit_pending_edit() {
+  QWidget* field = QApplication::focusWidget();
+  if (field == nullptr || !isAncestorOf(field) || !commits_on_focus_out(*field)) {
+    return;
+  }
+  const QPointer<QWidget> guarded_field(field);
+  const QPointer<QWidget> parent = field->parentWidget();
+  // Leaving the field is what makes it commit, whatever kind of field it is
+  // (a cell's editor is then closed by its view).
+  field->clearFocus();
+  if (guarded_field != nullptr && guarded_field->isVisible() && guarded_field->isEnabled()) {
+    guarded_field->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // The field went: the focus stays in the tab, on the nearest widget that takes it.
+  for (QWidget* widget = parent; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+    if (widget->isVisible() && widget->isEnabled() &&
+        (widget->focusProxy() != nullptr || widget->focusPolicy() != Qt::NoFocus)) {
+      widget->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  setFocus(Qt::OtherFocusReason);
 }
 
 bool Editor::try_save() {

@@ -98,6 +98,19 @@ public:
   /** Asks to save unsaved changes; false when the user cancels or the save fails. */
   bool confirm_before_closing();
   /**
+   * \brief Hands to the model what a field of the tab still holds, as leaving
+   * the field would.
+   *
+   * A field commits its value when it loses the focus, which a tool bar button
+   * never takes: the window calls this before its undo or redo acts on the
+   * tab, so that the edit being typed becomes a step of the history instead of
+   * being thrown away. The base ends the edit of the tab's focused field (a
+   * line, spin box or plain-text field, a cell being edited in a view): the
+   * field loses the focus and gets it back. An editor that keeps edits
+   * elsewhere hands them over too, then calls the base.
+   */
+  virtual void commit_pending_edit();
+  /**
    * \brief Saves, then marks the undo stack clean.
    *
    * A failure is shown in an error box (a save that the user cancelled when

@@ -107,6 +107,7 @@ void TextEditor::load() {
   if (path.isEmpty()) {
     text_widget->clear();
     get_undo_stack().clear();
+    disk_digest.clear();
     return;
   }
 
@@ -185,7 +186,14 @@ void TextEditor::save() {
 }
 
 void TextEditor::path_changed() {
-  load();
+  try {
+    load();
+  } catch (const EditorException&) {
+    // The text shown is not that file's: the tab holds no file rather than
+    // the old text under the new path, which a save would write there.
+    set_file_path(QString());
+    throw;
+  }
 }
 
 bool TextEditor::can_cut() const {

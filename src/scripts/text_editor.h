@@ -40,6 +40,11 @@ public:
   static constexpr qint64 max_file_size = 16 * 1024 * 1024;
 
   void save() override;
+  /**
+   * \brief Loads the file of the new path.
+   * \throws EditorException when it cannot be read: the tab then holds no file
+   * and no text.
+   */
   void path_changed() override;
   bool can_cut() const override;
   void cut() override;

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -61,6 +62,33 @@ using SetScalingFactorCommand =
     ValueCommand<ShaderModel, double, &ShaderModel::get_scaling_factor, &ShaderModel::set_scaling_factor>;
 using SetGlslFileCommand =
     ValueCommand<ShaderModel, QString, &glsl_file_of, &set_glsl_file_of, ShaderEditor::WhichGlslEditor>;
+
+/** The id of the first element of a resource selector's tree, depth first; empty when there is none. */
+QString get_first_element_id(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex()) {
+  for (int row = 0; row < model.rowCount(parent); ++row) {
+    const QModelIndex index = model.index(row, 0, parent);
+    QString id = index.data(Qt::UserRole).toString();  // Empty for a folder.
+    if (id.isEmpty()) {
+      id = get_first_element_id(model, index);
+    }
+    if (!id.isEmpty()) {
+      return id;
+    }
+  }
+  return QString();
+}
+
+/** Selects an element; one that the selector lacks gives way to its first element. Returns whether it was there. */
+bool select_or_first(ResourceSelector& selector, const QString& id) {
+  selector.set_selected_id(id);
+  if (!id.isEmpty() && selector.get_selected_id() == id) {
+    return true;
+  }
+  if (selector.model() != nullptr) {
+    selector.set_selected_id(get_first_element_id(*selector.model()));
+  }
+  return false;
+}
 
 QToolButton* make_tool_button(QWidget* parent, const QString& object_name, const QString& icon,
                               const QString& tooltip, bool auto_icon_color) {
@@ -657,13 +685,23 @@ void ShaderEditor::reload_settings() {
   const int direction = settings.get_value_int(EditorSettings::shader_preview_sprite_direction);
   const QString type = settings.get_value_string(EditorSettings::shader_preview_type);
 
-  preview_picture_field->setText(picture_file);
-  preview_map_field->set_selected_id(map_id);
-  preview_sprite_field->set_selected_id(sprite_id);
+  // The settings outlive renames and deletions: what is gone gives way to what
+  // the quest has, shown and then stored by the refresh below.
+  if (!picture_file.isEmpty() && !QFileInfo(picture_file).isFile()) {
+    settings.set_value(EditorSettings::shader_preview_picture_file, QString());
+    preview_picture_field->clear();
+  } else {
+    preview_picture_field->setText(picture_file);
+  }
+  select_or_first(*preview_map_field, map_id);
+  const bool sprite_found = select_or_first(*preview_sprite_field, sprite_id);
   preview_selected_sprite_changed();
-  preview_sprite_animation_field->setCurrentText(animation);
+  if (sprite_found) {
+    // The animation and direction of another sprite mean nothing here: its default animation shows.
+    preview_sprite_animation_field->setCurrentText(animation);
+  }
   preview_sprite_animation_changed();
-  preview_sprite_direction_field->setValue(direction);
+  preview_sprite_direction_field->setValue(sprite_found ? direction : 0);
 
   if (type.isEmpty() || type == "picture") {
     preview_picture_radio->setChecked(true);
@@ -685,17 +723,18 @@ void ShaderEditor::update_source_editor_tab(WhichGlslEditor which) {
   }
   const QString path = get_existing_glsl_path(which);
   if (!path.isEmpty()) {
-    tab->file_field->setText(get_glsl_file(which));
     tab->stacked_widget->setCurrentIndex(1);
+    const bool shown = tab->editor == nullptr || show_glsl_file(*tab, path);
+    const QString editor_path = tab->editor != nullptr ? tab->editor->get_file_path() : path;
+    // A text that could not be saved stays in view with its own file's name, until it is.
+    tab->file_field->setText(
+        shown || editor_path.isEmpty()
+            ? get_glsl_file(which)
+            : get_file_name_in_folder(get_quest().get_resource_path(ResourceType::SHADER), editor_path));
     if (tab->editor != nullptr) {
-      try {
-        tab->editor->set_file_path(path);
-      } catch (const EditorException& ex) {
-        GuiTools::show_dialog(ex);
-      }
-      tab->editor->setEnabled(true);
+      tab->editor->setEnabled(!editor_path.isEmpty());
     }
-    tab->save_button->setEnabled(true);
+    tab->save_button->setEnabled(!editor_path.isEmpty());
     tab->check_box->setChecked(true);
   } else {
     tab->file_field->clear();
@@ -705,6 +744,31 @@ void ShaderEditor::update_source_editor_tab(WhichGlslEditor which) {
     }
     tab->save_button->setEnabled(false);
     tab->check_box->setChecked(false);
+  }
+}
+
+bool ShaderEditor::show_glsl_file(FileTab& tab, const QString& path) {
+  TextEditor& editor = *tab.editor;
+  if (editor.get_file_path() == path) {
+    return true;
+  }
+  if (!tab.text_released && editor.has_unsaved_changes() && !editor.try_save()) {
+    return false;
+  }
+  try {
+    editor.set_file_path(path);
+  } catch (const EditorException& ex) {
+    GuiTools::show_dialog(ex);
+    return false;
+  }
+  return true;
+}
+
+void ShaderEditor::follow_glsl_file(WhichGlslEditor which) {
+  const TextEditor* editor = get_glsl_editor(which);
+  const QString path = get_existing_glsl_path(which);
+  if (editor != nullptr && !editor->get_file_path().isEmpty() && !path.isEmpty() && editor->get_file_path() != path) {
+    update_source_editor_tab(which);
   }
 }
 
@@ -735,6 +799,9 @@ void ShaderEditor::new_source_file(WhichGlslEditor which) {
   if (model == nullptr || tab == nullptr || !tab->editor->confirm_before_closing()) {
     return;
   }
+  // Saved or discarded by the user's answer: the new file replaces the text as it is.
+  tab->text_released = true;
+  const auto keep_text_again = qScopeGuard([tab]() { tab->text_released = false; });
   QInputDialog dialog(this);
   dialog.setWindowTitle(tr("New GLSL file"));
   dialog.setLabelText(tr("File name:"));
@@ -776,6 +843,8 @@ void ShaderEditor::browse_source_file(WhichGlslEditor which) {
   if (model == nullptr || tab == nullptr || !tab->editor->confirm_before_closing()) {
     return;
   }
+  tab->text_released = true;
+  const auto keep_text_again = qScopeGuard([tab]() { tab->text_released = false; });
   try {
     Quest& quest = get_quest();
     const QString path = GuiTools::get_open_file_name(
@@ -802,6 +871,7 @@ void ShaderEditor::save_source_file(WhichGlslEditor which) {
   // The button saves one file: its failure is said here, not past a slot.
   if (tab->editor->try_save()) {
     tab->editor->get_undo_stack().setClean();
+    follow_glsl_file(which);
   }
 }
 
@@ -831,6 +901,9 @@ void ShaderEditor::save() {
     TextEditor* editor = get_glsl_editor(which);
     editor->save();
     editor->get_undo_stack().setClean();
+  }
+  for (const WhichGlslEditor which : { VERTEX, FRAGMENT }) {
+    follow_glsl_file(which);
   }
 }
 

@@ -92,6 +92,8 @@ private:
     QToolButton* save_button = nullptr;
     TextEditor* editor = nullptr;
     QString last_file;
+    // The user let the text go (saved or discarded) before choosing another file.
+    bool text_released = false;
   };
 
   void build_form();
@@ -106,6 +108,17 @@ private:
   QImage make_preview_image(QString& type);
   void show_preview_error(const QString& message);
   void set_glsl_file(WhichGlslEditor which, const QString& file_name);
+  /**
+   * \brief Gives a file tab's text editor another file, after saving the
+   * text that it holds: the undo or redo that changes the file cannot be
+   * cancelled, and must not throw away what was typed.
+   * \return Whether the editor shows the file: false when the text could not
+   * be saved (it stays, unsaved, on its own file) or the file not read (the
+   * editor then holds no file). Either is shown in an error box.
+   */
+  bool show_glsl_file(FileTab& tab, const QString& path);
+  /** Once saved, a text kept on its own file after a failed save gives way to the shader's file. */
+  void follow_glsl_file(WhichGlslEditor which);
 
   QString shader_id;
   ShaderModel* model = nullptr;

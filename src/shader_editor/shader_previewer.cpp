@@ -376,12 +376,32 @@ void ShaderPreviewer::build_preview_texture() {
   update();
 }
 
-QString ShaderPreviewer::read_source(const QString& file_name, const QString& default_source) const {
+bool ShaderPreviewer::is_source_file_used(const QString& file_name) const {
   const Quest& quest = model->get_quest();
   const QString path = quest.get_shader_code_file_path(file_name);
-  if (file_name.isEmpty() || !quest.exists(path) || !quest.is_shader_code_file(path)) {
+  return !file_name.isEmpty() && quest.exists(path) && quest.is_shader_code_file(path);
+}
+
+QString ShaderPreviewer::get_source_name(const QString& file_name, const QString& kind) const {
+  return is_source_file_used(file_name) ? file_name : QString("default %1 shader").arg(kind);
+}
+
+QString ShaderPreviewer::name_log_lines(const QString& log, const QString& source_name) {
+  // The compiler numbers lines but never names its source: the console says which file it reads.
+  QStringList lines = log.split('\n');
+  for (QString& line : lines) {
+    if (!line.trimmed().isEmpty()) {
+      line = source_name + ": " + line;
+    }
+  }
+  return lines.join('\n');
+}
+
+QString ShaderPreviewer::read_source(const QString& file_name, const QString& default_source) const {
+  if (!is_source_file_used(file_name)) {
     return default_source;
   }
+  const QString path = model->get_quest().get_shader_code_file_path(file_name);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     return QString();  // Fails to compile, and says so.
@@ -396,19 +416,22 @@ void ShaderPreviewer::compile_program() {
   needs_compilation = false;
   emit shader_compilation_started(shader_id);
 
-  const QString vertex_source = read_source(model->get_vertex_file(), ShaderModel::get_default_vertex_source());
-  const QString fragment_source =
-      read_source(model->get_fragment_file(), ShaderModel::get_default_fragment_source());
+  const QString vertex_file = model->get_vertex_file();
+  const QString fragment_file = model->get_fragment_file();
+  const QString vertex_source = read_source(vertex_file, ShaderModel::get_default_vertex_source());
+  const QString fragment_source = read_source(fragment_file, ShaderModel::get_default_fragment_source());
 
   // A new program replaces the current one only once it links: a broken
   // shader leaves the last one that worked on screen.
   auto new_program = std::make_unique<QOpenGLShaderProgram>();
   if (!new_program->addShaderFromSourceCode(QOpenGLShader::Vertex, sanitize_shader_code(vertex_source))) {
-    emit shader_error("Failed to compile vertex shader:\n" + new_program->log());
+    emit shader_error("Failed to compile vertex shader:\n" +
+                      name_log_lines(new_program->log(), get_source_name(vertex_file, "vertex")));
     return;
   }
   if (!new_program->addShaderFromSourceCode(QOpenGLShader::Fragment, sanitize_shader_code(fragment_source))) {
-    emit shader_error("Failed to compile fragment shader:\n" + new_program->log());
+    emit shader_error("Failed to compile fragment shader:\n" +
+                      name_log_lines(new_program->log(), get_source_name(fragment_file, "fragment")));
     return;
   }
   if (!new_program->link()) {

@@ -110,6 +110,12 @@ private:
   void compile_program();
   bool link_fixed_program(QOpenGLShaderProgram& program, const QString& vertex, const QString& fragment,
                           const QString& failure);
+  /** Whether a file name of the model names a GLSL file that is compiled, not the engine's default source. */
+  bool is_source_file_used(const QString& file_name) const;
+  /** The name of a source in messages: its file, or the default source of its kind ("vertex", "fragment"). */
+  QString get_source_name(const QString& file_name, const QString& kind) const;
+  /** A compiler's log with each line preceded by the name of its source. */
+  static QString name_log_lines(const QString& log, const QString& source_name);
   QString read_source(const QString& file_name, const QString& default_source) const;
   void build_preview_texture();
   void render_fbs();

@@ -9,6 +9,7 @@
 
 #include <stylekit/qlementine_style.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -62,11 +63,13 @@ EditorTabs::EditorTabs(QWidget* parent) :
   connect(tab_bar, &QTabBar::tabCloseRequested, this, &EditorTabs::close_file_requested);
   connect(tab_bar, &QTabBar::currentChanged, this, &EditorTabs::current_editor_changed);
   connect(tab_bar, &QTabBar::customContextMenuRequested, this, &EditorTabs::show_tabbar_context_menu);
+  connect(qApp, &QApplication::focusChanged, this, &EditorTabs::update_active_undo_stack);
 
   EditorRegistry::install_editors(*this);
 }
 
 EditorTabs::~EditorTabs() {
+  disconnect(qApp, &QApplication::focusChanged, this, &EditorTabs::update_active_undo_stack);
   // Removing the tabs must not run the reaction to a change of the current tab.
   disconnect(tabBar(), &QTabBar::currentChanged, this, &EditorTabs::current_editor_changed);
   while (count() > 0) {
@@ -113,6 +116,45 @@ QString EditorTabs::get_editor_kind_name(EditorKind kind) {
 
 QUndoGroup* EditorTabs::get_undo_group() {
   return undo_group;
+}
+
+void EditorTabs::undo() {
+  if (Editor* editor = get_editor()) {
+    editor->commit_pending_edit();
+  }
+  undo_group->undo();
+}
+
+void EditorTabs::redo() {
+  if (Editor* editor = get_editor()) {
+    editor->commit_pending_edit();
+  }
+  undo_group->redo();
+}
+
+void EditorTabs::update_active_undo_stack() {
+  Editor* editor = get_editor();
+  if (editor == nullptr) {
+    undo_group->setActiveStack(nullptr);
+    return;
+  }
+  // The innermost editor that holds the focus, when it is inside the tab.
+  Editor* focused_editor = editor;
+  for (QWidget* widget = QApplication::focusWidget(); widget != nullptr && widget != editor;
+       widget = widget->parentWidget()) {
+    if (auto* inner_editor = qobject_cast<Editor*>(widget)) {
+      if (editor->isAncestorOf(inner_editor)) {
+        focused_editor = inner_editor;
+      }
+      break;
+    }
+  }
+  QUndoStack* undo_stack = &focused_editor->get_undo_stack();
+  if (!undo_group->stacks().contains(undo_stack)) {
+    // An inner editor's stack leaves the group when that editor is destroyed.
+    undo_group->addStack(undo_stack);
+  }
+  undo_group->setActiveStack(undo_stack);
 }
 
 Editor* EditorTabs::get_editor(int index) {
@@ -450,15 +492,14 @@ void EditorTabs::modification_state_changed(int index, bool clean) {
 
 void EditorTabs::current_editor_changed(int /* index */) {
   Editor* editor = get_editor();
+  update_active_undo_stack();
   if (editor != nullptr) {
-    undo_group->setActiveStack(&editor->get_undo_stack());
     emit can_cut_changed(editor->can_cut());
     emit can_copy_changed(editor->can_copy());
     emit can_paste_changed(editor->can_paste());
     emit can_group_ungroup_changed();
     editor->setFocus();
   } else {
-    undo_group->setActiveStack(nullptr);
     emit can_cut_changed(false);
     emit can_copy_changed(false);
     emit can_paste_changed(false);

@@ -64,6 +64,13 @@ public:
   static QString get_editor_kind_name(EditorKind kind);
 
   QUndoGroup* get_undo_group();
+  /**
+   * \brief The window's undo and redo: the current tab first hands over the
+   * edit of the field being typed in (Editor::commit_pending_edit()), then the
+   * group's active stack acts.
+   */
+  void undo();
+  void redo();
   Editor* get_editor(int index);
   Editor* get_editor();
   int find_editor(const QString& path);
@@ -134,6 +141,12 @@ private slots:
   void current_editor_modification_state_changed(bool clean);
   void modification_state_changed(int index, bool clean);
   void show_tabbar_context_menu(const QPoint& mouse_position);
+  /**
+   * \brief Makes the undo group act on the history of what has the focus: an
+   * editor inside the current tab (a GLSL text of a shader) while the focus is
+   * in it, else the current tab's own.
+   */
+  void update_active_undo_stack();
 
 private:
   void open_editor(EditorKind kind, Quest& quest, const QString& file_path, const QString& argument);

@@ -94,6 +94,11 @@ MainWindow::MainWindow(QWidget* parent) :
   redo_action->setIcon(QIcon(":/images/icon_redo.svg"));
   redo_action->setShortcut(QKeySequence::Redo);
   redo_action->setObjectName("action_redo");
+  // The tabs act, so that a field being typed in hands its value over first.
+  disconnect(undo_action, &QAction::triggered, undo_group, nullptr);
+  disconnect(redo_action, &QAction::triggered, undo_group, nullptr);
+  connect(undo_action, &QAction::triggered, ui.tab_widget, &EditorTabs::undo);
+  connect(redo_action, &QAction::triggered, ui.tab_widget, &EditorTabs::redo);
   ui.menu_edit->insertActions(ui.action_cut, { undo_action, redo_action });
   ui.menu_edit->insertSeparator(ui.action_cut);
   ui.tool_bar->insertActions(ui.action_run_quest, { undo_action, redo_action });

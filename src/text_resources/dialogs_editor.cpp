@@ -440,6 +440,7 @@ void DialogsEditor::commit_pending_edit() {
   if (has_pending_edit()) {
     change_dialog_text_requested();
   }
+  LanguageTextEditor::commit_pending_edit();
 }
 
 void DialogsEditor::update_translation_text_field() {

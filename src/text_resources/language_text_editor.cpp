@@ -147,8 +147,6 @@ bool LanguageTextEditor::has_pending_edit() const {
   return false;
 }
 
-void LanguageTextEditor::commit_pending_edit() {}
-
 bool LanguageTextEditor::is_description_pending() const {
   return description_field != nullptr &&
          description_field->text() != get_database().get_description(ResourceType::LANGUAGE, language_id);

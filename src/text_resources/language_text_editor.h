@@ -61,10 +61,11 @@ protected:
   /** Gives the model, then fills the language fields and the compared language's selector. */
   void set_key_model(KeyTreeModel& model);
 
-  /** Whether an edit typed in the editor's own fields has not reached the model yet. */
+  /**
+   * \brief Whether an edit typed in the editor's own fields has not reached the
+   * model yet; commit_pending_edit() hands it over.
+   */
   virtual bool has_pending_edit() const;
-  /** Hands such an edit to the model, as leaving its field would. */
-  virtual void commit_pending_edit();
   /** The compared language was chosen, cleared, reloaded or failed to load. */
   virtual void translation_changed() = 0;
 

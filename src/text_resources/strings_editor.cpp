@@ -267,13 +267,13 @@ bool StringsEditor::has_pending_edit() const {
 
 void StringsEditor::commit_pending_edit() {
   QLineEdit* editor = get_value_editor();
-  if (editor == nullptr) {
-    return;
+  if (editor != nullptr) {
+    // What leaving the cell would do: the delegate hands the text to the model, then the cell closes.
+    QAbstractItemDelegate* delegate = strings_tree_view->itemDelegateForIndex(strings_tree_view->currentIndex());
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
-  // What leaving the cell would do: the delegate hands the text to the model, then the cell closes.
-  QAbstractItemDelegate* delegate = strings_tree_view->itemDelegateForIndex(strings_tree_view->currentIndex());
-  emit delegate->commitData(editor);
-  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  LanguageTextEditor::commit_pending_edit();
 }
 
 // ---------------------------------------------------------------- Compared language

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QUndoStack>
 
 using namespace VelmoraEditor;
@@ -65,11 +66,21 @@ private slots:
   void broken_preview_sources_are_shown_not_thrown();
   void map_and_sprite_previews();
   void not_a_shader_opens_no_tab();
+  void unsaved_text_is_saved_before_its_file_changes_data();
+  void unsaved_text_is_saved_before_its_file_changes();
+  void a_file_that_fails_to_load_leaves_no_file_data();
+  void a_file_that_fails_to_load_leaves_no_file();
+  void compile_errors_name_their_file_data();
+  void compile_errors_name_their_file();
+  void stored_preview_sources_that_are_gone_fall_back_data();
+  void stored_preview_sources_that_are_gone_fall_back();
   void screenshots_light_and_dark();
 
 private:
   QString data_path(const QString& relative) const { return root + "/data/" + relative; }
   void open(const QString& id);
+  /** Makes a new GLSL file of the vertex kind through its dialog, as a user would. */
+  void new_vertex_file(const QString& name);
   template <typename T>
   T* child(const QString& name) const {
     T* widget = editor->findChild<T*>(name);
@@ -112,6 +123,15 @@ void TestShaderEditor::open(const QString& id) {
   editor->resize(1000, 700);
   editor->show();
   QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+}
+
+void TestShaderEditor::new_vertex_file(const QString& name) {
+  DialogRecorder dialogs;
+  dialogs.push_answer([name](QDialog& dialog) {
+    static_cast<QInputDialog&>(dialog).setTextValue(name);
+    return QDialog::Accepted;
+  });
+  editor->new_source_file(ShaderEditor::VERTEX);
 }
 
 void TestShaderEditor::scaling_factor_commands_undo_and_redo() {
@@ -472,6 +492,227 @@ void TestShaderEditor::not_a_shader_opens_no_tab() {
   const QString missing = data_path("shaders/none.dat");
   QCOMPARE(TestSupport::exception_message([this, missing]() { ShaderEditor(*quest, missing); }),
            "File '" + missing + "' does not exist");
+}
+
+void TestShaderEditor::unsaved_text_is_saved_before_its_file_changes_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<QString>("saved_file");  // Relative to the shaders folder.
+  QTest::addColumn<QByteArray>("saved_text");
+  QTest::addColumn<QString>("shown_file");  // The file whose text the vertex editor shows afterwards.
+  QTest::addColumn<QByteArray>("shown_text");
+  QTest::addColumn<QStringList>("boxes");
+
+  const QByteArray vertex_source = ShaderModel::get_default_vertex_source().toUtf8();
+  // Typed in wave.glsl, made by "New vertex shader file", then its step undone.
+  QTest::newRow("undo of the new file") << "undo" << "wave.glsl" << QByteArray("// typed\n") << "water.vert.glsl"
+                                        << vertex_source << QStringList();
+  // Undone first, typed in water.vert.glsl, then redone.
+  QTest::newRow("redo of the new file") << "redo" << "water.vert.glsl" << QByteArray("// typed\n") << "wave.glsl"
+                                        << vertex_source << QStringList();
+  // Typed in wave.glsl, then another new file whose question is answered "Discard".
+  QTest::newRow("discarded for another new file")
+      << "discard" << "wave.glsl" << vertex_source << "ripple.glsl" << vertex_source << QStringList();
+  // Typed in wave.glsl, which cannot be written when the step is undone: the text stays, unsaved.
+  QTest::newRow("file that cannot be written")
+      << "unwritable" << "wave.glsl" << QByteArray() << "wave.glsl" << QByteArray("// typed\n")
+      << QStringList{ "Cannot open file 'wave.glsl' for writing" };
+}
+
+void TestShaderEditor::unsaved_text_is_saved_before_its_file_changes() {
+  QFETCH(QString, action);
+  QFETCH(QString, saved_file);
+  QFETCH(QByteArray, saved_text);
+  QFETCH(QString, shown_file);
+  QFETCH(QByteArray, shown_text);
+  QFETCH(QStringList, boxes);
+
+  open("water");
+  new_vertex_file("wave.glsl");
+  ShaderModel& model = editor->get_shader();
+  QCOMPARE(model.get_vertex_file(), QString("wave.glsl"));
+  TextEditor* text_editor = editor->get_glsl_editor(ShaderEditor::VERTEX);
+  QUndoStack& stack = editor->get_undo_stack();
+  MessageBoxRecorder recorder;
+  if (action == "undo") {
+    type_text(*text_editor, "// typed\n");
+    stack.undo();
+  } else if (action == "redo") {
+    stack.undo();
+    type_text(*text_editor, "// typed\n");
+    stack.redo();
+  } else if (action == "discard") {
+    type_text(*text_editor, "// typed\n");
+    recorder.push_answer(QMessageBox::Discard);
+    new_vertex_file("ripple.glsl");
+    QCOMPARE(recorder.count(), 1);  // The question, answered.
+    recorder.clear();
+  } else if (action == "unwritable") {
+    type_text(*text_editor, "// typed\n");
+    QVERIFY(QFile::remove(data_path("shaders/wave.glsl")));
+    QVERIFY(QDir().mkdir(data_path("shaders/wave.glsl")));
+    stack.undo();
+  }
+
+  QCOMPARE(recorder.get_texts(), boxes);
+  if (!saved_text.isNull()) {
+    QCOMPARE(TestSupport::read_file(data_path("shaders/" + saved_file)), saved_text);
+  }
+  QCOMPARE(text_editor->get_file_path(), data_path("shaders/" + shown_file));
+  QCOMPARE(text_editor->get_text_widget().toPlainText().toUtf8(), shown_text);
+  QCOMPARE(child<QLineEdit>("vertex_file_field")->text(), shown_file);
+  if (!boxes.isEmpty()) {
+    // Nothing lost: the text stays unsaved in its own file's editor until it can be written.
+    QVERIFY(text_editor->has_unsaved_changes());
+    QVERIFY(editor->has_unsaved_changes());
+    QVERIFY(QDir().rmdir(data_path("shaders/wave.glsl")));
+    editor->save_source_file(ShaderEditor::VERTEX);
+    QCOMPARE(TestSupport::read_file(data_path("shaders/wave.glsl")), QByteArray("// typed\n"));
+    // Saved, the editor follows the shader's file again.
+    QCOMPARE(text_editor->get_file_path(), data_path("shaders/water.vert.glsl"));
+    QCOMPARE(child<QLineEdit>("vertex_file_field")->text(), QString("water.vert.glsl"));
+    QCOMPARE(text_editor->get_text_widget().toPlainText(), ShaderModel::get_default_vertex_source());
+  }
+  QVERIFY(!text_editor->has_unsaved_changes());
+  QCOMPARE(child<QTabWidget>("shader_files_tab_widget")->tabText(ShaderEditor::VERTEX), QString("Vertex shader"));
+}
+
+void TestShaderEditor::a_file_that_fails_to_load_leaves_no_file_data() {
+  QTest::addColumn<QString>("file_name");
+  QTest::addColumn<QString>("error");
+
+  QTest::newRow("Latin-1 text") << "bad.glsl" << "Cannot open file '%1': it is not UTF-8 text";
+  QTest::newRow("folder") << "folder.glsl" << "Cannot open file '%1'";
+}
+
+void TestShaderEditor::a_file_that_fails_to_load_leaves_no_file() {
+  QFETCH(QString, file_name);
+  QFETCH(QString, error);
+
+  const QString path = data_path("shaders/" + file_name);
+  if (file_name == "folder.glsl") {
+    QVERIFY(QDir().mkdir(path));
+  } else {
+    TestSupport::write_file(path, "// caf\xe9\n");
+  }
+  const QByteArray bytes_before = QFileInfo(path).isFile() ? TestSupport::read_file(path) : QByteArray();
+  open("water");
+  TextEditor* text_editor = editor->get_glsl_editor(ShaderEditor::FRAGMENT);
+  MessageBoxRecorder boxes;
+  PickerRecorder pickers;
+  pickers.push_answer(path);
+  editor->browse_source_file(ShaderEditor::FRAGMENT);
+  QCOMPARE(boxes.get_texts(), QStringList{ error.arg(path) });
+  QCOMPARE(editor->get_shader().get_fragment_file(), file_name);
+
+  // The text editor holds no file and no text: nothing of water.frag.glsl can be written there.
+  QCOMPARE(text_editor->get_file_path(), QString());
+  QCOMPARE(text_editor->get_text_widget().toPlainText(), QString());
+  QVERIFY(!text_editor->isEnabled());
+  QVERIFY(!child<QToolButton>("fragment_file_save_button")->isEnabled());
+  QCOMPARE(child<QLineEdit>("fragment_file_field")->text(), file_name);
+
+  boxes.clear();
+  QVERIFY(editor->try_save());
+  QCOMPARE(boxes.get_texts(), QStringList());
+  if (QFileInfo(path).isFile()) {
+    QCOMPARE(TestSupport::read_file(path), bytes_before);
+  }
+  QCOMPARE(TestSupport::read_file(data_path("shaders/water.frag.glsl")),
+           ShaderModel::get_default_fragment_source().toUtf8());
+
+  // Undone, the good file comes back in full.
+  editor->get_undo_stack().undo();
+  QCOMPARE(text_editor->get_file_path(), data_path("shaders/water.frag.glsl"));
+  QCOMPARE(text_editor->get_text_widget().toPlainText(), ShaderModel::get_default_fragment_source());
+  QVERIFY(text_editor->isEnabled());
+  QVERIFY(child<QToolButton>("fragment_file_save_button")->isEnabled());
+  QCOMPARE(boxes.get_texts(), QStringList());
+}
+
+void TestShaderEditor::compile_errors_name_their_file_data() {
+  QTest::addColumn<int>("which");
+  QTest::addColumn<QString>("file_name");
+  QTest::addColumn<QString>("header");
+
+  QTest::newRow("vertex") << int(ShaderEditor::VERTEX) << "water.vert.glsl" << "Failed to compile vertex shader:";
+  QTest::newRow("fragment") << int(ShaderEditor::FRAGMENT) << "water.frag.glsl"
+                            << "Failed to compile fragment shader:";
+}
+
+void TestShaderEditor::compile_errors_name_their_file() {
+  QFETCH(int, which);
+  QFETCH(QString, file_name);
+  QFETCH(QString, header);
+
+  open("water");
+  ShaderPreviewer& previewer = editor->get_previewer();
+  previewer.grabFramebuffer();
+  QSignalSpy console(editor.get(), &Editor::log_message_to_console);
+  const auto kind = static_cast<ShaderEditor::WhichGlslEditor>(which);
+  type_text(*editor->get_glsl_editor(kind), "void main() {\n  broken\n}\n");
+  editor->save_source_file(kind);
+  previewer.grabFramebuffer();
+  QTRY_COMPARE(console.count(), 1);
+  QCOMPARE(console.at(0).at(0).toString(), QString("Error"));
+
+  // Each line of the compiler's log says which file it is about.
+  const QStringList lines = console.at(0).at(1).toString().split('\n', Qt::SkipEmptyParts);
+  QVERIFY2(lines.size() >= 2, qPrintable(lines.join('\n')));
+  QCOMPARE(lines.at(0), header);
+  for (const QString& line : lines.mid(1)) {
+    QVERIFY2(line.startsWith(file_name + ": "), qPrintable(line));
+  }
+  QVERIFY2(lines.join('\n').contains(file_name + ": 0:3("), qPrintable(lines.join('\n')));
+}
+
+void TestShaderEditor::stored_preview_sources_that_are_gone_fall_back_data() {
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("stored_key");
+  QTest::addColumn<QString>("fallback");  // What is shown and stored in its place.
+
+  QTest::newRow("map") << "map" << EditorSettings::shader_preview_map_id << "first_map";
+  // A folder comes first in the selector: the first map is the one inside it.
+  QTest::newRow("map, the first one in a folder") << "map" << EditorSettings::shader_preview_map_id << "a/cave";
+  QTest::newRow("sprite") << "sprite" << EditorSettings::shader_preview_sprite_id << "hero";
+  QTest::newRow("picture") << "picture" << EditorSettings::shader_preview_picture_file << "";
+}
+
+void TestShaderEditor::stored_preview_sources_that_are_gone_fall_back() {
+  QFETCH(QString, type);
+  QFETCH(QString, stored_key);
+  QFETCH(QString, fallback);
+
+  if (fallback == "a/cave") {
+    QVERIFY(QDir().mkpath(data_path("maps/a")));
+    QVERIFY(QFile::copy(data_path("maps/first_map.dat"), data_path("maps/a/cave.dat")));
+    quest->get_database().add(ResourceType::MAP, "a/cave", "Cave");
+  }
+  // Ids and a picture of an earlier session, renamed or removed since.
+  EditorSettings settings;
+  settings.set_value(EditorSettings::shader_preview_type, type);
+  settings.set_value(EditorSettings::shader_preview_map_id, "renamed_map");
+  settings.set_value(EditorSettings::shader_preview_sprite_id, "renamed_sprite");
+  settings.set_value(EditorSettings::shader_preview_sprite_animation, "walking");
+  settings.set_value(EditorSettings::shader_preview_picture_file, data_path("sprites/renamed.png"));
+
+  MessageBoxRecorder boxes;
+  TestSupport::StderrCapture stderr_capture;
+  open("water");
+  QCOMPARE(stderr_capture.text(), QString());
+  QCOMPARE(boxes.count(), 0);
+  QVERIFY(!child<QLabel>("preview_error_label")->isVisible());
+  QCOMPARE(settings.get_value_string(EditorSettings::shader_preview_type), type);
+  QCOMPARE(settings.get_value_string(stored_key), fallback);
+  if (type == "map") {
+    QCOMPARE(child<ResourceSelector>("preview_map_field")->get_selected_id(), fallback);
+  } else if (type == "sprite") {
+    QCOMPARE(child<ResourceSelector>("preview_sprite_field")->get_selected_id(), fallback);
+    QCOMPARE(child<QComboBox>("preview_sprite_animation_field")->currentText(), QString("stopped"));
+    QCOMPARE(settings.get_value_string(EditorSettings::shader_preview_sprite_animation), QString("stopped"));
+  } else {
+    QCOMPARE(child<QLineEdit>("preview_picture_field")->text(), fallback);
+  }
+  QCOMPARE(editor->get_previewer().get_preview_image().isNull(), fallback.isEmpty());
 }
 
 void TestShaderEditor::screenshots_light_and_dark() {
