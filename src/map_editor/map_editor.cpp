@@ -1034,6 +1034,10 @@ void MapEditor::change_tiles_pattern_requested(const EntityIndexes& indexes) {
     }
     pattern_id = dialog.get_pattern_id();
   }
+  // No pattern, or several, chosen: nothing to give the tiles.
+  if (pattern_id.isEmpty()) {
+    return;
+  }
   bool changes = false;
   for (const EntityIndex& index : indexes) {
     changes = changes || map->get_entity_field(index, "pattern").toString() != pattern_id;
