@@ -403,6 +403,8 @@ void MapEditor::build_status_bar() {
   map_view->parentWidget()->layout()->addWidget(status_bar);
   connect(map_view, &MapView::mouse_map_coordinates_changed, this, &MapEditor::update_status_bar);
   connect(map_view, &MapView::mouse_left, this, &MapEditor::update_status_bar);
+  // An edit (the entity dialog's, an undo) may change what is under a mouse that stays still.
+  connect(&get_undo_stack(), &QUndoStack::indexChanged, this, &MapEditor::update_status_bar);
 }
 
 void MapEditor::connect_form() {

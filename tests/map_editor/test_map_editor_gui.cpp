@@ -4,10 +4,12 @@
 #include "map_editor_fixture.h"
 
 #include "editor_kit/editor_style.h"
+#include "editor_kit/pair_spin_box.h"
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
 
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
@@ -61,6 +63,8 @@ private slots:
   void patterns_chosen_in_the_palette_are_placed();
   void the_status_bar_shows_the_point_under_the_mouse();
   void double_click_edits_the_entity();
+  void the_status_bar_follows_the_entity_dialog_data();
+  void the_status_bar_follows_the_entity_dialog();
   void a_drag_is_one_step_and_escape_takes_it_back();
   void screenshots_of_the_sample_map_light_and_dark();
 };
@@ -170,6 +174,53 @@ void TestMapEditorGui::double_click_edits_the_entity() {
   QCOMPARE(dialogs.get_classes(), QStringList{ "VelmoraEditor::EditEntityDialog" });
   QCOMPARE(editor.get_map().get_entity_name(EntityIndex(0, 4)), QString("alarm"));
   QCOMPARE(editor.get_undo_stack().count(), 1);
+}
+
+using DialogAnswer = std::function<void(QDialog&)>;
+Q_DECLARE_METATYPE(DialogAnswer)
+
+void TestMapEditorGui::the_status_bar_follows_the_entity_dialog_data() {
+  QTest::addColumn<DialogAnswer>("answer");
+  QTest::addColumn<QString>("message");
+  // The sensor "trap" of layer 0, at (96, 64); the mouse stays on its centre.
+  QTest::newRow("renamed") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name_field")->setText("alarm");
+  }) << "96,56,0 - Sensor: alarm";
+  QTest::newRow("name cleared") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name_field")->clear();
+  }) << "96,56,0 - Sensor";
+  QTest::newRow("another layer") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<QSpinBox*>("layer_field")->setValue(2);
+  }) << "96,56,2 - Sensor: trap";
+  QTest::newRow("moved away") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<PairSpinBox*>("xy_field")->set_point(QPoint(240, 160));
+  }) << "96,56,-1";
+}
+
+void TestMapEditorGui::the_status_bar_follows_the_entity_dialog() {
+  QFETCH(DialogAnswer, answer);
+  QFETCH(QString, message);
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  QStatusBar& status_bar = editor.get_status_bar();
+  DialogRecorder dialogs;
+  dialogs.push_answer([&answer](QDialog& dialog) {
+    answer(dialog);
+    return static_cast<int>(QDialog::Accepted);
+  });
+  const QPoint trap = editor.get_map().get_entity_bounding_box(EntityIndex(0, 4)).center();
+  // From elsewhere first: a move to where the last row left the mouse is no move.
+  shown.move(trap + QPoint(64, 64));
+  shown.move(trap);
+  QCOMPARE(status_bar.currentMessage(), QString("96,56,0 - Sensor: trap"));
+
+  QTest::mouseDClick(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(trap));
+  QCOMPARE(dialogs.get_classes(), QStringList{ "VelmoraEditor::EditEntityDialog" });
+  QCOMPARE(status_bar.currentMessage(), message);
+  // Undo brings the former text back, the mouse still where it was.
+  editor.get_undo_stack().undo();
+  QCOMPARE(status_bar.currentMessage(), QString("96,56,0 - Sensor: trap"));
 }
 
 void TestMapEditorGui::a_drag_is_one_step_and_escape_takes_it_back() {
