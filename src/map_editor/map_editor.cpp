@@ -974,7 +974,8 @@ void MapEditor::edit_entity_requested(const EntityIndex& index, EntityModelPtr& 
   bool rename_destination = false;
   if (!old_name.isEmpty() && old_name != new_name && map->get_entity_type(index) == EntityType::DESTINATION) {
     const auto* destination = dynamic_cast<const Destination*>(&map->get_entity(index));
-    rename_destination = destination != nullptr && destination->get_update_teletransporters();
+    rename_destination = destination != nullptr && destination->get_update_teletransporters() &&
+                         is_destination_named_by_teletransporters(old_name);
   }
   auto* command = new EditEntityCommand(*this, index, std::move(entity_after));
   if (rename_destination) {
