@@ -18,20 +18,20 @@ bool EditorApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const EditorException& error) {
-    report_error(receiver, event, error.get_message());
+    report_error(event, error.get_message());
   } catch (const std::exception& error) {
-    report_error(receiver, event, tr("Unexpected error: %1").arg(QString::fromUtf8(error.what())));
+    report_error(event, tr("Unexpected error: %1").arg(QString::fromUtf8(error.what())));
   } catch (...) {
-    report_error(receiver, event, tr("Unexpected error"));
+    report_error(event, tr("Unexpected error"));
   }
   return false;
 }
 
-void EditorApplication::report_error(const QObject* receiver, const QEvent* event, const QString& message) {
-  const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event != nullptr ? event->type() : 0);
-  const char* class_name = receiver != nullptr ? receiver->metaObject()->className() : "no object";
-  std::fprintf(stderr, "Error in the handler of an event (%s to %s): %s\n", type != nullptr ? type : "unknown event",
-               class_name, message.toUtf8().constData());
+void EditorApplication::report_error(const QEvent* event, const QString& message) {
+  // The receiver may be gone with the handler that failed: only the event is named.
+  const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+  std::fprintf(stderr, "Error in the handler of an event (%s): %s\n", type != nullptr ? type : "unknown event",
+               message.toUtf8().constData());
   std::fflush(stderr);
 
   if (message == shown_error || pending_errors.contains(message)) {

@@ -27,7 +27,7 @@ public:
   bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-  void report_error(const QObject* receiver, const QEvent* event, const QString& message);
+  void report_error(const QEvent* event, const QString& message);
   void show_pending_errors();
 
   QStringList pending_errors;
