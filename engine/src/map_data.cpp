@@ -140,7 +140,8 @@ void MapData::update_names(int layer) {
 }
 
 bool MapData::insert_entity(const EntityData& entity, const EntityIndex& index) {
-  if (!is_valid_layer(index.layer) || index.index < 0) {
+  if (!is_valid_layer(index.layer) || index.index < 0 ||
+      !EntityTypeInfo::can_be_stored_in_map_file(entity.get_type())) {
     return false;
   }
   Layer& layer = layers[index.layer];
@@ -270,7 +271,8 @@ bool MapData::insert_entities(std::vector<std::pair<EntityIndex, EntityData>>&& 
     const EntityIndex& index = entities[i].first;
     EntityData& entity = entities[i].second;
     if (!is_valid_layer(index.layer) || index.index < 0 ||
-        (i > 0 && !(entities[i - 1].first < index))) {
+        (i > 0 && !(entities[i - 1].first < index)) ||
+        !EntityTypeInfo::can_be_stored_in_map_file(entity.get_type())) {
       return false;
     }
     auto count = counts.find(index.layer);
@@ -371,6 +373,10 @@ bool MapData::import_from_lua(LuaImporter& importer) {
     }
     map.world = table.opt_string("world", std::string());
     map.floor = table.opt_int("floor", NO_FLOOR);
+    if (table.has_field("floor") && map.floor == NO_FLOOR) {
+      // The one value that stands for no floor: the map could not keep it.
+      table.error("Bad field 'floor' in properties (value out of range)");
+    }
     map.tileset_id = table.opt_string("tileset", std::string());
     map.music_id = table.opt_string("music", std::string());
   });

@@ -363,6 +363,29 @@ QSize MapModel::get_entity_size(const EntityIndex& index) const {
   return entity != nullptr ? entity->get_size() : QSize();
 }
 
+QSize MapModel::get_entity_closest_snapped_size(const EntityIndex& index, const QSize& size) const {
+  const EntityModel* entity = find_entity(index);
+  return entity != nullptr ? entity->get_closest_snapped_size(size) : QSize();
+}
+
+QSize MapModel::get_entity_closest_snapped_size(const EntityIndex& index) const {
+  return get_entity_closest_snapped_size(index, get_entity_size(index));
+}
+
+bool MapModel::is_entity_size_valid(const EntityIndex& index, const QSize& size) const {
+  const EntityModel* entity = find_entity(index);
+  return entity != nullptr && entity->is_size_valid(size);
+}
+
+bool MapModel::is_entity_size_valid(const EntityIndex& index) const {
+  return is_entity_size_valid(index, get_entity_size(index));
+}
+
+QSize MapModel::get_entity_valid_size(const EntityIndex& index) const {
+  const EntityModel* entity = find_entity(index);
+  return entity != nullptr ? entity->get_valid_size() : QSize();
+}
+
 QRect MapModel::get_entity_bounding_box(const EntityIndex& index) const {
   const EntityModel* entity = find_entity(index);
   return entity != nullptr ? QRect(entity->get_top_left(), entity->get_size()) : QRect();

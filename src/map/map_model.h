@@ -145,6 +145,16 @@ public:
   QPoint get_entity_origin(const EntityIndex& index) const;
   /** Or an invalid size. */
   QSize get_entity_size(const EntityIndex& index) const;
+  /** A size snapped to the entity's size rule (not always valid); or an invalid size. */
+  QSize get_entity_closest_snapped_size(const EntityIndex& index, const QSize& size) const;
+  /** The entity's own size snapped to its rule; or an invalid size. */
+  QSize get_entity_closest_snapped_size(const EntityIndex& index) const;
+  /** Whether a size follows the entity's rule; or false. */
+  bool is_entity_size_valid(const EntityIndex& index, const QSize& size) const;
+  /** Whether the entity's own size follows its rule; or false. */
+  bool is_entity_size_valid(const EntityIndex& index) const;
+  /** A size the entity's type accepts; or an invalid size. */
+  QSize get_entity_valid_size(const EntityIndex& index) const;
   /** Or a null rectangle. */
   QRect get_entity_bounding_box(const EntityIndex& index) const;
   /** Or false. */

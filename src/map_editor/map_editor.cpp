@@ -403,6 +403,8 @@ void MapEditor::build_status_bar() {
   map_view->parentWidget()->layout()->addWidget(status_bar);
   connect(map_view, &MapView::mouse_map_coordinates_changed, this, &MapEditor::update_status_bar);
   connect(map_view, &MapView::mouse_left, this, &MapEditor::update_status_bar);
+  // An edit (the entity dialog's, an undo) may change what is under a mouse that stays still.
+  connect(&get_undo_stack(), &QUndoStack::indexChanged, this, &MapEditor::update_status_bar);
 }
 
 void MapEditor::connect_form() {
@@ -972,7 +974,8 @@ void MapEditor::edit_entity_requested(const EntityIndex& index, EntityModelPtr& 
   bool rename_destination = false;
   if (!old_name.isEmpty() && old_name != new_name && map->get_entity_type(index) == EntityType::DESTINATION) {
     const auto* destination = dynamic_cast<const Destination*>(&map->get_entity(index));
-    rename_destination = destination != nullptr && destination->get_update_teletransporters();
+    rename_destination = destination != nullptr && destination->get_update_teletransporters() &&
+                         is_destination_named_by_teletransporters(old_name);
   }
   auto* command = new EditEntityCommand(*this, index, std::move(entity_after));
   if (rename_destination) {
@@ -1033,6 +1036,10 @@ void MapEditor::change_tiles_pattern_requested(const EntityIndexes& indexes) {
       return;
     }
     pattern_id = dialog.get_pattern_id();
+  }
+  // No pattern, or several, chosen: nothing to give the tiles.
+  if (pattern_id.isEmpty()) {
+    return;
   }
   bool changes = false;
   for (const EntityIndex& index : indexes) {

@@ -314,9 +314,8 @@ void ChangeTilesPatternCommand::redo() {
   MapModel& map = get_map();
   for (const EntityIndex& index : std::as_const(indexes)) {
     map.set_entity_field(index, "pattern", pattern_id);
-    const EntityModel& entity = map.get_entity(index);
-    const QSize size = entity.get_closest_snapped_size(entity.get_size());
-    if (entity.is_size_valid(size)) {
+    const QSize size = map.get_entity_closest_snapped_size(index);
+    if (map.is_entity_size_valid(index, size)) {
       map.set_entity_size(index, size);
     }
   }
@@ -347,15 +346,14 @@ void SetEntitiesDirectionCommand::redo() {
   directions_before.clear();
   sizes_before.clear();
   for (const EntityIndex& index : std::as_const(indexes)) {
-    const bool was_valid = map.get_entity(index).is_size_valid();
+    const bool was_valid = map.is_entity_size_valid(index);
     directions_before.append(map.get_entity_direction(index));
     sizes_before.append(map.get_entity_size(index));
     map.set_entity_direction(index, direction);
-    EntityModel& entity = map.get_entity(index);
-    if (was_valid && !entity.is_size_valid()) {
-      map.set_entity_size(index, entity.get_valid_size());
+    if (was_valid && !map.is_entity_size_valid(index)) {
+      map.set_entity_size(index, map.get_entity_valid_size(index));
     }
-    entity.reload_sprite();
+    map.get_entity(index).reload_sprite();
   }
   select(indexes);
   get_map_view().get_scene()->redraw_entities(indexes);

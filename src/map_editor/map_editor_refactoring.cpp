@@ -4,6 +4,7 @@
 #include "map_editor/map_editor.h"
 #include "map_editor/map_editor_commands.h"
 
+#include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/reference_rewriter.h"
 #include "core/refactoring.h"
@@ -50,6 +51,21 @@ void MapEditor::refactor_destination_name(QUndoCommand* command, const QString& 
   });
   refactoring.set_file_unsaved_allowed(get_file_path(), true);
   emit refactoring_requested(refactoring);
+}
+
+bool MapEditor::is_destination_named_by_teletransporters(const QString& name) const {
+  for (const EntityIndex& index : map->find_entities_of_type(EntityType::TELETRANSPORTER)) {
+    if (map->get_entity_field(index, "destination_map").toString() == map_id &&
+        map->get_entity_field(index, "destination").toString() == name) {
+      return true;
+    }
+  }
+  try {
+    // Any other name will do: only whether some file changes matters.
+    return !ReferenceRewriter(get_quest()).prepare_destination_rename(map_id, name, name + '_').isEmpty();
+  } catch (const EditorException&) {
+    return true;
+  }
 }
 
 QList<QString> MapEditor::update_destination_name_in_other_maps(const QString& old_name, const QString& new_name) {

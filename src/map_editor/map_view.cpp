@@ -113,6 +113,12 @@ void MapView::set_map(MapModel* map) {
   }
 
   connect(map, &MapModel::tileset_id_changed, this, &MapView::tileset_id_changed);
+  // Before the change, so that no state acts on indexes that are about to move.
+  connect(map, &MapModel::entities_about_to_be_added, this, &MapView::entities_renumbered);
+  connect(map, &MapModel::entities_about_to_be_removed, this, &MapView::entities_renumbered);
+  connect(map, &MapModel::entity_layer_changed, this, &MapView::entities_renumbered);
+  connect(map, &MapModel::entity_order_changed, this, &MapView::entities_renumbered);
+  connect(map, &MapModel::layer_range_changed, this, &MapView::entities_renumbered);
   // The scene reads the map when it paints: it goes with the map.
   connect(map, &QObject::destroyed, this, [this]() { set_map(nullptr); });
   tileset_id_changed(map->get_tileset_id());
@@ -366,6 +372,12 @@ void MapView::cancel_state_requested() {
   start_state_idle();
 }
 
+void MapView::entities_renumbered() {
+  if (state.get() != nullptr && state.get()->holds_entity_indexes()) {
+    start_state_idle();
+  }
+}
+
 void MapView::end_drag() {
   if (state.get() != nullptr && state.get()->ends_on_undo()) {
     start_state_idle();
@@ -503,6 +515,10 @@ bool MapView::State::is_current() const {
 }
 
 bool MapView::State::ends_on_undo() const {
+  return false;
+}
+
+bool MapView::State::holds_entity_indexes() const {
   return false;
 }
 

@@ -178,6 +178,8 @@ private:
   /** Ends a drag without undoing it: an undo or a redo of the editor runs meanwhile. */
   void end_drag();
   void connect_view_settings();
+  /** Ends a state that holds entity indexes: the map's entities were renumbered. */
+  void entities_renumbered();
 
   QPointer<MapModel> map;
   MapScene* scene = nullptr;
@@ -213,6 +215,13 @@ public:
   bool is_current() const;
   /** Whether an undo or a redo of the editor must end this state first (a drag that merges its steps). */
   virtual bool ends_on_undo() const;
+  /**
+   * \brief Whether the state keeps indexes of entities of the map: it then
+   * ends (without cancelling) as soon as entities are added, removed or
+   * reordered, move to another layer or the layer range changes, since its
+   * indexes may name other entities, or none.
+   */
+  virtual bool holds_entity_indexes() const;
 
   virtual void tileset_selection_changed(const QString& tileset_id, const QList<int>& indexes);
 

@@ -209,6 +209,7 @@ public:
   void stop() override;
   void mouse_released(const QMouseEvent& event) override;
   void mouse_moved(const QMouseEvent& event) override;
+  bool holds_entity_indexes() const override;
 
 private:
   QPoint initial_point;
@@ -279,6 +280,11 @@ void DrawingRectangleState::mouse_released(const QMouseEvent&) {
   get_view().start_state_idle();
 }
 
+/** The selection it started from. */
+bool DrawingRectangleState::holds_entity_indexes() const {
+  return true;
+}
+
 // ---------------------------------------------------------------- Moving
 
 class MovingEntitiesState : public MapView::State {
@@ -337,6 +343,7 @@ public:
   void mouse_released(const QMouseEvent& event) override;
   void mouse_moved(const QMouseEvent& event) override;
   bool ends_on_undo() const override;
+  bool holds_entity_indexes() const override;
 
 private:
   int effective_mode(const EntityIndex& index) const;
@@ -535,6 +542,10 @@ void ResizingEntitiesState::cancel() {
 }
 
 bool ResizingEntitiesState::ends_on_undo() const {
+  return true;
+}
+
+bool ResizingEntitiesState::holds_entity_indexes() const {
   return true;
 }
 

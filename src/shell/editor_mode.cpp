@@ -2,6 +2,7 @@
 
 #include "core/editor_settings.h"
 #include "editor_kit/editor_style.h"
+#include "shell/editor_application.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -106,7 +107,7 @@ int run_editor(int argc, char** argv) {
   const QString quest_argument = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
   const QString file_argument = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
 
-  QApplication application(argc, argv);
+  EditorApplication application(argc, argv);
   install_translations(application, QLocale::system());
 
   QApplication::setStyle(new EditorStyle());

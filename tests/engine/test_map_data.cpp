@@ -360,6 +360,9 @@ void TestMapData::bad_files_data() {
       << "properties{}\nwhile true do end\n" << "bad.dat:2: too many instructions";
   QTest::newRow("engine-only entity")
       << "properties{}\nhero{ layer = 0, x = 0, y = 0 }\n" << "bad.dat:2:";
+  // The lowest int is no floor the map could keep: it would read back as a map without floor.
+  QTest::newRow("floor of the lowest int")
+      << "properties{ floor = -2147483648 }\n" << "bad.dat:1: Bad field 'floor' in properties (value out of range)";
   QTest::newRow("bad user property key")
       << "properties{}\nnpc{ layer = 0, x = 0, y = 0, direction = 0, user_properties = { { key = \"1a\", value = \"\" } } }\n"
       << "bad.dat:2: Invalid user property key '1a'";
@@ -498,6 +501,31 @@ void TestMapData::setters_refuse_what_the_file_cannot_hold_data() {
            return m.add_entity(entity).is_valid();
          })
       << false;
+  // Engine-only types have no entry in a map file: a map holding one could not be read back.
+  for (const EntityType type : { EntityType::CAMERA, EntityType::HERO, EntityType::CARRIED_OBJECT,
+                                 EntityType::BOOMERANG, EntityType::EXPLOSION, EntityType::ARROW, EntityType::BOMB,
+                                 EntityType::FIRE, EntityType::HOOKSHOT }) {
+    const std::string name = enum_to_name(type);
+    QTest::newRow((name + " by add_entity").c_str())
+        << MapChange([type](MapData& m) { return m.add_entity(EntityData(type)).is_valid(); }) << false;
+    // Among the dynamic entities of layer 0, after its tile and teletransporter.
+    QTest::newRow((name + " by insert_entity").c_str())
+        << MapChange([type](MapData& m) { return m.insert_entity(EntityData(type), EntityIndex(0, 2)); }) << false;
+    QTest::newRow((name + " among insert_entities").c_str()) << MapChange([type](MapData& m) {
+      std::vector<std::pair<EntityIndex, EntityData>> entities;
+      entities.emplace_back(EntityIndex(0, 2), EntityData(EntityType::CHEST));
+      entities.emplace_back(EntityIndex(0, 3), EntityData(type));
+      return m.insert_entities(std::move(entities));
+    }) << false;
+  }
+  QTest::newRow("custom_entity by add_entity")
+      << MapChange([](MapData& m) { return m.add_entity(EntityData(EntityType::CUSTOM)).is_valid(); }) << true;
+  QTest::newRow("lowest floor a map keeps")
+      << MapChange([](MapData& m) {
+           m.set_floor(INT_MIN + 1);
+           return m.has_floor();
+         })
+      << true;
   QTest::newRow("widest layer range")
       << MapChange([](MapData& m) { return m.set_max_layer(INT_MAX) && m.set_min_layer(INT_MIN); }) << true;
   QTest::newRow("largest size") << MapChange([](MapData& m) { return m.set_size(Size(INT_MAX, 1)); }) << true;

@@ -68,6 +68,8 @@ private slots:
   void entity_lists_by_layer_with_static_tiles_first();
   void queries_on_indexes_that_name_no_entity_data();
   void queries_on_indexes_that_name_no_entity();
+  void size_queries_follow_each_entity_rule_data();
+  void size_queries_follow_each_entity_rule();
   void queries_over_several_entities();
   void removing_and_adding_back_renumbers_the_layer();
   void entity_changes_check_their_places_first_data();
@@ -363,6 +365,11 @@ void TestMapModel::queries_on_indexes_that_name_no_entity() {
   QCOMPARE(map.get_entity_origin(nothing), QPoint());
   QVERIFY(!map.get_entity_size(nothing).isValid());
   QVERIFY(map.get_entity_bounding_box(nothing).isNull());
+  QVERIFY(!map.get_entity_closest_snapped_size(nothing, QSize(16, 16)).isValid());
+  QVERIFY(!map.get_entity_closest_snapped_size(nothing).isValid());
+  QVERIFY(!map.is_entity_size_valid(nothing, QSize(16, 16)));
+  QVERIFY(!map.is_entity_size_valid(nothing));
+  QVERIFY(!map.get_entity_valid_size(nothing).isValid());
   QVERIFY(!map.has_entity_direction_field(nothing));
   QVERIFY(!map.is_entity_no_direction_allowed(nothing));
   QVERIFY(map.get_entity_no_direction_text(nothing).isEmpty());
@@ -380,6 +387,44 @@ void TestMapModel::queries_on_indexes_that_name_no_entity() {
   QVERIFY(TestSupport::exception_message([&] { map.get_internal_entity(nothing); }).startsWith(expected));
   QVERIFY(TestSupport::exception_message([&] { EntityModel::clone(const_cast<MapModel&>(map), nothing); })
               .startsWith(expected));
+}
+
+void TestMapModel::size_queries_follow_each_entity_rule_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QSize>("asked");
+  QTest::addColumn<QSize>("snapped");
+  QTest::addColumn<bool>("asked_valid");
+  // The tile (32 x 16) repeats its 16 x 16 pattern both ways; the npc keeps its 16 x 16.
+  QTest::newRow("tile, between multiples") << 0 << QSize(41, 20) << QSize(48, 16) << false;
+  QTest::newRow("tile, a multiple") << 0 << QSize(48, 32) << QSize(48, 32) << true;
+  QTest::newRow("tile, below its pattern") << 0 << QSize(3, 3) << QSize(16, 16) << false;
+  QTest::newRow("npc, another size") << 1 << QSize(32, 32) << QSize(16, 16) << false;
+  QTest::newRow("npc, its size") << 1 << QSize(16, 16) << QSize(16, 16) << true;
+}
+
+void TestMapModel::size_queries_follow_each_entity_rule() {
+  QFETCH(int, index);
+  QFETCH(QSize, asked);
+  QFETCH(QSize, snapped);
+  QFETCH(bool, asked_valid);
+  TestSupport::write_file(root + "/data/maps/sizes.dat",
+                          "properties{ width = 320, height = 240, tileset = \"forest\" }\n"
+                          "tile{ layer = 0, x = 0, y = 0, width = 32, height = 16, pattern = \"grass\" }\n"
+                          "npc{ layer = 0, x = 40, y = 13, direction = 1 }\n");
+  MapModel map(*quest, "sizes");
+  const EntityIndex entity(0, index);
+  QVERIFY(map.entity_exists(entity));
+
+  QCOMPARE(map.get_entity_closest_snapped_size(entity, asked), snapped);
+  QCOMPARE(map.is_entity_size_valid(entity, asked), asked_valid);
+  QVERIFY(map.is_entity_size_valid(entity));
+  QCOMPARE(map.get_entity_closest_snapped_size(entity), map.get_entity_size(entity));
+  QCOMPARE(map.get_entity_valid_size(entity), QSize(16, 16));
+
+  // The one-argument forms read the entity's size as it is now.
+  map.set_entity_size(entity, asked);
+  QCOMPARE(map.is_entity_size_valid(entity), asked_valid);
+  QCOMPARE(map.get_entity_closest_snapped_size(entity), snapped);
 }
 
 void TestMapModel::queries_over_several_entities() {

@@ -232,6 +232,26 @@ void TestMapEditorCommands::requests_that_change_nothing_make_no_step_data() {
     });
     e.change_tiles_pattern_requested({ at(0, 0) });
   });
+  // The picker names a pattern only when exactly one is selected: anything else chosen is no pattern.
+  QTest::newRow("pattern dialog accepted without a pattern") << Request([](MapEditor& e) {
+    DialogRecorder dialogs;
+    dialogs.push_answer([&e](QDialog&) {
+      e.get_map().get_tileset_model()->clear_selection();
+      return static_cast<int>(QDialog::Accepted);
+    });
+    e.change_tiles_pattern_requested({ at(0, 0), at(0, 1) });
+    QCOMPARE(dialogs.get_classes().size(), 1);
+  });
+  QTest::newRow("pattern dialog accepted with two patterns") << Request([](MapEditor& e) {
+    DialogRecorder dialogs;
+    dialogs.push_answer([&e](QDialog&) {
+      TilesetModel* tileset = e.get_map().get_tileset_model();
+      tileset->set_selected_indexes({ tileset->id_to_index("g1"), tileset->id_to_index("anim_h") });
+      return static_cast<int>(QDialog::Accepted);
+    });
+    e.change_tiles_pattern_requested({ at(0, 0), at(0, 1) });
+    QCOMPARE(dialogs.get_classes().size(), 1);
+  });
   QTest::newRow("direction over different rules") << Request([](MapEditor& e) {
     e.set_entities_direction_requested({ at(0, 3), at(0, 4) }, 0);
   });

@@ -4,10 +4,13 @@
 #include "map_editor_fixture.h"
 
 #include "editor_kit/editor_style.h"
+#include "editor_kit/pair_spin_box.h"
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
@@ -61,7 +64,12 @@ private slots:
   void patterns_chosen_in_the_palette_are_placed();
   void the_status_bar_shows_the_point_under_the_mouse();
   void double_click_edits_the_entity();
+  void the_status_bar_follows_the_entity_dialog_data();
+  void the_status_bar_follows_the_entity_dialog();
   void a_drag_is_one_step_and_escape_takes_it_back();
+  void resizing_ends_when_its_entities_are_gone_data();
+  void resizing_ends_when_its_entities_are_gone();
+  void a_rectangle_ends_when_the_entities_it_started_from_move();
   void screenshots_of_the_sample_map_light_and_dark();
 };
 
@@ -172,6 +180,53 @@ void TestMapEditorGui::double_click_edits_the_entity() {
   QCOMPARE(editor.get_undo_stack().count(), 1);
 }
 
+using DialogAnswer = std::function<void(QDialog&)>;
+Q_DECLARE_METATYPE(DialogAnswer)
+
+void TestMapEditorGui::the_status_bar_follows_the_entity_dialog_data() {
+  QTest::addColumn<DialogAnswer>("answer");
+  QTest::addColumn<QString>("message");
+  // The sensor "trap" of layer 0, at (96, 64); the mouse stays on its centre.
+  QTest::newRow("renamed") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name_field")->setText("alarm");
+  }) << "96,56,0 - Sensor: alarm";
+  QTest::newRow("name cleared") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<QLineEdit*>("name_field")->clear();
+  }) << "96,56,0 - Sensor";
+  QTest::newRow("another layer") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<QSpinBox*>("layer_field")->setValue(2);
+  }) << "96,56,2 - Sensor: trap";
+  QTest::newRow("moved away") << DialogAnswer([](QDialog& dialog) {
+    dialog.findChild<PairSpinBox*>("xy_field")->set_point(QPoint(240, 160));
+  }) << "96,56,-1";
+}
+
+void TestMapEditorGui::the_status_bar_follows_the_entity_dialog() {
+  QFETCH(DialogAnswer, answer);
+  QFETCH(QString, message);
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  QStatusBar& status_bar = editor.get_status_bar();
+  DialogRecorder dialogs;
+  dialogs.push_answer([&answer](QDialog& dialog) {
+    answer(dialog);
+    return static_cast<int>(QDialog::Accepted);
+  });
+  const QPoint trap = editor.get_map().get_entity_bounding_box(EntityIndex(0, 4)).center();
+  // From elsewhere first: a move to where the last row left the mouse is no move.
+  shown.move(trap + QPoint(64, 64));
+  shown.move(trap);
+  QCOMPARE(status_bar.currentMessage(), QString("96,56,0 - Sensor: trap"));
+
+  QTest::mouseDClick(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(trap));
+  QCOMPARE(dialogs.get_classes(), QStringList{ "VelmoraEditor::EditEntityDialog" });
+  QCOMPARE(status_bar.currentMessage(), message);
+  // Undo brings the former text back, the mouse still where it was.
+  editor.get_undo_stack().undo();
+  QCOMPARE(status_bar.currentMessage(), QString("96,56,0 - Sensor: trap"));
+}
+
 void TestMapEditorGui::a_drag_is_one_step_and_escape_takes_it_back() {
   ShownEditor shown;
   QVERIFY(shown.exposed());
@@ -202,6 +257,102 @@ void TestMapEditorGui::a_drag_is_one_step_and_escape_takes_it_back() {
   QVERIFY(!editor.get_undo_stack().canUndo());
   QTest::mouseRelease(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, shown.to_editor(start + QPoint(16, 16)));
   QCOMPARE(map.get_entity_xy(EntityIndex(0, 4)), xy);
+}
+
+using EditorRequest = std::function<void(MapEditor&)>;
+Q_DECLARE_METATYPE(EditorRequest)
+
+void TestMapEditorGui::resizing_ends_when_its_entities_are_gone_data() {
+  QTest::addColumn<EntityIndex>("resized");
+  QTest::addColumn<EditorRequest>("change");
+  QTest::addColumn<int>("entities_left");
+  // Layer 2 holds four sensors (0 to 3), layer -1 three; 15 entities in all.
+  QTest::newRow("highest layer lowered below it") << at(2, 0) << EditorRequest([](MapEditor& editor) {
+    field<QSpinBox>(editor, "max_layer_field").setValue(1);
+    editor.change_max_layer_requested();
+  }) << 11;
+  QTest::newRow("lowest layer raised above it") << at(-1, 2) << EditorRequest([](MapEditor& editor) {
+    field<QSpinBox>(editor, "min_layer_field").setValue(0);
+    editor.change_min_layer_requested();
+  }) << 12;
+  QTest::newRow("removed") << at(2, 3) << EditorRequest([](MapEditor& editor) {
+    editor.remove_entities_requested({ at(2, 3) });
+  }) << 14;
+  QTest::newRow("an entity before it removed") << at(2, 3) << EditorRequest([](MapEditor& editor) {
+    editor.remove_entities_requested({ at(2, 0) });
+  }) << 14;
+  QTest::newRow("moved to another layer") << at(2, 0) << EditorRequest([](MapEditor& editor) {
+    editor.set_entities_layer_requested({ at(2, 0) }, 0);
+  }) << 15;
+  QTest::newRow("tiles added before it") << at(0, 4) << EditorRequest([](MapEditor& editor) {
+    AddableEntities tiles;
+    EntityModelPtr tile = EntityModel::create(editor.get_map(), EntityType::TILE);
+    tile->set_field("pattern", "g0");
+    tiles.emplace_back(std::move(tile), at(0, 0));
+    editor.add_entities_requested(tiles, false);
+  }) << 16;
+}
+
+/**
+ * Resizing follows the mouse without a button: the mouse goes to the side
+ * panel, the entities change there, and the mouse comes back over the view.
+ */
+void TestMapEditorGui::resizing_ends_when_its_entities_are_gone() {
+  QFETCH(EntityIndex, resized);
+  QFETCH(EditorRequest, change);
+  QFETCH(int, entities_left);
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  QSignalSpy resizes(&view, &MapView::resize_entities_requested);
+  MessageBoxRecorder boxes;
+
+  view.set_selected_entities({ resized });
+  const QPoint centre = editor.get_map().get_entity_bounding_box(resized).center();
+  shown.move(centre);
+  QTest::keyClick(editor.windowHandle(), Qt::Key_R);
+  shown.move(centre + QPoint(16, 16));
+  QCOMPARE(resizes.size(), 1);
+
+  const QPoint side_panel(40, editor.height() / 2);
+  QVERIFY(!view.geometry().contains(view.parentWidget()->mapFrom(&editor, side_panel)));
+  QCursor::setPos(editor.mapToGlobal(side_panel));
+  QTest::mouseMove(editor.windowHandle(), side_panel);
+  change(editor);
+  QCOMPARE(editor.get_map().get_num_entities(), entities_left);
+
+  shown.move(centre + QPoint(32, 32));
+  shown.move(centre + QPoint(48, 40));
+  // Back to the idle state: nothing follows the mouse, the editor goes on.
+  QCOMPARE(resizes.size(), 1);
+  for (const GuiTools::MessageBoxRequest& box : boxes.get_requests()) {
+    QVERIFY2(box.icon != QMessageBox::Critical, qPrintable(box.text));
+  }
+  shown.click(QPoint(300, 220));
+  QVERIFY(view.get_selected_entities().isEmpty());
+}
+
+void TestMapEditorGui::a_rectangle_ends_when_the_entities_it_started_from_move() {
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  // The second sensor of layer -1 selected, a rectangle started with Shift to add to it.
+  view.set_selected_entities({ at(-1, 1) });
+  shown.move(QPoint(280, 200));
+  QTest::mousePress(editor.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, shown.to_editor(QPoint(280, 200)));
+  shown.move(QPoint(288, 208));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ at(-1, 1) });
+
+  // The first sensor goes (a shortcut while the button is held): the selected one is now (-1, 0).
+  editor.remove_entities_requested({ at(-1, 0) });
+  const EntityIndexes after_removal = view.get_selected_entities();
+  shown.move(QPoint(296, 216));
+  QTest::mouseRelease(editor.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, shown.to_editor(QPoint(296, 216)));
+  // The rectangle ended with the change: it selects nothing by the old indexes.
+  QCOMPARE(view.get_selected_entities(), after_removal);
+  QVERIFY(!view.get_selected_entities().contains(at(-1, 1)));
 }
 
 void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {

@@ -79,6 +79,8 @@ private slots:
   void unreadable_map_stops_the_rename();
   void dropped_rename_drops_the_edit();
   void rename_without_the_option_is_an_edit();
+  void rename_that_no_teletransporter_names_is_an_edit_data();
+  void rename_that_no_teletransporter_names_is_an_edit();
   void one_map_rewritten_directly();
 
   void contour_tiles_in_one_undo_step();
@@ -244,6 +246,62 @@ void TestMapEditorRefactoring::rename_without_the_option_is_an_edit() {
   for (const auto& file : files_before) {
     QCOMPARE(read_file(map_path(file.first)), file.second);
   }
+}
+
+void TestMapEditorRefactoring::rename_that_no_teletransporter_names_is_an_edit_data() {
+  QTest::addColumn<QString>("destination");
+  QTest::addColumn<QString>("teletransporter");
+  QTest::addColumn<bool>("refactoring");
+  // A destination just placed on cave, unsaved, and maybe a teletransporter placed with it ("map/destination").
+  QTest::newRow("named by nothing") << "fresh" << "" << false;
+  QTest::newRow("a teletransporter of this map to another map's destination of that name")
+      << "fresh" << "outside/fresh" << false;
+  QTest::newRow("named by an unsaved teletransporter of this map") << "fresh" << "cave/fresh" << true;
+  QTest::newRow("named by the file of another map") << "other" << "" << true;
+}
+
+void TestMapEditorRefactoring::rename_that_no_teletransporter_names_is_an_edit() {
+  QFETCH(QString, destination);
+  QFETCH(QString, teletransporter);
+  QFETCH(bool, refactoring);
+  open_cave();
+  MapModel& map = editor->get_map();
+  AddableEntities added;
+  EntityModelPtr new_destination = EntityModel::create(map, EntityType::DESTINATION);
+  new_destination->set_name(destination);
+  new_destination->set_xy(QPoint(200, 120));
+  added.emplace_back(std::move(new_destination), EntityIndex(0, map.get_num_entities(0)));
+  if (!teletransporter.isEmpty()) {
+    EntityModelPtr new_teletransporter = EntityModel::create(map, EntityType::TELETRANSPORTER);
+    new_teletransporter->set_field("destination_map", teletransporter.section('/', 0, 0));
+    new_teletransporter->set_field("destination", teletransporter.section('/', 1));
+    added.emplace_back(std::move(new_teletransporter), EntityIndex(0, map.get_num_entities(0) + 1));
+  }
+  editor->add_entities_requested(added, true);
+  QCOMPARE(editor->get_undo_stack().count(), 1);
+  QCOMPARE(model_teletransporters(map).size(), teletransporter.isEmpty() ? 2 : 3);
+
+  const EntityIndex index = map.find_entity_by_name(destination);
+  QVERIFY(index.is_valid());
+  EntityModelPtr copy = EntityModel::clone(map, index);
+  copy->set_name("hall");
+  editor->edit_entity_requested(index, copy);
+
+  QCOMPARE(requested.has_value(), refactoring);
+  if (refactoring) {
+    // The main window runs it: nothing changes before.
+    QCOMPARE(map.get_entity_name(index), destination);
+    return;
+  }
+  // A plain edit: nothing saved, the history kept and one step longer.
+  QCOMPARE(map.get_entity_name(index), QString("hall"));
+  QCOMPARE(editor->get_undo_stack().count(), 2);
+  QVERIFY(!editor->get_undo_stack().isClean());
+  for (const auto& file : files_before) {
+    QCOMPARE(read_file(map_path(file.first)), file.second);
+  }
+  editor->get_undo_stack().undo();
+  QCOMPARE(map.get_entity_name(index), destination);
 }
 
 void TestMapEditorRefactoring::one_map_rewritten_directly() {

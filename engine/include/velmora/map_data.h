@@ -58,7 +58,7 @@ public:
 
   bool has_floor() const { return floor != NO_FLOOR; }
   int get_floor() const { return floor; }
-  /** NO_FLOOR removes the floor. */
+  /** NO_FLOOR removes the floor: a file cannot hold that value as a floor. */
   void set_floor(int floor) { this->floor = floor; }
 
   bool has_tileset() const { return !tileset_id.empty(); }
@@ -93,7 +93,8 @@ public:
    * static tiles of the layer (index at most get_num_tiles), a dynamic entity
    * after them. Its name is registered when no other entity has it, else the
    * inserted copy is left unnamed.
-   * \return false (nothing inserted) for a layer outside the map or a bad index.
+   * \return false (nothing inserted) for a layer outside the map, a bad index
+   * or an engine-only type, which a map file cannot hold.
    */
   bool insert_entity(const EntityData& entity, const EntityIndex& index);
   /** Adds an entity at the end of its part of its own layer; the invalid index when refused. */
