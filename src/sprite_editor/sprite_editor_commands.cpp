@@ -31,7 +31,9 @@ SpriteModel& SpriteEditorCommand::get_model() const {
 
 SetDefaultAnimationCommand::SetDefaultAnimationCommand(SpriteModel& model, const QString& name,
                                                        const QString& text) :
-    DefaultAnimationValueCommand(model, name, text), model(model), old_name(model.get_default_animation_name()) {}
+    DefaultAnimationValueCommand(model, name, text),
+    model(model),
+    old_name(model.get_default_animation_name()) {}
 
 void SetDefaultAnimationCommand::undo() {
   DefaultAnimationValueCommand::undo();

@@ -99,8 +99,9 @@ using AnimationPropertyCommand = PropertyCommand<Value, getter, setter, &SpriteM
 template <typename Value, auto getter, auto setter>
 using DirectionPropertyCommand = PropertyCommand<Value, getter, setter, &SpriteModel::set_selected_index>;
 
-using DefaultAnimationValueCommand = ValueCommand<SpriteModel, QString, &SpriteModel::get_default_animation_name,
-                                                  &SpriteModel::set_default_animation_name>;
+using DefaultAnimationValueCommand =
+    ValueCommand<SpriteModel, QString, &SpriteModel::get_default_animation_name,
+                 &SpriteModel::set_default_animation_name>;
 
 /**
  * \brief "Change default animation": a property of the whole sprite. Selects
@@ -119,32 +120,36 @@ private:
 };
 
 /** "Change source image" */
-using SetAnimationSourceImageCommand = AnimationPropertyCommand<QString, &SpriteModel::get_animation_source_image,
-                                                                &SpriteModel::set_animation_source_image>;
+using SetAnimationSourceImageCommand =
+    AnimationPropertyCommand<QString, &SpriteModel::get_animation_source_image,
+                             &SpriteModel::set_animation_source_image>;
 /** "Change frame delay" */
-using SetAnimationFrameDelayCommand = AnimationPropertyCommand<quint32, &SpriteModel::get_animation_frame_delay,
-                                                               &SpriteModel::set_animation_frame_delay>;
+using SetAnimationFrameDelayCommand =
+    AnimationPropertyCommand<quint32, &SpriteModel::get_animation_frame_delay,
+                             &SpriteModel::set_animation_frame_delay>;
 /** "Change loop on frame" */
-using SetAnimationLoopOnFrameCommand = AnimationPropertyCommand<int, &SpriteModel::get_animation_loop_on_frame,
-                                                                &SpriteModel::set_animation_loop_on_frame>;
+using SetAnimationLoopOnFrameCommand =
+    AnimationPropertyCommand<int, &SpriteModel::get_animation_loop_on_frame,
+                             &SpriteModel::set_animation_loop_on_frame>;
 /** "Change direction size" */
 using SetDirectionSizeCommand =
     DirectionPropertyCommand<QSize, &SpriteModel::get_direction_size, &SpriteModel::set_direction_size>;
 /** "Change direction position" */
-using SetDirectionPositionCommand =
-    DirectionPropertyCommand<QPoint, &SpriteModel::get_direction_position, &SpriteModel::set_direction_position>;
+using SetDirectionPositionCommand = DirectionPropertyCommand<QPoint, &SpriteModel::get_direction_position,
+                                                             &SpriteModel::set_direction_position>;
 /** "Change direction origin" */
 using SetDirectionOriginCommand =
     DirectionPropertyCommand<QPoint, &SpriteModel::get_direction_origin, &SpriteModel::set_direction_origin>;
 /** "Change number of frames of direction" */
-using SetDirectionNumFramesCommand =
-    DirectionPropertyCommand<int, &SpriteModel::get_direction_num_frames, &SpriteModel::set_direction_num_frames>;
+using SetDirectionNumFramesCommand = DirectionPropertyCommand<int, &SpriteModel::get_direction_num_frames,
+                                                              &SpriteModel::set_direction_num_frames>;
 /** "Change number of columns of direction" */
 using SetDirectionNumColumnsCommand = DirectionPropertyCommand<int, &SpriteModel::get_direction_num_columns,
                                                                &SpriteModel::set_direction_num_columns>;
 /** "Change number of frames/columns of direction" */
 using SetDirectionNumFramesColumnsCommand =
-    DirectionPropertyCommand<NumFramesColumns, &get_direction_num_frames_columns, &set_direction_num_frames_columns>;
+    DirectionPropertyCommand<NumFramesColumns, &get_direction_num_frames_columns,
+                             &set_direction_num_frames_columns>;
 
 /** Base of the commands that add, remove, rename or move animations and directions. */
 class SpriteEditorCommand : public QUndoCommand {

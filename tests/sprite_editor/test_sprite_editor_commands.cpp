@@ -170,8 +170,8 @@ void TestSpriteEditorCommands::undo_and_redo_data() {
       "walking 2", "walking 1", "frame_height = 16, origin_x = -3, origin_y = 4, num_frames = 2");
   row("number of frames", "number of frames", "walking", "walking 0", "walking 0", "jumping -1", "walking 0",
       "walking 1", "walking 0", "num_frames = 5, num_columns = 3 }");
-  row("number of columns", "number of columns", "walking", "walking 0", "walking 0", "walking 0",
-      "walking 0", "stopped 0", "walking 0", "num_frames = 3, num_columns = 2 }");
+  row("number of columns", "number of columns", "walking", "walking 0", "walking 0", "walking 0", "walking 0",
+      "stopped 0", "walking 0", "num_frames = 3, num_columns = 2 }");
   row("frames and columns", "frames and columns", "walking", "walking 0", "walking 0", "stopped -1",
       "walking 0", " -1", "walking 0", "num_frames = 6, num_columns = 2 }");
 }
