@@ -5,6 +5,7 @@
 #include "language_editor_fixture.h"
 
 #include "editor_kit/editor.h"
+#include "editor_kit/editor_style.h"
 #include "support/popup_menu_answerer.h"
 #include "text_resources/dialog_properties_table.h"
 #include "text_resources/dialogs_editor.h"
@@ -108,6 +109,8 @@ class TestValueCells : public QObject {
   Q_OBJECT
 
 private slots:
+  // The editor's own style, as the user sees the views.
+  void initTestCase() { QApplication::setStyle(new EditorStyle()); }
   void cleanup() { TestSupport::ModalDialogAnswerer::cancel_all(); }
   void string_value_edited_in_place_data();
   void string_value_edited_in_place();
