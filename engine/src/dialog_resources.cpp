@@ -4,6 +4,8 @@
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
 
+#include <string_view>
+
 extern "C" {
 #include <lua.h>
 }
@@ -12,7 +14,16 @@ namespace Velmora {
 
 namespace {
 
-/** Reads the properties of a dialog entry: every field but id and text. */
+// What a map node costs besides its value: its links and colour.
+constexpr size_t map_node_cost = 4 * sizeof(void*);
+
+/**
+ * \brief Reads the properties of a dialog entry: every field but id and text.
+ *
+ * A small file can hand one big table, or one big string, to many entries:
+ * each key and value copied and each node kept count against the file's
+ * memory, which also looks at the clock while one entry copies a lot.
+ */
 void read_properties(const LuaTable& table, const std::string& where, DialogData& dialog) {
   lua_State* l = table.get_lua_state();
   const int index = table.get_index();
@@ -23,11 +34,12 @@ void read_properties(const LuaTable& table, const std::string& where, DialogData
     }
     size_t key_size = 0;
     const char* key_data = lua_tolstring(l, -2, &key_size);
-    const std::string key(key_data, key_size);
-    if (key == "id" || key == "text") {
+    const std::string_view key_view(key_data, key_size);
+    if (key_view == "id" || key_view == "text") {
       lua_pop(l, 1);
       continue;
     }
+    const std::string key = table.copy_string(-2);
     if (!DialogData::is_valid_property_key(key)) {
       table.error("Invalid property name '" + key + "' in " + where + " (a Lua identifier is expected)");
     }
@@ -35,9 +47,9 @@ void read_properties(const LuaTable& table, const std::string& where, DialogData
       table.error("Bad property '" + key + "' in " + where + " (string expected, got " +
                   lua_typename(l, lua_type(l, -1)) + ")");
     }
-    size_t value_size = 0;
-    const char* value_data = lua_tolstring(l, -1, &value_size);
-    if (!dialog.set_property(key, std::string(value_data, value_size))) {
+    const std::string value = table.copy_string(-1);
+    table.charge(map_node_cost);
+    if (!dialog.set_property(key, value)) {
       table.error("Bad property '" + key + "' in " + where + " (UTF-8 text expected)");
     }
     lua_pop(l, 1);
@@ -112,6 +124,7 @@ bool DialogResources::import_from_lua(LuaImporter& importer) {
     DialogData dialog;
     dialog.set_text(LanguageText::read_text(table, "text", false));
     read_properties(table, where, dialog);
+    table.charge(sizeof(DialogMap::value_type) + map_node_cost);
     // Files are written in id order: hinting at the end makes each insertion constant time.
     const size_t size_before = new_dialogs.size();
     new_dialogs.emplace_hint(new_dialogs.end(), std::move(id), std::move(dialog));

@@ -67,10 +67,13 @@ struct Selection<Model, nullptr> {
  * the change was made, whatever was selected in between.
  *
  * \code
- * using SetFrameDelayCommand = ValueCommand<SpriteModel, quint32, &SpriteModel::get_animation_frame_delay,
- *                                           &SpriteModel::set_animation_frame_delay, SpriteModel::Index, -1,
- *                                           &SpriteModel::get_selected_index, &SpriteModel::set_selected_index>;
+ * using SetColorCommand = ValueCommand<ItemsModel, QColor, &ItemsModel::get_color, &ItemsModel::set_color,
+ *                                      QString, -1, &ItemsModel::get_selected_ids, &ItemsModel::set_selected_ids>;
  * \endcode
+ *
+ * An editor whose steps select by a rule of their own (the target, whatever
+ * was selected when the step was made) derives from the command instead and
+ * selects after calling its undo() and redo().
  */
 template <typename Model, typename Value, auto getter, auto setter, typename Target = WholeModel,
           int command_id = -1, auto get_selection = nullptr, auto set_selection = nullptr>

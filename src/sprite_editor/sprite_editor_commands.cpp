@@ -21,23 +21,28 @@ void set_direction_num_frames_columns(SpriteModel& model, const Index& index, co
 // ---------------------------------------------------------------- Base
 
 SpriteEditorCommand::SpriteEditorCommand(SpriteModel& model, const QString& text) :
-    QUndoCommand(text), model(model), selection_before(model.get_selected_index()) {}
+    QUndoCommand(text), model(model) {}
 
 SpriteModel& SpriteEditorCommand::get_model() const {
   return model;
 }
 
-void SpriteEditorCommand::restore_selection_before() {
-  model.set_selected_index(selection_before);
+// ---------------------------------------------------------------- Default animation
+
+SetDefaultAnimationCommand::SetDefaultAnimationCommand(SpriteModel& model, const QString& name,
+                                                       const QString& text) :
+    DefaultAnimationValueCommand(model, name, text),
+    model(model),
+    old_name(model.get_default_animation_name()) {}
+
+void SetDefaultAnimationCommand::undo() {
+  DefaultAnimationValueCommand::undo();
+  model.set_selected_animation(Index(old_name));  // An empty name clears the selection.
 }
 
-void SpriteEditorCommand::restore_selection_after_first_redo() {
-  if (!redone) {
-    selection_after = model.get_selected_index();
-    redone = true;
-    return;
-  }
-  model.set_selected_index(selection_after);
+void SetDefaultAnimationCommand::redo() {
+  DefaultAnimationValueCommand::redo();
+  model.set_selected_animation(Index(get_value()));
 }
 
 // ---------------------------------------------------------------- Animations
@@ -51,7 +56,6 @@ CreateAnimationCommand::CreateAnimationCommand(SpriteModel& model, const QString
 
 void CreateAnimationCommand::undo() {
   get_model().delete_animation(Index(name));
-  restore_selection_before();
 }
 
 void CreateAnimationCommand::redo() {
@@ -60,7 +64,7 @@ void CreateAnimationCommand::redo() {
   if (!source_image.isEmpty()) {
     model.set_animation_source_image(Index(name), source_image);
   }
-  model.set_selected_index(Index(name));
+  model.set_selected_animation(Index(name));
 }
 
 RenameAnimationCommand::RenameAnimationCommand(SpriteModel& model, const Index& index,
@@ -74,14 +78,14 @@ RenameAnimationCommand::RenameAnimationCommand(SpriteModel& model, const Index& 
 void RenameAnimationCommand::undo() {
   index.animation_name = new_name;
   get_model().set_animation_name(index, old_name);
-  restore_selection_before();
+  get_model().set_selected_index(Index(old_name));
 }
 
 void RenameAnimationCommand::redo() {
   index.animation_name = old_name;
   get_model().set_animation_name(index, new_name);
-  // The same row as before, under its new name.
-  get_model().set_selected_index(Index(new_name, index.direction_nb));
+  // What changed is the animation: its row, even when one of its directions was selected.
+  get_model().set_selected_index(Index(new_name));
 }
 
 DuplicateAnimationCommand::DuplicateAnimationCommand(SpriteModel& model, const Index& index) :
@@ -92,7 +96,6 @@ DuplicateAnimationCommand::DuplicateAnimationCommand(SpriteModel& model, const I
 
 void DuplicateAnimationCommand::undo() {
   get_model().delete_animation(copy_index);
-  restore_selection_before();
 }
 
 void DuplicateAnimationCommand::redo() {
@@ -100,7 +103,7 @@ void DuplicateAnimationCommand::redo() {
   copy_index =
       Index(index.animation_name + QCoreApplication::translate("VelmoraEditor::SpriteEditor", " (copy)"));
   model.insert_animation(copy_index, model.get_animation_data(index));
-  model.set_selected_index(copy_index);
+  model.set_selected_animation(copy_index);
 }
 
 DeleteAnimationCommand::DeleteAnimationCommand(SpriteModel& model, const Index& index) :
@@ -114,7 +117,7 @@ void DeleteAnimationCommand::undo() {
   if (was_default) {
     model.set_default_animation_name(index.animation_name);
   }
-  restore_selection_before();
+  model.set_selected_animation(index);
 }
 
 void DeleteAnimationCommand::redo() {
@@ -124,7 +127,6 @@ void DeleteAnimationCommand::redo() {
   model.delete_animation(index);
   was_default = is_default;
   animation_data = std::move(data);
-  restore_selection_after_first_redo();
 }
 
 // ---------------------------------------------------------------- Directions
@@ -139,7 +141,6 @@ CreateDirectionCommand::CreateDirectionCommand(SpriteModel& model, const Index& 
 
 void CreateDirectionCommand::undo() {
   get_model().delete_direction(index);
-  restore_selection_before();
 }
 
 void CreateDirectionCommand::redo() {
@@ -160,7 +161,6 @@ DuplicateDirectionCommand::DuplicateDirectionCommand(SpriteModel& model, const I
 
 void DuplicateDirectionCommand::undo() {
   get_model().delete_direction(index);
-  restore_selection_before();
 }
 
 void DuplicateDirectionCommand::redo() {
@@ -176,7 +176,7 @@ MoveDirectionCommand::MoveDirectionCommand(SpriteModel& model, const Index& inde
 
 void MoveDirectionCommand::undo() {
   get_model().move_direction(new_index, index.direction_nb);
-  restore_selection_before();
+  get_model().set_selected_index(index);
 }
 
 void MoveDirectionCommand::redo() {
@@ -199,14 +199,13 @@ DeleteDirectionCommand::DeleteDirectionCommand(SpriteModel& model, const Index& 
 
 void DeleteDirectionCommand::undo() {
   index.direction_nb = get_model().insert_direction(index, direction_data);
-  restore_selection_before();
+  get_model().set_selected_index(index);
 }
 
 void DeleteDirectionCommand::redo() {
   Velmora::SpriteAnimationDirectionData data = get_model().get_direction_data(index);
   get_model().delete_direction(index);
   direction_data = data;
-  restore_selection_after_first_redo();
 }
 
 }  // namespace SpriteEditorCommands

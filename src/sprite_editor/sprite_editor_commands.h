@@ -12,6 +12,8 @@
 #include <QString>
 #include <QUndoCommand>
 
+#include <functional>
+
 namespace VelmoraEditor {
 
 /**
@@ -21,10 +23,17 @@ namespace VelmoraEditor {
  * validated and hands them to Editor::try_command(). They act on the sprite
  * model only; the model's signals update the views.
  *
- * Every command puts the selection back exactly: undoing a step selects the
- * animation or direction that was selected when it was made, and redoing it
- * selects what it created or changed (after a deletion, what the model
- * selected the first time).
+ * After each step the selection shows what the step changed, whatever the
+ * user selected in between:
+ * - a direction's property: that direction;
+ * - an animation's property: the animation's row, unless one of its
+ *   directions is selected, which stays (SpriteModel::set_selected_animation);
+ * - the default animation: the row of the new default, and after undo the row
+ *   of the old one (nothing when there was none);
+ * - what a step creates, duplicates, renames, moves or puts back: its row; a
+ *   renamed animation's row even when one of its directions was selected.
+ * Undoing a creation or a duplication and redoing a deletion select nothing:
+ * the selection that the model keeps through the removal stands.
  *
  * Property changes are value commands: the request slot gives the selection
  * as the target and the undo text, translated in the sprite editor's context:
@@ -50,67 +59,108 @@ NumFramesColumns get_direction_num_frames_columns(const SpriteModel& model, cons
 /** Sets the number of frames first, then the number of columns. */
 void set_direction_num_frames_columns(SpriteModel& model, const Index& index, const NumFramesColumns& value);
 
-/** A property of animations or directions of the sprite; the targets are their indexes. */
-template <typename Value, auto getter, auto setter>
-using PropertyCommand = ValueCommand<SpriteModel, Value, getter, setter, Index, -1,
-                                     &SpriteModel::get_selected_index, &SpriteModel::set_selected_index>;
+/**
+ * \brief A property of animations or directions of the sprite; the targets
+ * are their indexes. After each step, `select` shows the target on the model.
+ */
+template <typename Value, auto getter, auto setter, auto select>
+class PropertyCommand : public ValueCommand<SpriteModel, Value, getter, setter, Index> {
+  using Base = ValueCommand<SpriteModel, Value, getter, setter, Index>;
 
-/** "Change default animation": a property of the whole sprite. */
-using SetDefaultAnimationCommand =
+public:
+  PropertyCommand(SpriteModel& model, const QList<Index>& targets, const Value& value, const QString& text) :
+      Base(model, targets, value, text), model(model) {}
+
+  void undo() override {
+    Base::undo();
+    select_target();
+  }
+
+  void redo() override {
+    Base::redo();
+    select_target();
+  }
+
+private:
+  void select_target() {
+    if (!this->get_targets().isEmpty()) {
+      std::invoke(select, model, this->get_targets().first());
+    }
+  }
+
+  SpriteModel& model;
+};
+
+/** A property of an animation: its row is selected, or one of its directions stays. */
+template <typename Value, auto getter, auto setter>
+using AnimationPropertyCommand = PropertyCommand<Value, getter, setter, &SpriteModel::set_selected_animation>;
+
+/** A property of a direction: the direction is selected. */
+template <typename Value, auto getter, auto setter>
+using DirectionPropertyCommand = PropertyCommand<Value, getter, setter, &SpriteModel::set_selected_index>;
+
+using DefaultAnimationValueCommand =
     ValueCommand<SpriteModel, QString, &SpriteModel::get_default_animation_name,
-                 &SpriteModel::set_default_animation_name, WholeModel, -1, &SpriteModel::get_selected_index,
-                 &SpriteModel::set_selected_index>;
-/** "Change source image" */
-using SetAnimationSourceImageCommand = PropertyCommand<QString, &SpriteModel::get_animation_source_image,
-                                                       &SpriteModel::set_animation_source_image>;
-/** "Change frame delay" */
-using SetAnimationFrameDelayCommand = PropertyCommand<quint32, &SpriteModel::get_animation_frame_delay,
-                                                      &SpriteModel::set_animation_frame_delay>;
-/** "Change loop on frame" */
-using SetAnimationLoopOnFrameCommand = PropertyCommand<int, &SpriteModel::get_animation_loop_on_frame,
-                                                       &SpriteModel::set_animation_loop_on_frame>;
-/** "Change direction size" */
-using SetDirectionSizeCommand =
-    PropertyCommand<QSize, &SpriteModel::get_direction_size, &SpriteModel::set_direction_size>;
-/** "Change direction position" */
-using SetDirectionPositionCommand =
-    PropertyCommand<QPoint, &SpriteModel::get_direction_position, &SpriteModel::set_direction_position>;
-/** "Change direction origin" */
-using SetDirectionOriginCommand =
-    PropertyCommand<QPoint, &SpriteModel::get_direction_origin, &SpriteModel::set_direction_origin>;
-/** "Change number of frames of direction" */
-using SetDirectionNumFramesCommand =
-    PropertyCommand<int, &SpriteModel::get_direction_num_frames, &SpriteModel::set_direction_num_frames>;
-/** "Change number of columns of direction" */
-using SetDirectionNumColumnsCommand =
-    PropertyCommand<int, &SpriteModel::get_direction_num_columns, &SpriteModel::set_direction_num_columns>;
-/** "Change number of frames/columns of direction" */
-using SetDirectionNumFramesColumnsCommand =
-    PropertyCommand<NumFramesColumns, &get_direction_num_frames_columns, &set_direction_num_frames_columns>;
+                 &SpriteModel::set_default_animation_name>;
 
 /**
- * \brief Base of the commands that add, remove, rename or move animations and
- * directions: it keeps the selection that the command was made with.
+ * \brief "Change default animation": a property of the whole sprite. Selects
+ * the row of the new default, and after undo the row of the old one (nothing
+ * when the sprite had none).
  */
+class SetDefaultAnimationCommand : public DefaultAnimationValueCommand {
+public:
+  SetDefaultAnimationCommand(SpriteModel& model, const QString& name, const QString& text);
+  void undo() override;
+  void redo() override;
+
+private:
+  SpriteModel& model;
+  QString old_name;
+};
+
+/** "Change source image" */
+using SetAnimationSourceImageCommand =
+    AnimationPropertyCommand<QString, &SpriteModel::get_animation_source_image,
+                             &SpriteModel::set_animation_source_image>;
+/** "Change frame delay" */
+using SetAnimationFrameDelayCommand =
+    AnimationPropertyCommand<quint32, &SpriteModel::get_animation_frame_delay,
+                             &SpriteModel::set_animation_frame_delay>;
+/** "Change loop on frame" */
+using SetAnimationLoopOnFrameCommand =
+    AnimationPropertyCommand<int, &SpriteModel::get_animation_loop_on_frame,
+                             &SpriteModel::set_animation_loop_on_frame>;
+/** "Change direction size" */
+using SetDirectionSizeCommand =
+    DirectionPropertyCommand<QSize, &SpriteModel::get_direction_size, &SpriteModel::set_direction_size>;
+/** "Change direction position" */
+using SetDirectionPositionCommand = DirectionPropertyCommand<QPoint, &SpriteModel::get_direction_position,
+                                                             &SpriteModel::set_direction_position>;
+/** "Change direction origin" */
+using SetDirectionOriginCommand =
+    DirectionPropertyCommand<QPoint, &SpriteModel::get_direction_origin, &SpriteModel::set_direction_origin>;
+/** "Change number of frames of direction" */
+using SetDirectionNumFramesCommand = DirectionPropertyCommand<int, &SpriteModel::get_direction_num_frames,
+                                                              &SpriteModel::set_direction_num_frames>;
+/** "Change number of columns of direction" */
+using SetDirectionNumColumnsCommand = DirectionPropertyCommand<int, &SpriteModel::get_direction_num_columns,
+                                                               &SpriteModel::set_direction_num_columns>;
+/** "Change number of frames/columns of direction" */
+using SetDirectionNumFramesColumnsCommand =
+    DirectionPropertyCommand<NumFramesColumns, &get_direction_num_frames_columns,
+                             &set_direction_num_frames_columns>;
+
+/** Base of the commands that add, remove, rename or move animations and directions. */
 class SpriteEditorCommand : public QUndoCommand {
 public:
   SpriteEditorCommand(SpriteModel& model, const QString& text);
 
 protected:
   SpriteModel& get_model() const;
-  /** Selects again what was selected when the command was made. */
-  void restore_selection_before();
-  /**
-   * \brief At the end of a redo that leaves the selection to the model: the
-   * first time, remembers what the model selected; later, selects it again.
-   */
-  void restore_selection_after_first_redo();
 
 private:
   SpriteModel& model;
-  Index selection_before;
-  bool redone = false;
-  Index selection_after;
 };
 
 /** "Create animation": an empty animation, with a source image unless it is empty. */
@@ -133,7 +183,7 @@ public:
   void redo() override;
 
 private:
-  Index index;  // Its direction number is the one selected when renaming.
+  Index index;  // The selection when renaming: the animation's row or one of its directions.
   QString old_name;
   QString new_name;
 };

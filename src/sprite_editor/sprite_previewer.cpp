@@ -239,6 +239,8 @@ void SpritePreviewer::update_frames() {
   current_frame = 0;
   update_frame();
   update_origin();
+  // Back on the first of a new number of frames: stepping may go elsewhere than before.
+  update_buttons();
 }
 
 void SpritePreviewer::update_frame() {

@@ -59,7 +59,8 @@ QString DialogPropertiesTable::get_selected_property() const {
 
 void DialogPropertiesTable::set_selected_property(const QString& key) {
   QTreeWidgetItem* item = items.value(key);
-  if (item != nullptr) {
+  // Already the current row: the current cell stays, and so does an editor open in it.
+  if (item != nullptr && item != currentItem()) {
     setCurrentItem(item);
   }
 }
@@ -169,6 +170,22 @@ void DialogPropertiesTable::on_item_changed(QTreeWidgetItem* item, int column) {
   const QString value = item->text(value_column);
   if (value != model->get_dialog_property(dialog_id, key)) {
     emit set_property_value_requested(key, value);
+  }
+}
+
+bool DialogPropertiesTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (!QTreeWidget::edit(index, trigger, event)) {
+    return false;
+  }
+  editors.opened(index);
+  return true;
+}
+
+void DialogPropertiesTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // A value of a dialog that only the compared language has creates the dialog, and the rows are built
+  // again while the value is handed over: the row went with its editor.
+  if (editors.holds(*this, editor)) {
+    QTreeWidget::closeEditor(editor, hint);
   }
 }
 

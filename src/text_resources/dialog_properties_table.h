@@ -1,5 +1,8 @@
 #pragma once
 
+#include "text_resources/in_place_editors.h"
+
+#include <QAbstractItemDelegate>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -34,6 +37,8 @@ public:
   void clear_table();
   void add_translation_property(const QString& key, const QString& value);
 
+  using QTreeWidget::edit;
+
 signals:
   void create_property_requested();
   void set_property_key_requested();
@@ -52,6 +57,10 @@ public slots:
 
 protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+protected slots:
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
   static constexpr int key_column = 0;
@@ -61,6 +70,7 @@ private:
   QPointer<DialogsModel> model;
   QString dialog_id;
   QMap<QString, QTreeWidgetItem*> items;
+  InPlaceEditors editors;
   QAction* create_action;
   QAction* set_key_action;
   QAction* delete_action;

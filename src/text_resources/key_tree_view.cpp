@@ -56,4 +56,19 @@ void KeyTreeView::contextMenuEvent(QContextMenuEvent* event) {
   popup_context_menu(*menu, *viewport(), event->pos());
 }
 
+bool KeyTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (!QTreeView::edit(index, trigger, event)) {
+    return false;
+  }
+  editors.opened(index);
+  return true;
+}
+
+void KeyTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // An emptied value deletes its string: the row went with its editor while the value was handed over.
+  if (editors.holds(*this, editor)) {
+    QTreeView::closeEditor(editor, hint);
+  }
+}
+
 }  // namespace VelmoraEditor

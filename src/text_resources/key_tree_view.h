@@ -1,5 +1,8 @@
 #pragma once
 
+#include "text_resources/in_place_editors.h"
+
+#include <QAbstractItemDelegate>
 #include <QPointer>
 #include <QString>
 #include <QTreeView>
@@ -33,6 +36,8 @@ public:
   /** Shows the model and shares its selection; a null model shows nothing. */
   void set_key_model(KeyTreeModel* model);
 
+  using QTreeView::edit;
+
 signals:
   void create_requested();
   void duplicate_requested();
@@ -43,9 +48,14 @@ protected:
   KeyTreeView(const ActionTexts& texts, QWidget* parent);
 
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+protected slots:
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
   QPointer<KeyTreeModel> model;
+  InPlaceEditors editors;
   QAction* create_action;
   QAction* duplicate_action;
   QAction* change_key_action;

@@ -3,10 +3,53 @@
 #include "workspace/resource_model.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace VelmoraEditor {
+
+namespace {
+
+/**
+ * \brief Draws the rows of the pop-up tree as tall as the entries of the
+ * style's other combo boxes, which are menu entries.
+ *
+ * The tree takes one height for every row from its first row (uniform
+ * heights keep long lists fast): a first entry without a picture, such as
+ * "<No language>", would otherwise squeeze every row to the height of a line
+ * of text.
+ */
+class PopupRowDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    QStyleOptionMenuItem entry;
+    entry.menuItemType = QStyleOptionMenuItem::Normal;
+    entry.checkType = QStyleOptionMenuItem::NotCheckable;
+    entry.text = item.text;
+    entry.icon = item.icon;
+    entry.font = item.font;
+    entry.fontMetrics = QFontMetrics(item.font);
+    entry.maxIconWidth = item.decorationSize.width() + 4;
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    const QSize text_size(entry.fontMetrics.horizontalAdvance(entry.text), entry.fontMetrics.height());
+    const QSize entry_size = style->sizeFromContents(QStyle::CT_MenuItem, &entry, text_size, option.widget);
+    size.setHeight(std::max(size.height(), entry_size.height()));
+    return size;
+  }
+};
+
+}  // namespace
 
 ResourceSelector::ResourceSelector(QWidget* parent) :
   QComboBox(parent) {
@@ -36,6 +79,7 @@ void ResourceSelector::set_quest(const Quest& quest) {
   replace_model(new ResourceModel(quest, resource_type, this));
 
   auto* tree_view = new QTreeView(this);
+  tree_view->setItemDelegate(new PopupRowDelegate(tree_view));
   tree_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree_view->setAlternatingRowColors(true);
   tree_view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

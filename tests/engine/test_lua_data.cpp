@@ -1,6 +1,7 @@
 // The engine's data-file machinery: string literals, the sandbox, big files.
 #include "support/test_support.h"
 
+#include <velmora/dialog_resources.h>
 #include <velmora/file_tools.h>
 #include <velmora/lua_data.h>
 #include <velmora/lua_importer.h>
@@ -416,26 +417,31 @@ void TestLuaData::cut_and_whole_files_read_the_same() {
 
 void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory_data() {
   QTest::addColumn<QString>("file");
-  QTest::addColumn<bool>("map");  // A map, or else a resource list.
+  QTest::addColumn<QString>("kind");  // "map", "resource list" or "dialogs"
 
-  QTest::newRow("endless concatenation of a big string") << "endless_concatenation.dat" << true;
-  QTest::newRow("one list of 5000 user properties in every tile") << "one_table_in_every_tile.dat" << true;
-  QTest::newRow("a 16 MB string in every tile") << "big_string_in_every_tile.dat" << true;
-  QTest::newRow("ids of 1 MB") << "big_ids.dat" << false;
+  QTest::newRow("endless concatenation of a big string") << "endless_concatenation.dat" << "map";
+  QTest::newRow("one list of 5000 user properties in every tile") << "one_table_in_every_tile.dat" << "map";
+  QTest::newRow("a 16 MB string in every tile") << "big_string_in_every_tile.dat" << "map";
+  QTest::newRow("ids of 1 MB") << "big_ids.dat" << "resource list";
+  QTest::newRow("a 16 MB property in every dialog") << "big_property_in_every_dialog.dat" << "dialogs";
+  QTest::newRow("one table of 500,000 properties in every dialog") << "one_table_in_every_dialog.dat"
+                                                                   << "dialogs";
 }
 
 void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
   QFETCH(QString, file);
-  QFETCH(bool, map);
+  QFETCH(QString, kind);
 
   const QString path = QString(VELMORA_TEST_SOURCE_DIR) + "/fixtures/hostile/" + file;
   const std::string content = TestSupport::read_file(path).toStdString();
   QVERIFY(!content.empty() && content.size() < 200);
   std::unique_ptr<LuaData> data;
-  if (map) {
+  if (kind == "map") {
     data = std::make_unique<MapData>();
-  } else {
+  } else if (kind == "resource list") {
     data = std::make_unique<QuestDatabase>();
+  } else {
+    data = std::make_unique<DialogResources>();
   }
 
   if (!reset_peak_resident_size()) {

@@ -52,6 +52,8 @@ private slots:
   void playing();
   void delay_changes_while_playing();
   void stepping_and_buttons();
+  void a_change_of_frames_refreshes_the_buttons_data();
+  void a_change_of_frames_refreshes_the_buttons();
   void selection_of_an_animation_row_stops();
   void zoom_data();
   void zoom();
@@ -161,6 +163,50 @@ void TestSpritePreviewer::stepping_and_buttons() {
   fixture.previewer.last();
   fixture.model->set_direction_num_frames(Index("walking", 0), 5);
   QCOMPARE(fixture.label(), QString("0 / 4"));
+}
+
+void TestSpritePreviewer::a_change_of_frames_refreshes_the_buttons_data() {
+  QTest::addColumn<int>("num_frames");   // Of direction walking 0 (three columns) before the change.
+  QTest::addColumn<int>("position");     // Shown when the change comes.
+  QTest::addColumn<QString>("change");   // "frames N", "columns N" or "size"
+  QTest::addColumn<QString>("label");    // After the change.
+  QTest::addColumn<QString>("buttons");  // After the change.
+
+  QTest::newRow("two frames to one") << 2 << 0 << "frames 1" << "0 / 0" << "start - - - - -";
+  QTest::newRow("three frames to one, on the last") << 3 << 2 << "frames 1" << "0 / 0" << "start - - - - -";
+  QTest::newRow("one frame to three") << 1 << 0 << "frames 3" << "0 / 2" << "start - - - next last";
+  QTest::newRow("three frames to two, on the second") << 3 << 1 << "frames 2" << "0 / 1"
+                                                      << "start - - - next last";
+  QTest::newRow("new size, on the last") << 3 << 2 << "size" << "0 / 2" << "start - - - next last";
+  QTest::newRow("new layout, on the last") << 3 << 2 << "columns 1" << "0 / 2" << "start - - - next last";
+}
+
+void TestSpritePreviewer::a_change_of_frames_refreshes_the_buttons() {
+  QFETCH(int, num_frames);
+  QFETCH(int, position);
+  QFETCH(QString, change);
+  QFETCH(QString, label);
+  QFETCH(QString, buttons);
+
+  PreviewerFixture fixture;
+  const Index direction("walking", 0);
+  fixture.model->set_direction_num_frames(direction, num_frames);
+  fixture.model->set_selected_index(direction);
+  for (int i = 0; i < position; ++i) {
+    fixture.previewer.next();
+  }
+  QCOMPARE(fixture.label(), QString("%1 / %2").arg(position).arg(num_frames - 1));
+
+  const QStringList words = change.split(' ');
+  if (words.first() == "frames") {
+    fixture.model->set_direction_num_frames(direction, words.at(1).toInt());
+  } else if (words.first() == "columns") {
+    fixture.model->set_direction_num_columns(direction, words.at(1).toInt());
+  } else {
+    fixture.model->set_direction_size(direction, QSize(8, 8));
+  }
+  QCOMPARE(fixture.label(), label);
+  QCOMPARE(fixture.enabled_buttons(), buttons);
 }
 
 void TestSpritePreviewer::selection_of_an_animation_row_stops() {

@@ -88,8 +88,9 @@ void TestSpriteScene::items_follow_the_model_selection() {
   QVERIFY(editor.try_command(new SpriteEditorCommands::CreateDirectionCommand(*model, Index("walking", 1),
                                                                               QRect(0, 16, 16, 16), 1, 1)));
   QCOMPARE(describe_items(scene), QString("0:-,z0 1:-,z0 2:-,z0 3:selected,z1"));
+  // Undone, one item less; the model moves the selection to the direction before the removed one.
   editor.get_undo_stack().undo();
-  QCOMPARE(describe_items(scene), QString("0:-,z0 1:selected,z1 2:-,z0"));
+  QCOMPARE(describe_items(scene), QString("0:-,z0 1:-,z0 2:selected,z1"));
 }
 
 void TestSpriteScene::scene_selection_goes_to_the_model() {

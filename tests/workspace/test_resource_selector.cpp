@@ -1,10 +1,13 @@
 // The resource model and selector: the tree of folders, special values,
-// icons drawn from sprites, and following the resource list (renames too).
+// icons drawn from sprites, following the resource list (renames too), and
+// the look of the list that pops up.
 #include "core/quest.h"
+#include "editor_kit/editor_style.h"
 #include "workspace/resource_model.h"
 #include "workspace/resource_selector.h"
 #include "workspace_fixture.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -61,6 +64,8 @@ private slots:
   void folder_renamed_in_the_quest();
   void another_type_builds_a_new_model();
   void without_a_quest();
+  void popup_rows_as_tall_as_in_other_combo_boxes_data();
+  void popup_rows_as_tall_as_in_other_combo_boxes();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -369,6 +374,51 @@ void TestResourceSelector::without_a_quest() {
   selector.set_selected_id("beep");
   QCOMPARE(selector.get_selected_id(), QString("beep"));
   QCOMPARE(selector.currentText(), QString("Beep"));
+}
+
+void TestResourceSelector::popup_rows_as_tall_as_in_other_combo_boxes_data() {
+  QTest::addColumn<ResourceType>("type");
+  QTest::addColumn<QString>("special");  // A first entry of no element, without a picture; or none.
+
+  QTest::newRow("a first entry without a picture") << ResourceType::MUSIC << "<No music>";
+  QTest::newRow("a picture in every entry") << ResourceType::ITEM << "";
+  QTest::newRow("folders") << ResourceType::MAP << "";
+  QTest::newRow("pictures drawn from sprites, after one without") << ResourceType::ENEMY << "(Default)";
+}
+
+void TestResourceSelector::popup_rows_as_tall_as_in_other_combo_boxes() {
+  QFETCH(ResourceType, type);
+  QFETCH(QString, special);
+
+  // In the editor's style, the rows of a plain combo box are the measure.
+  QApplication::setStyle(new EditorStyle());
+  QComboBox plain;
+  plain.addItems({ "Alpha", "Beta" });
+  plain.showPopup();
+  const int row_height = plain.view()->visualRect(plain.model()->index(0, 0)).height();
+  plain.hidePopup();
+  QVERIFY(row_height > 16);
+
+  ResourceSelector selector;
+  selector.set_resource_type(type);
+  selector.set_quest(*quest);
+  if (!special.isEmpty()) {
+    selector.add_special_value(QString(), special, 0);
+  }
+  selector.showPopup();
+  QStringList heights;
+  for (int row = 0; row < selector.model()->rowCount(); ++row) {
+    const QModelIndex index = selector.model()->index(row, 0);
+    heights << selector.model()->data(index).toString() + " " +
+                   QString::number(selector.view()->visualRect(index).height());
+  }
+  selector.hidePopup();
+  QStringList expected;
+  for (int row = 0; row < selector.model()->rowCount(); ++row) {
+    expected << selector.model()->data(selector.model()->index(row, 0)).toString() + " " +
+                    QString::number(row_height);
+  }
+  QCOMPARE(heights, expected);
 }
 
 VELMORA_TEST_MAIN(TestResourceSelector)
