@@ -49,6 +49,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -148,6 +149,7 @@ MapEditor::MapEditor(Quest& quest, const QString& path, QWidget* parent) : Edito
 
   map = new MapModel(quest, map_id, this);
   get_undo_stack().setClean();
+  open_map_editors().append(this);
 
   splitter->setSizes({ 400, qMax(width() - 400, 0) });
   splitter->setStretchFactor(0, 0);
@@ -203,7 +205,13 @@ MapEditor::MapEditor(Quest& quest, const QString& path, QWidget* parent) : Edito
   }
 }
 
+QList<const MapEditor*>& MapEditor::open_map_editors() {
+  static QList<const MapEditor*> editors;
+  return editors;
+}
+
 MapEditor::~MapEditor() {
+  open_map_editors().removeAll(this);
   // The view's scene and states refer to the model: they go first.
   map_view->set_map(nullptr);
 }
@@ -740,7 +748,11 @@ void MapEditor::update_floor_field() {
   floor_check_box->blockSignals(was_blocked);
   floor_field->setEnabled(has_floor);
   if (has_floor) {
-    set_value_quietly(floor_field, map->get_floor());
+    // A floor that the file holds beyond the usual range widens it: the field
+    // would clamp it, and leaving the field would then change the map.
+    const int floor = map->get_floor();
+    floor_field->setRange(std::min(floor_field->minimum(), floor), std::max(floor_field->maximum(), floor));
+    set_value_quietly(floor_field, floor);
   }
 }
 

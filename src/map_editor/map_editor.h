@@ -92,11 +92,17 @@ public:
   void refactor_destination_name(QUndoCommand* command, const QString& old_name, const QString& new_name);
   /**
    * \brief Whether a teletransporter leads to a destination of this map: one
-   * of this map as it is now, saved or not, or one of another map's file.
+   * of this map or of another open map as it is now, saved or not, or one of
+   * another map's file.
    *
    * A map file that cannot be read counts as naming it: the rename then says why.
    */
   bool is_destination_named_by_teletransporters(const QString& name) const;
+  /**
+   * Every map tab alive: a destination rename looks at the teletransporters of
+   * the other open maps as they are now, saved or not.
+   */
+  static QList<const MapEditor*>& open_map_editors();
   /** Rewrites the teletransporters of the other maps that lead to a renamed destination; returns the files changed. */
   QList<QString> update_destination_name_in_other_maps(const QString& old_name, const QString& new_name);
   /** Rewrites the teletransporters of one map that lead to a renamed destination of this map; whether it changed. */

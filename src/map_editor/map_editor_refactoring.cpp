@@ -54,10 +54,16 @@ void MapEditor::refactor_destination_name(QUndoCommand* command, const QString& 
 }
 
 bool MapEditor::is_destination_named_by_teletransporters(const QString& name) const {
-  for (const EntityIndex& index : map->find_entities_of_type(EntityType::TELETRANSPORTER)) {
-    if (map->get_entity_field(index, "destination_map").toString() == map_id &&
-        map->get_entity_field(index, "destination").toString() == name) {
-      return true;
+  for (const MapEditor* editor : open_map_editors()) {
+    if (&editor->get_quest() != &get_quest()) {
+      continue;
+    }
+    const MapModel& open_map = *editor->map;
+    for (const EntityIndex& index : open_map.find_entities_of_type(EntityType::TELETRANSPORTER)) {
+      if (open_map.get_entity_field(index, "destination_map").toString() == map_id &&
+          open_map.get_entity_field(index, "destination").toString() == name) {
+        return true;
+      }
     }
   }
   try {

@@ -28,6 +28,8 @@ private slots:
   void the_tab_shows_the_map();
   void the_world_follows_its_check_box();
   void the_floor_follows_its_check_box();
+  void a_floor_beyond_the_field_is_kept_data();
+  void a_floor_beyond_the_field_is_kept();
   void raising_the_lowest_layer_asks_only_over_entities();
   void choosing_no_music_stops_the_preview();
   void the_description_is_saved_at_once_and_never_empty();
@@ -141,6 +143,38 @@ void TestMapEditor::the_floor_follows_its_check_box() {
   QVERIFY(check_box.isChecked());
   QCOMPARE(floor.value(), -2);
   QVERIFY(quest.saved_text().contains("  floor = -2,\n"));
+}
+
+void TestMapEditor::a_floor_beyond_the_field_is_kept_data() {
+  QTest::addColumn<int>("floor");
+  QTest::newRow("above") << 20000;
+  QTest::newRow("below") << -50000;
+  QTest::newRow("highest int") << 2147483647;
+  QTest::newRow("lowest the file holds") << -2147483647;
+}
+
+void TestMapEditor::a_floor_beyond_the_field_is_kept() {
+  QFETCH(int, floor);
+  QByteArray map = map_text(editor_map_entities(), 320, 240, -1, 2);
+  map.replace("  tileset = \"main\",\n", "  floor = " + QByteArray::number(floor) + ",\n  tileset = \"main\",\n");
+  MapEditorQuest quest(map);
+  MapEditor& editor = quest.open();
+  auto& floor_field = field<QSpinBox>(editor, "floor_field");
+  QVERIFY(field<QCheckBox>(editor, "floor_check_box").isChecked());
+  QCOMPARE(floor_field.value(), floor);
+  // Leaving the field unchanged is no edit of the floor.
+  emit floor_field.editingFinished();
+  QCOMPARE(editor.get_map().get_floor(), floor);
+  QCOMPARE(editor.get_undo_stack().count(), 0);
+  // The usual range stays available, and the floor of the file can come back.
+  floor_field.setValue(3);
+  emit floor_field.editingFinished();
+  QCOMPARE(editor.get_map().get_floor(), 3);
+  QCOMPARE(floor_field.minimum(), std::min(-9999, floor));
+  QCOMPARE(floor_field.maximum(), std::max(9999, floor));
+  editor.get_undo_stack().undo();
+  QCOMPARE(floor_field.value(), floor);
+  QVERIFY(quest.saved_text().contains("  floor = " + QByteArray::number(floor) + ",\n"));
 }
 
 void TestMapEditor::raising_the_lowest_layer_asks_only_over_entities() {

@@ -251,19 +251,38 @@ void TestMapEditorRefactoring::rename_without_the_option_is_an_edit() {
 void TestMapEditorRefactoring::rename_that_no_teletransporter_names_is_an_edit_data() {
   QTest::addColumn<QString>("destination");
   QTest::addColumn<QString>("teletransporter");
+  QTest::addColumn<QString>("other_tab_teletransporter");
   QTest::addColumn<bool>("refactoring");
-  // A destination just placed on cave, unsaved, and maybe a teletransporter placed with it ("map/destination").
-  QTest::newRow("named by nothing") << "fresh" << "" << false;
+  // A destination just placed on cave, unsaved, and maybe a teletransporter
+  // placed with it or in the open tab of hill, unsaved ("map/destination").
+  QTest::newRow("named by nothing") << "fresh" << "" << "" << false;
   QTest::newRow("a teletransporter of this map to another map's destination of that name")
-      << "fresh" << "outside/fresh" << false;
-  QTest::newRow("named by an unsaved teletransporter of this map") << "fresh" << "cave/fresh" << true;
-  QTest::newRow("named by the file of another map") << "other" << "" << true;
+      << "fresh" << "outside/fresh" << "" << false;
+  QTest::newRow("named by an unsaved teletransporter of this map") << "fresh" << "cave/fresh" << "" << true;
+  QTest::newRow("named by the file of another map") << "other" << "" << "" << true;
+  QTest::newRow("named by an unsaved teletransporter of another open map")
+      << "fresh" << "" << "cave/fresh" << true;
+  QTest::newRow("another open map leads to a destination of that name elsewhere")
+      << "fresh" << "" << "outside/fresh" << false;
 }
 
 void TestMapEditorRefactoring::rename_that_no_teletransporter_names_is_an_edit() {
   QFETCH(QString, destination);
   QFETCH(QString, teletransporter);
+  QFETCH(QString, other_tab_teletransporter);
   QFETCH(bool, refactoring);
+  std::unique_ptr<MapEditor> other_tab;
+  if (!other_tab_teletransporter.isEmpty()) {
+    other_tab = std::make_unique<MapEditor>(*quest, map_path("hill"));
+    MapModel& other_map = other_tab->get_map();
+    EntityModelPtr new_teletransporter = EntityModel::create(other_map, EntityType::TELETRANSPORTER);
+    new_teletransporter->set_field("destination_map", other_tab_teletransporter.section('/', 0, 0));
+    new_teletransporter->set_field("destination", other_tab_teletransporter.section('/', 1));
+    AddableEntities added;
+    added.emplace_back(std::move(new_teletransporter), EntityIndex(0, other_map.get_num_entities(0)));
+    other_tab->add_entities_requested(added, true);
+    QVERIFY(!other_tab->get_undo_stack().isClean());
+  }
   open_cave();
   MapModel& map = editor->get_map();
   AddableEntities added;
