@@ -12,6 +12,7 @@
 #include "tileset_editor/tile_patterns_list_view.h"
 #include "tileset_editor/tileset_editor.h"
 
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <memory>
@@ -115,6 +116,8 @@ void TestTilesetEditorGui::cleanup() {
 }
 
 void TestTilesetEditorGui::drop_on_the_contour_tree_leaves_the_view_idle() {
+  // A drag started while Qt still holds another one is refused with this warning.
+  QTest::failOnWarning(QRegularExpression("QDragManager"));
   EditorWindow window;
   QVERIFY(window.show());
   window.show_contours_page();
