@@ -54,13 +54,15 @@ QPixmap TintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 
 QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
   const QColor& tint = (mode == QIcon::Disabled && disabled_color.isValid()) ? disabled_color : color;
-  const QString cache_key = QStringLiteral("stylekit-tint-%1-%2x%3-%4-%5-%6")
+  // The mode too: a picture that keeps its colours shows the mode itself.
+  const QString cache_key = QStringLiteral("stylekit-tint-%1-%2x%3-%4-%5-%6-%7")
                                 .arg(source.cacheKey())
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(scale)
                                 .arg(static_cast<int>(state))
-                                .arg(tint.rgba());
+                                .arg(tint.rgba())
+                                .arg(static_cast<int>(mode));
   QPixmap result;
   if (QPixmapCache::find(cache_key, &result)) {
     return result;
