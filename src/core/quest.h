@@ -205,8 +205,9 @@ public:
   /**
    * \brief The quest's shared model of a tileset, created on first request.
    *
-   * Every user of the open quest gets the same model for an id. When the
-   * root path changes, the models of the old quest are released (they stop
+   * Every user of the open quest gets the same model for an id. A renamed
+   * tileset keeps its model, which follows its files, under the new id. When
+   * the root path changes, the models of the old quest are released (they stop
    * watching its files) and users holding a guarded pointer see it become null.
    *
    * The one member that hands out a model of a higher layer: it is defined
@@ -248,7 +249,8 @@ private:
   QuestProperties properties;
   QuestDatabase database;
   QString current_music_id;
-  // Shared tileset models by id, children of the quest; released when the root path changes.
+  // Shared tileset models by id, children of the quest; renamed with their
+  // tileset, released when the root path changes.
   mutable QMap<QString, QPointer<TilesetModel>> tileset_models;
   // Tilesets that could not be opened, by id: the error, and the data file's
   // modification time and size then (an invalid time when it was missing).

@@ -19,28 +19,28 @@ namespace VelmoraEditor {
 
 namespace {
 
-/** How a data file names a resource: one field on a line of its own. */
+/** How a data file names a resource: one field on a line of its own, every line of which is rewritten. */
 struct Reference {
   const char* field;
   bool optional_quotes;  // The old value matches with or without its quotes.
-  bool all;              // Every line, or only the first one.
 };
 
 /** The fields of a map that name an element of each type. */
 const std::map<ResourceType, Reference>& get_map_references() {
   static const std::map<ResourceType, Reference> references = {
-      {ResourceType::MAP, {"destination_map", true, true}},
-      // Only the map's own tileset, in its properties, which come first.
-      {ResourceType::TILESET, {"tileset", true, false}},
-      {ResourceType::MUSIC, {"music", true, true}},
-      {ResourceType::ENEMY, {"breed", true, true}},
-      {ResourceType::ENTITY, {"model", true, true}},
+      {ResourceType::MAP, {"destination_map", true}},
+      // The map's own tileset, in its properties, and that of each tile or
+      // dynamic tile that names one itself (generated contours do).
+      {ResourceType::TILESET, {"tileset", true}},
+      {ResourceType::MUSIC, {"music", true}},
+      {ResourceType::ENEMY, {"breed", true}},
+      {ResourceType::ENTITY, {"model", true}},
   };
   return references;
 }
 
 /** The field of a sprite that names its source image. */
-const Reference sprite_image_reference = {"src_image", false, true};
+const Reference sprite_image_reference = {"src_image", false};
 
 /** The text of a Lua string literal between its double quotes, as the engine writes it. */
 QString to_lua_string_content(const QString& text) {
@@ -62,7 +62,7 @@ bool rewrite(const QString& path, const Reference& reference, const QString& old
   // The expression has no capture group, so nothing in the new value can be
   // read as a reference to one.
   const QString replacement = "\n  " + field + " = \"" + to_lua_string_content(new_value) + "\",\n";
-  return FileTools::replace_in_file(path, regex, replacement, reference.all);
+  return FileTools::replace_in_file(path, regex, replacement, true);
 }
 
 /**

@@ -23,7 +23,7 @@ class Quest;
  * | Renamed | File | Field | Lines rewritten |
  * |---|---|---|---|
  * | map | every map | destination_map | all |
- * | tileset | every map | tileset | the first (the map's own) |
+ * | tileset | every map | tileset | all (the map's own and its tiles') |
  * | music | every map | music | all |
  * | enemy | every map | breed | all |
  * | custom entity | every map | model | all |

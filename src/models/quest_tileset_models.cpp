@@ -37,6 +37,16 @@ TilesetModel* Quest::get_tileset(const QString& tileset_id) const {
   // A model of the old quest must not outlive its root path: it would watch
   // the old files. Users holding a guarded pointer see it become null.
   connect(&quest, &Quest::root_path_changed, tileset, &QObject::deleteLater);
+  // A renamed tileset keeps its model, and every user of it, under the new id.
+  connect(tileset, &TilesetModel::tileset_id_changed, &quest,
+          [&quest, tileset](const QString& old_id, const QString& new_id) {
+            if (quest.tileset_models.value(old_id) == tileset) {
+              quest.tileset_models.remove(old_id);
+            }
+            quest.tileset_models.insert(new_id, tileset);
+            quest.tileset_failures.remove(old_id);
+            quest.tileset_failures.remove(new_id);
+          });
   tileset_models.insert(tileset_id, tileset);
   return tileset;
 }

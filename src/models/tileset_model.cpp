@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTimer>
@@ -47,17 +48,10 @@ void TilesetModel::PatternEntry::clear_pictures() {
 
 TilesetModel::TilesetModel(Quest& quest, const QString& tileset_id, QObject* parent) :
     QAbstractListModel(parent), quest(quest), tileset_id(tileset_id), selection_model(this) {
-  const QString data_path = quest.get_tileset_data_file_path(tileset_id);
-  if (QFile::exists(data_path)) {
-    data_file_watcher.addPath(data_path);
-  }
+  watch_files();
   connect(&data_file_watcher, &QFileSystemWatcher::fileChanged, this, &TilesetModel::data_file_changed);
-
-  const QString image_path = quest.get_tileset_tiles_image_path(tileset_id);
-  if (QFile::exists(image_path)) {
-    image_file_watcher.addPath(image_path);
-  }
   connect(&image_file_watcher, &QFileSystemWatcher::fileChanged, this, &TilesetModel::image_file_changed);
+  connect(&quest, &Quest::file_renamed, this, &TilesetModel::quest_file_renamed);
 
   load();
   reload_patterns_image();
@@ -144,6 +138,44 @@ void TilesetModel::image_file_changed() {
     }
     reload_patterns_image();
   });
+}
+
+void TilesetModel::watch_files() {
+  for (QFileSystemWatcher* watcher : {&data_file_watcher, &image_file_watcher}) {
+    if (!watcher->files().isEmpty()) {
+      watcher->removePaths(watcher->files());
+    }
+  }
+  const QString data_path = quest.get_tileset_data_file_path(tileset_id);
+  if (QFile::exists(data_path)) {
+    data_file_watcher.addPath(data_path);
+  }
+  const QString image_path = quest.get_tileset_tiles_image_path(tileset_id);
+  if (QFile::exists(image_path)) {
+    image_file_watcher.addPath(image_path);
+  }
+}
+
+/**
+ * The quest announces each file that a rename moved, once every file of the
+ * rename has moved and the resource list follows them. When the data file
+ * moved with its element, the model takes the new id and watches the new
+ * files; it keeps what it holds (the same data, the same picture).
+ */
+void TilesetModel::quest_file_renamed(const QString& old_path, const QString& new_path) {
+  if (QDir::cleanPath(old_path) != QDir::cleanPath(quest.get_tileset_data_file_path(tileset_id))) {
+    return;
+  }
+  ResourceType type = ResourceType::MAP;
+  QString new_id;
+  if (!quest.is_resource_element(QDir::cleanPath(new_path), type, new_id) || type != ResourceType::TILESET ||
+      QDir::cleanPath(quest.get_tileset_data_file_path(new_id)) != QDir::cleanPath(new_path)) {
+    return;
+  }
+  const QString old_id = tileset_id;
+  tileset_id = new_id;
+  watch_files();
+  emit tileset_id_changed(old_id, new_id);
 }
 
 void TilesetModel::reload_patterns_image() {

@@ -194,6 +194,8 @@ signals:
   void border_set_inner_changed(const QString& border_set_id, bool inner);
   void tileset_image_file_reloaded();
   void tileset_data_file_changed();
+  /** The tileset was renamed (its element or a folder above it): the model follows its files. */
+  void tileset_id_changed(const QString& old_id, const QString& new_id);
 
 private:
   /** One row: a pattern id and the pictures cut for it, filled on demand. */
@@ -208,6 +210,9 @@ private:
 
   void data_file_changed();
   void image_file_changed();
+  void quest_file_renamed(const QString& old_path, const QString& new_path);
+  /** Watches the data file and the tiles image of the current id, those that exist. */
+  void watch_files();
   void build_index();
 
   /** The id of a row; throws EditorException when the row names no pattern. */
@@ -227,7 +232,7 @@ private:
   void restore_selection(const QStringList& ids);
 
   Quest& quest;
-  const QString tileset_id;
+  QString tileset_id;
   Velmora::TilesetData tileset;
   QImage patterns_image;
   QFileSystemWatcher data_file_watcher;

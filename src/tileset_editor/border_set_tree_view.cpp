@@ -19,6 +19,13 @@ BorderSetTreeView::BorderSetTreeView(QWidget* parent) : QTreeView(parent) {
   delete_action->setShortcutContext(Qt::WidgetShortcut);
   connect(delete_action, &QAction::triggered, this, &BorderSetTreeView::delete_border_set_selection_requested);
   addAction(delete_action);
+
+  auto* change_id_action = new QAction(tr("Rename..."), this);
+  change_id_action->setShortcut(QKeySequence(tr("F2"), QKeySequence::NativeText));
+  change_id_action->setShortcutContext(Qt::WidgetShortcut);
+  connect(change_id_action, &QAction::triggered, this,
+          &BorderSetTreeView::change_selected_border_set_id_requested);
+  addAction(change_id_action);
 }
 
 void BorderSetTreeView::set_tileset(TilesetModel& tileset) {

@@ -15,8 +15,8 @@ class TilesetModel;
 
 /**
  * \brief The contours of a tileset as a tree: patterns are dropped on their
- * border kinds, the Delete action becomes requests, and a contour that is
- * created or renamed gets selected.
+ * border kinds, the Delete and F2 actions become requests, and a contour that
+ * is created or renamed gets selected.
  *
  * It changes nothing itself: the tileset editor turns its requests into
  * undo commands.
@@ -40,6 +40,8 @@ signals:
   void delete_border_sets_requested(const QList<QString>& border_set_ids);
   void delete_border_set_patterns_requested(const QList<QPair<QString, BorderKind>>& patterns);
   void change_border_set_patterns_requested(const QString& border_set_id, const QList<QString>& pattern_ids);
+  /** F2 while the tree has the focus. */
+  void change_selected_border_set_id_requested();
 
 public slots:
   void delete_border_set_selection_requested();

@@ -259,8 +259,10 @@ void TilesetEditor::build_form() {
   border_set_id_button = named(new QToolButton(), "border_set_id_button");
   border_set_id_button->setText("...");
   border_set_id_button->setIcon(QIcon(":/images/icon_rename.svg"));
+  // F2 belongs to the contour tree: a window-wide shortcut here would take
+  // the key from the tileset view and the pattern list too, and then Qt runs
+  // neither.
   border_set_id_button->setToolTip(tr("Rename (F2)"));
-  border_set_id_button->setShortcut(QKeySequence(Qt::Key_F2));
   border_set_id_layout->addWidget(border_set_id_button);
   border_set_id_layout->addStretch();
   border_set_form->addRow(border_set_id_label, border_set_id_layout);
@@ -358,6 +360,8 @@ void TilesetEditor::connect_form() {
   connect(rename_border_set_button, &QPushButton::clicked, this,
           &TilesetEditor::change_selected_border_set_id_requested);
   connect(border_set_id_button, &QToolButton::clicked, this,
+          &TilesetEditor::change_selected_border_set_id_requested);
+  connect(border_sets_tree_view, &BorderSetTreeView::change_selected_border_set_id_requested, this,
           &TilesetEditor::change_selected_border_set_id_requested);
   connect(model, &TilesetModel::border_set_id_changed, this, &TilesetEditor::update_border_set_id_field);
   connect(border_set_inner_field, &QComboBox::activated, this, &TilesetEditor::border_set_inner_selector_activated);

@@ -344,13 +344,15 @@ void MovingPatternsState::start() {
     current_areas.append(area);
   }
 
-  // The drag runs a nested event loop: a drop on the view may end this state
-  // before it returns (the holder keeps the state alive until then). Only
-  // the drag's result is read afterwards.
+  // The drag runs a nested event loop: a drop on the view ends this state
+  // before it returns (the holder keeps the state alive until then). A drag
+  // that ends anywhere else, refused or accepted (the contour tree takes
+  // patterns), ends the move too: its ghosts must not stay, nor the next
+  // click go to a move that is over.
   dragging = true;
-  const Qt::DropAction action = make_drag()->exec(Qt::CopyAction | Qt::MoveAction);
+  make_drag()->exec(Qt::CopyAction | Qt::MoveAction);
   dragging = false;
-  if (action == Qt::IgnoreAction && is_current()) {
+  if (is_current()) {
     get_view().start_state_idle();
   }
 }

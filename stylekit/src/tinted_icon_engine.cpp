@@ -1,9 +1,32 @@
 #include "tinted_icon_engine.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 
 namespace StyleKit {
+
+namespace {
+
+/** Nearly every pixel opaque: a ground, a tile or a colour rather than a symbol drawn on nothing. */
+bool fills_its_square(const QImage& image) {
+  if (image.isNull()) {
+    return false;
+  }
+  const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+  qint64 opaque = 0;
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (qAlpha(line[x]) >= 128) {
+        ++opaque;
+      }
+    }
+  }
+  return opaque * 10 >= qint64(pixels.width()) * pixels.height() * 9;
+}
+
+}  // namespace
 
 TintedIconEngine::TintedIconEngine(const QIcon& source, const QColor& color, const QColor& disabled_color) :
     source(source), color(color), disabled_color(disabled_color) {}
@@ -31,13 +54,15 @@ QPixmap TintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 
 QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
   const QColor& tint = (mode == QIcon::Disabled && disabled_color.isValid()) ? disabled_color : color;
-  const QString cache_key = QStringLiteral("stylekit-tint-%1-%2x%3-%4-%5-%6")
+  // The mode too: a picture that keeps its colours shows the mode itself.
+  const QString cache_key = QStringLiteral("stylekit-tint-%1-%2x%3-%4-%5-%6-%7")
                                 .arg(source.cacheKey())
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(scale)
                                 .arg(static_cast<int>(state))
-                                .arg(tint.rgba());
+                                .arg(tint.rgba())
+                                .arg(static_cast<int>(mode));
   QPixmap result;
   if (QPixmapCache::find(cache_key, &result)) {
     return result;
@@ -46,6 +71,12 @@ QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIco
   // The source's normal picture gives the shape; the tint gives every colour.
   result = source.pixmap(size, scale, QIcon::Normal, state);
   if (result.isNull()) {
+    return result;
+  }
+  if (fills_its_square(result.toImage())) {
+    // A picture, not a symbol: tinted, it would be a plain square.
+    result = source.pixmap(size, scale, mode, state);
+    QPixmapCache::insert(cache_key, result);
     return result;
   }
   QPainter painter(&result);

@@ -10,7 +10,10 @@ namespace StyleKit {
  * \brief Draws another icon in one flat colour, keeping its shape (alpha).
  *
  * The style wraps the icons of the controls it draws with it when automatic
- * icon colouring is on, so monochrome pictures follow the theme.
+ * icon colouring is on, so that symbols (drawn on a transparent ground)
+ * follow the theme. A picture that fills its whole square (a ground, a tile,
+ * a colour) carries its meaning in its colours and is drawn as it is: tinted,
+ * every such picture would be the same plain square.
  */
 class TintedIconEngine : public QIconEngine {
 public:

@@ -32,6 +32,13 @@ inline QByteArray map_text(const QByteArray& properties_lines,
   return text;
 }
 
+/** A tile or dynamic tile entry of a map file, with its own tileset line when one is given. */
+inline QByteArray tile_text(const QByteArray& type, const QByteArray& tileset_line) {
+  return "\n" + type +
+         "{\n  layer = 0,\n  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n  pattern = \"p\",\n" +
+         tileset_line + "}\n";
+}
+
 /** A sprite file with one animation whose source image line is given. */
 inline QByteArray sprite_text(const QByteArray& src_image_line) {
   return "animation{\n  name = \"walking\",\n" + src_image_line +

@@ -83,14 +83,23 @@ void TestReferenceRewriter::rewrite_table_data() {
                                                 "  destination_map = \"say \\\"hi\\\"x\",\n") } }
       << QStringList{ "maps/m.dat" };
 
-  QTest::newRow("tileset: the map's own only")
-      << "tileset" << QStringList{ "tileset:old", "map:m", "map:n" } << "old" << "new"
+  // Tiles and dynamic tiles may name their tileset themselves ("Generate tiles" does): every
+  // field equal to the old id follows, in the map's properties and in each tile, whatever the
+  // map's own tileset; a tileset whose id only starts like the old one stays.
+  QTest::newRow("tileset: the map's own and every tile's")
+      << "tileset" << QStringList{ "tileset:old", "map:m", "map:n", "map:o" } << "old" << "new"
       << FileMap{ { "tilesets/old.dat", "" },
-                  { "maps/m.dat", map_text("  tileset = \"old\",\n", "  tileset = \"old\",\n") },
-                  { "maps/n.dat", map_text("  tileset = old,\n") } }
+                  { "maps/m.dat", map_text("  tileset = \"old\",\n") + tile_text("tile", "  tileset = \"old\",\n") +
+                                      tile_text("dynamic_tile", "  tileset = \"old\",\n") +
+                                      tile_text("tile", "  tileset = \"old_2\",\n") + tile_text("tile", "") },
+                  { "maps/n.dat", map_text("  tileset = \"other\",\n") + tile_text("dynamic_tile", "  tileset = old,\n") },
+                  { "maps/o.dat", map_text("  tileset = \"other\",\n") + tile_text("tile", "  tileset = \"older\",\n") } }
       << FileMap{ { "tilesets/new.dat", "" },
-                  { "maps/m.dat", map_text("  tileset = \"new\",\n", "  tileset = \"old\",\n") },
-                  { "maps/n.dat", map_text("  tileset = \"new\",\n") } }
+                  { "maps/m.dat", map_text("  tileset = \"new\",\n") + tile_text("tile", "  tileset = \"new\",\n") +
+                                      tile_text("dynamic_tile", "  tileset = \"new\",\n") +
+                                      tile_text("tile", "  tileset = \"old_2\",\n") + tile_text("tile", "") },
+                  { "maps/n.dat", map_text("  tileset = \"other\",\n") + tile_text("dynamic_tile", "  tileset = \"new\",\n") },
+                  { "maps/o.dat", map_text("  tileset = \"other\",\n") + tile_text("tile", "  tileset = \"older\",\n") } }
       << QStringList{ "maps/m.dat", "maps/n.dat" };
 
   QTest::newRow("music")

@@ -145,6 +145,8 @@ private slots:
   void sprite_frames_follow_the_sprite();
   void sprite_that_cannot_be_read_is_not_read_again();
   void tile_whose_tileset_cannot_be_read();
+  void tile_without_its_tileset_draws_the_missing_mark_data();
+  void tile_without_its_tileset_draws_the_missing_mark();
   void every_type_shows_on_light_and_dark_maps();
 
 private:
@@ -155,7 +157,8 @@ private:
 void TestEntityDrawing::init() {
   dir = std::make_unique<QTemporaryDir>();
   QByteArray resources = QuestFixture::element("map", "main") + QuestFixture::element("tileset", "main") +
-      QuestFixture::element("tileset", "broken");
+      QuestFixture::element("tileset", "broken") + QuestFixture::element("tileset", "gone") +
+      QuestFixture::element("tileset", "blind") + QuestFixture::element("map", "bare");
   for (const QByteArray sprite : { "entities/crystal", "entities/crystal_block", "enemies/slime", "entities/items",
                                    "npc_a", "npc_b", "broken", "missing" }) {
     resources += QuestFixture::element("sprite", sprite);
@@ -167,6 +170,11 @@ void TestEntityDrawing::init() {
                           TestSupport::tileset_text(TestSupport::make_main_tileset()));
   QVERIFY(TestSupport::make_tiles_image(256, 128).save(quest->get_tileset_tiles_image_path("main"), "PNG"));
   TestSupport::write_file(quest->get_tileset_data_file_path("broken"), "tile_pattern{ id = ");
+  // "gone" is declared without files; "blind" has its patterns but no tiles image.
+  TestSupport::write_file(quest->get_tileset_data_file_path("blind"),
+                          TestSupport::tileset_text(TestSupport::make_main_tileset()));
+  TestSupport::write_file(quest->get_map_data_file_path("bare"),
+                          "properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n}\n\n");
 
   const auto write_sprite = [this](const QString& id, const QByteArray& text) {
     TestSupport::write_file(quest->get_sprite_path(id), text);
@@ -394,6 +402,34 @@ void TestEntityDrawing::tile_whose_tileset_cannot_be_read() {
   MapModel reopened(*quest, "main");
   QVERIFY(similar(render(reopened.get_entity({ 0, 0 })), expected_picture(":/images/entity_tile_missing.png",
                                                                           QRect(0, 0, 128, 128), 8, QSize(16, 16))));
+}
+
+void TestEntityDrawing::tile_without_its_tileset_draws_the_missing_mark_data() {
+  QTest::addColumn<QString>("map_id");
+  QTest::addColumn<QString>("tileset_id");  // The tile's own "tileset" field.
+
+  QTest::newRow("own tileset not declared") << "main" << "nowhere";
+  QTest::newRow("own tileset without files") << "main" << "gone";
+  QTest::newRow("own tileset unreadable") << "main" << "broken";
+  QTest::newRow("own tileset without its tiles image") << "main" << "blind";
+  QTest::newRow("neither its own tileset nor the map's") << "bare" << "";
+}
+
+void TestEntityDrawing::tile_without_its_tileset_draws_the_missing_mark() {
+  QFETCH(QString, map_id);
+  QFETCH(QString, tileset_id);
+
+  // A tile that cannot show its pattern still shows where it is: a tile that
+  // draws nothing can be selected and moved without being seen.
+  MapModel map(*quest, map_id);
+  const QImage mark = expected_picture(":/images/entity_tile_missing.png", QRect(0, 0, 128, 128), 8, QSize(32, 16));
+  for (const EntityType type : {EntityType::TILE, EntityType::DYNAMIC_TILE}) {
+    const EntityModelPtr tile = EntityModel::create(map, type);
+    tile->set_field("tileset", tileset_id);
+    tile->set_field("pattern", "g0");
+    tile->set_size(QSize(32, 16));
+    QVERIFY2(similar(render(*tile), mark), qPrintable(EnumTraits<EntityType>::get_lua_name(type)));
+  }
 }
 
 void TestEntityDrawing::every_type_shows_on_light_and_dark_maps() {

@@ -2,17 +2,49 @@
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
+#include "core/rename_service.h"
+#include "map/entities/tile.h"
 #include "map/map_model.h"
+#include "models/tileset_fixture.h"
 #include "models/tileset_model.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 
 using namespace VelmoraEditor;
 using TestSupport::exception_message;
+
+namespace {
+
+/** Keeps the warnings written while it lives. */
+class WarningLog {
+public:
+  WarningLog() {
+    current = &messages;
+    former = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtWarningMsg) {
+        *current << message;
+      }
+    });
+  }
+  ~WarningLog() { qInstallMessageHandler(former); }
+  WarningLog(const WarningLog&) = delete;
+  WarningLog& operator=(const WarningLog&) = delete;
+
+  const QStringList& get() const { return messages; }
+
+private:
+  static inline QStringList* current = nullptr;
+  QStringList messages;
+  QtMessageHandler former = nullptr;
+};
+
+}  // namespace
 
 class TestSharedTilesetModels : public QObject {
   Q_OBJECT
@@ -27,8 +59,14 @@ private slots:
   void shared_tileset_models_renewed_with_the_root_path();
   void unreadable_tileset_is_not_kept();
   void failed_tileset_is_read_again_once_changed();
+  void renamed_tileset_model_follows_its_files_data();
+  void renamed_tileset_model_follows_its_files();
+  void tiles_follow_a_renamed_tileset();
 
 private:
+  /** Declares a tileset with the main fixture's patterns and a tiles image. */
+  void write_tileset(const QString& tileset_id);
+
   std::unique_ptr<QTemporaryDir> dir;
   QString root;
   std::unique_ptr<Quest> quest;
@@ -170,6 +208,83 @@ void TestSharedTilesetModels::failed_tileset_is_read_again_once_changed() {
   QVERIFY(file.setFileTime(time.addSecs(1), QFileDevice::FileModificationTime));
   file.close();
   QCOMPARE(quest->get_tileset("t")->rowCount(), 1);
+}
+
+void TestSharedTilesetModels::write_tileset(const QString& tileset_id) {
+  TestSupport::write_file(quest->get_tileset_data_file_path(tileset_id),
+                          TestSupport::tileset_text(TestSupport::make_main_tileset()));
+  QVERIFY(TestSupport::make_tiles_image(256, 128).save(quest->get_tileset_tiles_image_path(tileset_id), "PNG"));
+  quest->create_resource_element(ResourceType::TILESET, tileset_id, tileset_id, QuestDatabase::FileInfo(),
+                                 QuestDatabase::FileInfo());
+}
+
+void TestSharedTilesetModels::renamed_tileset_model_follows_its_files_data() {
+  QTest::addColumn<QString>("old_id");
+  QTest::addColumn<QString>("new_id");
+  QTest::addColumn<QString>("renamed_folder");  // Empty: the element itself is renamed.
+
+  QTest::newRow("element") << "overworld" << "world" << QString();
+  QTest::newRow("folder holding it") << "old/forest" << "new/forest" << "old";
+}
+
+void TestSharedTilesetModels::renamed_tileset_model_follows_its_files() {
+  QFETCH(QString, old_id);
+  QFETCH(QString, new_id);
+  QFETCH(QString, renamed_folder);
+
+  write_tileset(old_id);
+  QPointer<TilesetModel> model = quest->get_tileset(old_id);
+  QCOMPARE(model->rowCount(), 22);
+
+  WarningLog warnings;
+  const QString tilesets_path = quest->get_resource_path(ResourceType::TILESET);
+  if (renamed_folder.isEmpty()) {
+    quest->rename_resource_element(ResourceType::TILESET, old_id, new_id);
+  } else {
+    quest->rename_dir(tilesets_path + "/" + renamed_folder, tilesets_path + "/new");
+  }
+
+  // The same model goes on under the new id, and watches the new files.
+  QCOMPARE(model.data(), quest->get_tileset(new_id));
+  QCOMPARE(model->get_tileset_id(), new_id);
+  TestSupport::write_file(quest->get_tileset_data_file_path(new_id),
+                          TestSupport::tileset_text(TestSupport::make_tileset({"only"})));
+  QTRY_COMPARE(model->rowCount(), 1);
+  QVERIFY(!model->get_pattern_image(0).isNull());
+  QVERIFY2(warnings.get().isEmpty(), qPrintable(warnings.get().join('\n')));
+
+  // The old id is no tileset any more.
+  QVERIFY(!exception_message([&] { quest->get_tileset(old_id); }).isEmpty());
+  QCOMPARE(quest->findChildren<TilesetModel*>().size(), 1);
+}
+
+void TestSharedTilesetModels::tiles_follow_a_renamed_tileset() {
+  // A map of one tileset whose tiles name it too, as generated contours do.
+  write_tileset("overworld");
+  const QByteArray tile_lines = "  layer = 0,\n  x = 0,\n  y = 0,\n  width = 16,\n  height = 16,\n"
+                                "  pattern = \"g1\",\n  tileset = \"overworld\",\n}\n\n";
+  TestSupport::write_file(quest->get_map_data_file_path("m"),
+                          "properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n"
+                          "  tileset = \"overworld\",\n}\n\ntile{\n" + tile_lines + "dynamic_tile{\n" + tile_lines);
+  quest->create_resource_element(ResourceType::MAP, "m", "m", QuestDatabase::FileInfo(), QuestDatabase::FileInfo());
+  auto map = std::make_unique<MapModel>(*quest, "m");
+  QCOMPARE(map->get_num_entities(0), 2);
+
+  RenameService(*quest).rename_resource_element_with_references(ResourceType::TILESET, "overworld", "world");
+  map = std::make_unique<MapModel>(*quest, "m");
+  QCOMPARE(map->get_tileset_id(), QString("world"));
+  for (int i = 0; i < 2; ++i) {
+    const auto& tile = static_cast<const Tile&>(map->get_entity({0, i}));
+    QCOMPARE(tile.get_field("tileset").toString(), QString("world"));
+    QCOMPARE(tile.get_tileset(), quest->get_tileset("world"));
+    // Pattern g1 lies at (16, 0) of the tiles image, whose colour at (x, y) is (x, y, 200).
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    tile.draw(painter);
+    painter.end();
+    QCOMPARE(image.pixelColor(5, 7), QColor(21, 7, 200));
+  }
 }
 
 VELMORA_TEST_MAIN(TestSharedTilesetModels)

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace StyleKit;
 
 Q_DECLARE_METATYPE(StyleKit::AutoIconColor)
@@ -22,6 +24,23 @@ namespace {
 QIcon red_square_icon() {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::red);
+  return QIcon(pixmap);
+}
+
+/** A red square on a transparent ground: a glyph, as the editor's symbols are drawn. */
+QIcon red_glyph_icon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter(&pixmap).fillRect(3, 3, 10, 10, Qt::red);
+  return QIcon(pixmap);
+}
+
+/** A 16 x 16 icon painted by a function on a transparent ground. */
+QIcon painted_icon(const std::function<void(QPainter&)>& paint) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  paint(painter);
   return QIcon(pixmap);
 }
 
@@ -170,7 +189,7 @@ private slots:
     QToolButton button;
     button.setStyle(&style);
     button.setAutoRaise(true);
-    button.setIcon(red_square_icon());
+    button.setIcon(red_glyph_icon());
     button.setIconSize(QSize(16, 16));
     button.resize(40, 40);
     if (widget_color.isValid()) {
@@ -178,6 +197,52 @@ private slots:
       QCOMPARE(button.property("autoIconColor").toInt(), widget_color.toInt());
     }
     QCOMPARE(centre_pixel(button), QColor(expected));
+  }
+
+  void auto_icon_color_keeps_pictures_that_carry_colour_data() {
+    QTest::addColumn<QIcon>("icon");
+    QTest::addColumn<QPoint>("probe");  // In the icon.
+    QTest::addColumn<QString>("expected");
+
+    // Symbols drawn in ink on a transparent ground take the theme's colour, accents too.
+    QTest::newRow("glyph of one ink") << red_glyph_icon() << QPoint(8, 8) << "#102030";
+    QTest::newRow("glyph with an accent")
+        << painted_icon([](QPainter& painter) {
+             painter.fillRect(2, 2, 12, 2, QColor("#5f5b73"));
+             painter.fillRect(2, 6, 12, 8, QColor("#5f5b73"));
+             painter.fillRect(6, 8, 4, 4, QColor("#4d7fc4"));
+           })
+        << QPoint(7, 9) << "#102030";
+    // A picture that fills its square (a ground, a tile, a colour) would become a plain square.
+    QTest::newRow("picture filling its square")
+        << painted_icon([](QPainter& painter) {
+             painter.fillRect(0, 0, 16, 16, QColor("#3c3c3c"));
+             painter.fillRect(1, 1, 14, 14, QColor("#6fb34a"));
+             painter.fillRect(4, 6, 2, 7, QColor("#2f6e1f"));
+           })
+        << QPoint(8, 8) << "#6fb34a";
+    QTest::newRow("plain colour filling its square") << red_square_icon() << QPoint(8, 8) << "#ff0000";
+  }
+
+  void auto_icon_color_keeps_pictures_that_carry_colour() {
+    QFETCH(QIcon, icon);
+    QFETCH(QPoint, probe);
+    QFETCH(QString, expected);
+    QlementineStyle style;
+    Theme theme;
+    theme.foregroundColor = QColor("#102030");
+    style.setTheme(theme);
+
+    QToolButton button;
+    button.setStyle(&style);
+    button.setAutoRaise(true);
+    button.setIcon(icon);
+    button.setIconSize(QSize(16, 16));
+    button.resize(40, 40);
+    QlementineStyle::setAutoIconColor(&button, AutoIconColor::ForegroundColor);
+    const QImage image = button.grab().toImage();
+    const QPoint icon_corner((image.width() - 16) / 2, (image.height() - 16) / 2);
+    QCOMPARE(QColor::fromRgba(image.pixel(icon_corner + probe)), QColor(expected));
   }
 
   void tool_bar_buttons_follow_their_tool_bar() {
@@ -190,7 +255,7 @@ private slots:
     tool_bar.setStyle(&style);
     tool_bar.setIconSize(QSize(16, 16));
     QlementineStyle::setAutoIconColor(&tool_bar, AutoIconColor::ForegroundColor);
-    QAction* action = tool_bar.addAction(red_square_icon(), "Red");
+    QAction* action = tool_bar.addAction(red_glyph_icon(), "Red");
     auto* button = qobject_cast<QToolButton*>(tool_bar.widgetForAction(action));
     QVERIFY(button != nullptr);
     button->setStyle(&style);

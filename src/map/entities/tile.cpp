@@ -121,11 +121,15 @@ void Tile::draw(QPainter& painter) const {
         EntityModel::draw(painter);
         return;
       }
-      pattern_image = tileset->get_pattern_image(pattern).scaledToWidth(
-          tileset->get_pattern_frame(pattern).width(), Qt::FastTransformation);
+      const QPixmap image = tileset->get_pattern_image(pattern);
+      if (!image.isNull()) {
+        pattern_image = image.scaledToWidth(tileset->get_pattern_frame(pattern).width(), Qt::FastTransformation);
+      }
     }
   }
-  if (tileset_failed) {
+  if (pattern_image.isNull()) {
+    // No tileset, one that cannot be read, or one without its tiles image: a
+    // tile that drew nothing could still be selected and moved unseen.
     EntityDrawing::draw_tiled_picture(painter, EntityDrawing::get_missing_tile_mark(), get_size());
     return;
   }

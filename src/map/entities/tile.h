@@ -37,8 +37,9 @@ public:
   /**
    * \brief Tiles the pattern's picture over the tile.
    *
-   * A pattern its tileset lacks draws the tile's icon; a tileset that cannot
-   * be opened draws the missing-tile mark (the error is logged once).
+   * A pattern its tileset lacks draws the tile's icon. A tile without a
+   * tileset, or whose tileset cannot be opened (the error is logged once) or
+   * has no tiles image, draws the missing-tile mark.
    */
   void draw(QPainter& painter) const override;
   void notify_tileset_changed(const QString& tileset_id) override;

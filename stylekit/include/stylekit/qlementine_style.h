@@ -19,7 +19,8 @@ namespace StyleKit {
  * application palette and the look of buttons and text fields. Text fields
  * show the state announced by their dynamic property "status" (a Status).
  * Icons of the controls drawn by the style can be tinted automatically, for
- * the whole style or per widget (dynamic property "autoIconColor"). Standard
+ * the whole style or per widget (dynamic property "autoIconColor"); pictures
+ * that fill their whole square keep their own colours. Standard
  * actions of context menus get pictures through an icon path getter.
  */
 class QlementineStyle : public QProxyStyle {
