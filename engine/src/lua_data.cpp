@@ -51,9 +51,30 @@ bool LuaData::import_from_file(const std::string& file_name) {
 }
 
 bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name) {
+  return import_from_buffer(buffer, file_name, LuaReader::LITERAL, nullptr);
+}
+
+bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name, LuaReader first_reader,
+                                 LuaReader* reader) {
   try {
-    LuaImporter importer(buffer, file_name);
-    if (!import_from_lua(importer)) {
+    LuaImporter importer(buffer, file_name, first_reader);
+    bool success = import_from_lua(importer);
+    if (reader != nullptr) {
+      *reader = importer.get_reader();
+    }
+    if (!success && importer.must_start_over()) {
+      // The literal reader handed the file over after some entries: LuaJIT
+      // reads it from the start, with entries that have seen nothing yet.
+      LuaImporter lua_importer(buffer, file_name, LuaReader::LUA);
+      success = import_from_lua(lua_importer);
+      if (reader != nullptr) {
+        *reader = LuaReader::LUA;
+      }
+      if (!success) {
+        set_last_error(lua_importer.get_error());
+        return false;
+      }
+    } else if (!success) {
       set_last_error(importer.get_error());
       return false;
     }

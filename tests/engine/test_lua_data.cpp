@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 using namespace Velmora;
@@ -83,28 +82,6 @@ Reading read_values(const std::string& content, size_t min_chunk_size) {
     reading.error = importer.get_error().to_string();
   }
   return reading;
-}
-
-/** A field of /proc/self/status, in kilobytes. */
-qint64 process_status_kb(const QByteArray& field) {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) {
-    return -1;
-  }
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field + ":")) {
-      return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-  }
-  return -1;
-}
-
-/** Makes the peak resident size of the process its current size; false when the system does not allow it. */
-bool reset_peak_resident_size() {
-  std::ofstream clear_refs("/proc/self/clear_refs");
-  clear_refs << "5";
-  clear_refs.flush();
-  return clear_refs.good();
 }
 
 }  // namespace
@@ -346,7 +323,8 @@ void TestLuaData::top_level_locals_keep_the_file_whole() {
 }
 
 void TestLuaData::cut_and_whole_files_read_the_same_data() {
-  // Each "@" becomes enough entries to pass the size at which files are cut.
+  // Each "@" becomes enough entries to pass the size at which files are cut;
+  // a "^" first, entries up to a few bytes before that size.
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<bool>("cut");  // Whether the file is read in several pieces.
 
@@ -377,6 +355,14 @@ void TestLuaData::cut_and_whole_files_read_the_same_data() {
       << QByteArray("function f()\n  value{ text = 5 }\nend\n@f()\n") << true;
   QTest::newRow("unmatched bracket in a later piece")
       << QByteArray("@value(\n{ text = 'x' }}\n@") << true;
+  QTest::newRow("statement starting with a list of names")
+      << QByteArray("^a, b{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names of fields and calls")
+      << QByteArray("^a.x, b[1], c{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names after a statement ending with a number")
+      << QByteArray("^x = 1 a, b{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names assigned, then entries")
+      << QByteArray("^a, b = value{ text = 'x' }, 2\nvalue{ text = 'y' }\n@") << true;
   QTest::newRow("unclosed function at the end")
       << QByteArray("@function f()\n  value{ text = 'x' }\n") << false;
   QTest::newRow("label at the top level")
@@ -391,16 +377,22 @@ void TestLuaData::cut_and_whole_files_read_the_same() {
   for (int i = 0; i < 3500; ++i) {
     padding += "value{ text = \"pad\" }\n";
   }
+  const size_t cut_size = 64 * 1024;
   std::string content;
   for (const char c : text) {
     if (c == '@') {
       content += padding;
+    } else if (c == '^') {
+      const std::string entry = "value{ text = \"pad\" }\n";
+      while (content.size() + entry.size() < cut_size - 4) {
+        content += entry;
+      }
+      content += std::string(cut_size - 4 - content.size(), ' ');
     } else {
       content += c;
     }
   }
 
-  const size_t cut_size = 64 * 1024;
   QVERIFY(content.size() > cut_size);
   const Reading whole = read_values(content, SIZE_MAX);
   const Reading pieces = read_values(content, cut_size);
@@ -438,15 +430,15 @@ void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
     data = std::make_unique<QuestDatabase>();
   }
 
-  if (!reset_peak_resident_size()) {
+  if (!TestSupport::reset_peak_resident_size()) {
     QSKIP("The system does not let a process reset its peak resident size");
   }
-  const qint64 resident_before = process_status_kb("VmRSS");
+  const qint64 resident_before = TestSupport::process_status_kb("VmRSS");
   QElapsedTimer timer;
   timer.start();
   QVERIFY(!data->import_from_buffer(content, file.toStdString()));
   const qint64 elapsed = timer.elapsed();
-  const qint64 peak_growth_mb = (process_status_kb("VmHWM") - resident_before) / 1024;
+  const qint64 peak_growth_mb = (TestSupport::process_status_kb("VmHWM") - resident_before) / 1024;
 
   const QString message = QString::fromStdString(data->get_last_error().to_string());
   QVERIFY2(message.contains("not enough memory to read the file") || message.contains("takes too long"),
@@ -470,12 +462,12 @@ void TestLuaData::repeated_imports_give_their_memory_back() {
     QVERIFY(!bad.import_from_buffer(fill_then_fail, "fail.dat"));
   };
   import_both();
-  const qint64 resident_before = process_status_kb("VmRSS");
+  const qint64 resident_before = TestSupport::process_status_kb("VmRSS");
   QVERIFY(resident_before > 0);
   for (int i = 0; i < 10; ++i) {
     import_both();
   }
-  const qint64 growth_mb = (process_status_kb("VmRSS") - resident_before) / 1024;
+  const qint64 growth_mb = (TestSupport::process_status_kb("VmRSS") - resident_before) / 1024;
   QVERIFY2(growth_mb < 40, qPrintable(QString("%1 MB more after 20 imports").arg(growth_mb)));
 }
 
