@@ -731,17 +731,56 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
     }
   };
 
-  if (literal != nullptr) {
-    for (uint32_t i = 0; i < literal->num_fields; ++i) {
-      const LuaLiteralField& field = literal->fields[i];
-      read_field(field.key, field.value,
-                 field.key.type == LuaValue::STRING ? find_key(field.key.text, field.key.size, field.key_hash) : -1);
+  const auto key_id_of = [&](const LuaValue& key, uint32_t hash) {
+    if (key.type != LuaValue::STRING) {
+      return -1;
     }
-  } else {
-    // A string key of the state is the one string of its text: found by its address.
+    // A string key of a Lua state is the one string of its text: found by its address.
+    return literal != nullptr ? find_key(key.text, key.size, hash) : find_key(key.text);
+  };
+  try {
+    if (literal != nullptr) {
+      for (uint32_t i = 0; i < literal->num_fields; ++i) {
+        const LuaLiteralField& field = literal->fields[i];
+        read_field(field.key, field.value, key_id_of(field.key, field.key_hash));
+      }
+    } else {
+      table.for_each_field([&](const LuaValue& key, const LuaValue& value) {
+        read_field(key, value, key_id_of(key, 0));
+      });
+    }
+  } catch (const LuaDataException&) {
+    // Of several wrong fields, the one reported does not depend on the order
+    // of the table (LuaJIT's changes from one state to the next): a key that
+    // is no string first, else the first wrong field in byte order of the keys.
+    bool found = false;
+    bool found_invalid_key = false;
+    std::string first_key;
+    std::string first_message;
     table.for_each_field([&](const LuaValue& key, const LuaValue& value) {
-      read_field(key, value, key.type == LuaValue::STRING ? find_key(key.text) : -1);
+      const bool invalid_key = key.type != LuaValue::STRING;
+      const std::string name = invalid_key ? std::string() : std::string(key.text, key.size);
+      if (found && (found_invalid_key || (!invalid_key && name >= first_key))) {
+        return;
+      }
+      // A failed read may leave what it pushed on the stack, under the iteration's key.
+      const int top = literal == nullptr ? lua_gettop(l) : 0;
+      try {
+        read_field(key, value, key_id_of(key, invalid_key ? 0 : LuaLiteralReader::hash(key.text, key.size)));
+      } catch (const LuaDataException& exception) {
+        if (literal == nullptr) {
+          lua_settop(l, top);
+        }
+        found = true;
+        found_invalid_key = invalid_key;
+        first_key = name;
+        first_message = exception.what();
+      }
     });
+    if (!found) {
+      throw;
+    }
+    throw LuaDataException(first_message);
   }
 
   for (const auto& common : { std::make_pair(has_layer, "layer"), std::make_pair(has_x, "x"),

@@ -453,17 +453,34 @@ void LuaTable::check_array(int size) const {
 }
 
 void LuaTable::check_fields(std::initializer_list<const char*> allowed) const {
+  // Of several wrong fields, the one reported does not depend on the order
+  // of the table (LuaJIT's changes from one state to the next): a key that is
+  // no string first, else the first unknown name in byte order.
+  bool invalid_key = false;
+  bool unknown = false;
+  std::string_view first_unknown;
   for_each_field([&](const LuaValue& key, const LuaValue&) {
     if (key.type != LUA_TSTRING) {
-      error("Invalid field in " + context + " (field names must be strings)");
+      invalid_key = true;
+      return;
     }
     for (const char* candidate : allowed) {
       if (std::strlen(candidate) == key.size && std::memcmp(candidate, key.text, key.size) == 0) {
         return;
       }
     }
-    error("Unknown field '" + std::string(key.text, key.size) + "' in " + context);
+    const std::string_view name(key.text, key.size);
+    if (!unknown || name < first_unknown) {
+      first_unknown = name;
+    }
+    unknown = true;
   });
+  if (invalid_key) {
+    error("Invalid field in " + context + " (field names must be strings)");
+  }
+  if (unknown) {
+    error("Unknown field '" + std::string(first_unknown) + "' in " + context);
+  }
 }
 
 int LuaTable::get_array_length() const {

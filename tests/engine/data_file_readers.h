@@ -171,4 +171,23 @@ inline bool same(const Reading& a, const Reading& b) {
                    : a.error.file == b.error.file && a.error.line == b.error.line && a.error.message == b.error.message;
 }
 
+/**
+ * \brief Whether LuaJIT alone may end with this error, in some runs: it visits
+ * a table in an order that changes from one state to the next, so an entry
+ * that checks its fields one by one (the properties of a dialog) reports the
+ * first wrong one it meets. Only an error that LuaJIT reported in the end
+ * (after the literal reader handed the file over) may be one of these.
+ */
+inline bool lua_may_say(Kind kind, const std::string& text, const Reading& reading) {
+  if (reading.success || reading.reader != Velmora::LuaReader::LUA) {
+    return false;
+  }
+  for (int i = 0; i < 64; ++i) {
+    if (same(reading, read(kind, text, Velmora::LuaReader::LUA))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace DataFileReaders
