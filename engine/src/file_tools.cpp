@@ -83,11 +83,15 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
         error = "File '" + file_name + "' is too big";
         return false;
       }
-      content.reserve(static_cast<size_t>(info.st_size));
+      // Read straight into the string: a big map is read many times a session.
+      content.resize(static_cast<size_t>(info.st_size));
+      const size_t count = std::fread(&content[0], 1, content.size(), file);
+      content.resize(count);
     }
   }
   char buffer[65536];
   size_t count;
+  // The rest, for a file that grew or that has no size (a pipe).
   while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
     if (content.size() + count > max_size) {
       std::fclose(file);

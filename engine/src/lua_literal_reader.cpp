@@ -181,6 +181,9 @@ LuaLiteralReader::LuaLiteralReader(const std::string& buffer, std::vector<Entry>
   end(buffer.data() + buffer.size()),
   entries(std::move(entries)),
   budget(budget) {
+  for (const Entry& entry : this->entries) {
+    entry_hashes.push_back(hash(entry.name->data(), entry.name->size()));
+  }
 }
 
 LuaLiteralReader::~LuaLiteralReader() {
@@ -237,15 +240,13 @@ void LuaLiteralReader::charge_growth(size_t old_capacity, size_t new_capacity, s
   charged_memory += bytes;
 }
 
-void LuaLiteralReader::reserve_fields(std::vector<LuaLiteralField>& vector) {
-  if (vector.size() == vector.capacity()) {
-    const size_t capacity = std::max<size_t>(64, vector.capacity() * 2);
-    charge_growth(vector.capacity(), capacity, sizeof(LuaLiteralField));
-    vector.reserve(capacity);
-  }
+void LuaLiteralReader::grow_fields(std::vector<LuaLiteralField>& vector) {
+  const size_t capacity = std::max<size_t>(64, vector.capacity() * 2);
+  charge_growth(vector.capacity(), capacity, sizeof(LuaLiteralField));
+  vector.reserve(capacity);
 }
 
-void LuaLiteralReader::skip_space() {
+void LuaLiteralReader::skip_comments() {
   while (true) {
     if ((literal_class(*p) & (LITERAL_SPACE | LITERAL_NEWLINE)) != 0) {
       ++p;
@@ -342,9 +343,10 @@ bool LuaLiteralReader::read_entry() {
   }
   // The last one registered under a name is the global of that name.
   const Entry* entry = nullptr;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (it->name->size() == size && std::memcmp(it->name->data(), name, size) == 0) {
-      entry = &*it;
+  for (size_t i = entries.size(); i-- > 0;) {
+    if (entry_hashes[i] == hash && entries[i].name->size() == size &&
+        std::memcmp(entries[i].name->data(), name, size) == 0) {
+      entry = &entries[i];
       break;
     }
   }
@@ -599,22 +601,19 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
       break;
     }
   }
-  std::vector<uint32_t> candidates;
   uint64_t seen = 0;
   bool maybe_twice = false;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && !maybe_twice; ++i) {
     if ((begin[i].flags & LITERAL_ITEM) != 0 && !has_number_key) {
       continue;
     }
     const uint64_t bit = uint64_t(1) << bucket(begin[i]);
-    maybe_twice = maybe_twice || (seen & bit) != 0;
+    maybe_twice = (seen & bit) != 0;
     seen |= bit;
-    if (maybe_twice || candidates.size() < 64) {
-      candidates.push_back(static_cast<uint32_t>(i));
-    }
   }
 
   if (maybe_twice) {
+    std::vector<uint32_t> candidates;
     // The field that LuaJIT leaves: the last one stored when the constructor
     // runs, else the last one of the template.
     const auto later = [begin](uint32_t a, uint32_t b) {
@@ -623,7 +622,6 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
       return a_runtime != b_runtime ? a_runtime : a > b;
     };
     // Every field that may be concerned: those skipped above are items alone.
-    candidates.clear();
     for (size_t i = 0; i < count; ++i) {
       if ((begin[i].flags & LITERAL_ITEM) == 0 || has_number_key) {
         candidates.push_back(static_cast<uint32_t>(i));
@@ -978,6 +976,21 @@ void LuaLiteralReader::read_number(LuaValue& value) {
     ++q;
   }
   p = q;
+
+  // Most numbers of a file: a whole number of a few digits, exact in a double.
+  if (q - start <= 15) {
+    int64_t whole = 0;
+    const char* s = start;
+    while (s < q && (literal_class(*s) & LITERAL_DIGIT) != 0) {
+      whole = whole * 10 + (*s - '0');
+      ++s;
+    }
+    if (s == q) {
+      value.type = LuaValue::NUMBER;
+      value.number = static_cast<double>(whole);
+      return;
+    }
+  }
 
   // Only the plain forms, whose value every correct conversion agrees on.
   const bool hex = q - start > 2 && start[0] == '0' && (start[1] | 0x20) == 'x';

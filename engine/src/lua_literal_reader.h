@@ -55,6 +55,20 @@ struct LuaLiteralTable {
  * line. The memory the reader holds for the entry being read counts against
  * the file's memory limit, and the deadline holds as for LuaJIT.
  */
+/** ' ', '\t', '\v', '\f', '\n', '\r': what LuaJIT skips between tokens. */
+struct LuaLiteralSpaces {
+  unsigned char of[256];
+
+  constexpr LuaLiteralSpaces() :
+    of() {
+    for (const char c : { ' ', '\t', '\v', '\f', '\n', '\r' }) {
+      of[static_cast<unsigned char>(c)] = 1;
+    }
+  }
+};
+
+inline constexpr LuaLiteralSpaces lua_literal_spaces;
+
 class LuaLiteralReader {
 public:
   struct Entry {
@@ -102,7 +116,16 @@ private:
 
   [[noreturn]] static void stop() { throw NotLiteral(); }
 
-  void skip_space();
+  /** Skips spaces, line breaks and comments. */
+  void skip_space() {
+    while (lua_literal_spaces.of[static_cast<unsigned char>(*p)] != 0) {
+      ++p;
+    }
+    if (*p == '-' && p[1] == '-') {
+      skip_comments();
+    }
+  }
+  void skip_comments();
   void skip_long_comment_or_string(int level, const char*& content, const char*& content_end);
   int long_bracket_level(const char* bracket) const;
   bool read_entry();
@@ -116,7 +139,12 @@ private:
   void finish_table(size_t first_pending, uint32_t list_size, bool number_key);
   void remove_overridden(LuaLiteralField* fields, size_t count);
   void resolve_entry();
-  void reserve_fields(std::vector<LuaLiteralField>& fields);
+  void reserve_fields(std::vector<LuaLiteralField>& vector) {
+    if (vector.size() == vector.capacity()) {
+      grow_fields(vector);
+    }
+  }
+  void grow_fields(std::vector<LuaLiteralField>& vector);
   void charge_growth(size_t old_capacity, size_t new_capacity, size_t element_size);
   void release_memory();
 
@@ -124,6 +152,7 @@ private:
   const char* p;
   const char* const end;
   std::vector<Entry> entries;
+  std::vector<uint32_t> entry_hashes;
   LuaImportBudget& budget;
   int num_entries_called = 0;
 
