@@ -69,13 +69,19 @@ bool run_map_process(int argc, char** argv) {
     return true;
   }
   if (mode == "--open-save-map" && argc > 3) {
+    // What each step takes, on standard error (farm-bench throws it away).
     MapData map;
-    if (!map.import_from_file(argv[2])) {
-      fail(map.get_last_error().to_string());
-    }
-    if (!map.export_to_file(argv[3])) {
-      fail(map.get_last_error().to_string());
-    }
+    const double import_ms = BenchTools::cpu_time_ms([&]() {
+      if (!map.import_from_file(argv[2])) {
+        fail(map.get_last_error().to_string());
+      }
+    });
+    const double save_ms = BenchTools::cpu_time_ms([&]() {
+      if (!map.export_to_file(argv[3])) {
+        fail(map.get_last_error().to_string());
+      }
+    });
+    std::fprintf(stderr, "processor time: import %.1f ms, export to the file %.1f ms\n", import_ms, save_ms);
     return true;
   }
   return false;

@@ -47,6 +47,11 @@ LuaWriter::LuaWriter(std::string& output) :
   output(output) {
 }
 
+LuaWriter::LuaWriter(std::string& output, std::function<void(std::string&)> flush) :
+  output(output),
+  flush(std::move(flush)) {
+}
+
 void LuaWriter::begin_entry(std::string_view kind) {
   output += kind;
   output += "{\n";
@@ -54,6 +59,11 @@ void LuaWriter::begin_entry(std::string_view kind) {
 
 void LuaWriter::end_entry() {
   output += "}\n\n";
+  // Small enough to stay in the processor's caches, big enough for few writes.
+  constexpr size_t flush_size = 256 * 1024;
+  if (flush && output.size() >= flush_size) {
+    flush(output);
+  }
 }
 
 void LuaWriter::begin_field(std::string_view name) {

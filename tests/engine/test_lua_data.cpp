@@ -107,6 +107,8 @@ private slots:
   void hostile_files_are_refused_in_bounded_time_and_memory();
   void repeated_imports_give_their_memory_back();
   void failed_export_keeps_the_old_file();
+  void big_export_is_written_in_pieces_data();
+  void big_export_is_written_in_pieces();
   void export_keeps_permissions_and_follows_links();
 };
 
@@ -492,6 +494,62 @@ void TestLuaData::failed_export_keeps_the_old_file() {
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{ "values.dat" });
+}
+
+void TestLuaData::big_export_is_written_in_pieces_data() {
+  QTest::addColumn<int>("failing_entry");  // The entry whose writing fails, -1 for none.
+
+  QTest::newRow("whole file") << -1;
+  QTest::newRow("failing after pieces were written") << 30000;
+}
+
+void TestLuaData::big_export_is_written_in_pieces() {
+  // A file of megabytes goes to the disk piece after piece: the same bytes as
+  // one written whole, and a failure late in it leaves the old file.
+  QFETCH(int, failing_entry);
+
+  class FailingFile : public ValueFile {
+  public:
+    int failing_entry = -1;
+
+  protected:
+    void export_to_lua(LuaWriter& writer) const override {
+      for (size_t i = 0; i < texts.size(); ++i) {
+        if (static_cast<int>(i) == failing_entry) {
+          throw LuaDataException("cannot write entry " + std::to_string(i));
+        }
+        writer.begin_entry("value");
+        writer.write_string("text", texts[i]);
+        writer.write_number("number", numbers[i]);
+        writer.end_entry();
+      }
+    }
+  };
+
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/values.dat";
+  TestSupport::write_file(path, "value{\n  text = \"old\",\n  number = 1,\n}\n\n");
+  FailingFile file;
+  file.failing_entry = failing_entry;
+  for (int i = 0; i < 40000; ++i) {
+    file.texts.push_back("text number " + std::to_string(i));
+    file.numbers.push_back(i);
+  }
+
+  const bool written = file.export_to_file(path.toStdString());
+  QCOMPARE(written, failing_entry < 0);
+  if (written) {
+    file.failing_entry = -1;
+    std::string whole;
+    QVERIFY(file.export_to_buffer(whole));
+    QVERIFY(whole.size() > 1024 * 1024);
+    QCOMPARE(TestSupport::read_file(path).toStdString(), whole);
+  } else {
+    QCOMPARE(file.get_last_error().to_string(), path.toStdString() + ": cannot write entry 30000");
+    QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));
+  }
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList{ "values.dat" });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ namespace Velmora {
 class LuaWriter {
 public:
   explicit LuaWriter(std::string& output);
+  /**
+   * \brief A writer that hands its output to flush() (which empties it) after
+   * each entry that brings it past a size: a big file is written piece after
+   * piece, without ever being whole in memory.
+   */
+  LuaWriter(std::string& output, std::function<void(std::string&)> flush);
 
   void begin_entry(std::string_view kind);
   void end_entry();
@@ -69,6 +76,7 @@ private:
   void begin_field(std::string_view name);
 
   std::string& output;
+  std::function<void(std::string&)> flush;
 };
 
 }  // namespace Velmora
