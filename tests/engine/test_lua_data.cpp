@@ -438,8 +438,11 @@ void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
   const qint64 resident_before = TestSupport::process_status_kb("VmRSS");
   QElapsedTimer timer;
   timer.start();
-  QVERIFY(!data->import_from_buffer(content, file.toStdString()));
+  // Code, which the literal reader hands over to LuaJIT, with its bounds.
+  LuaReader reader = LuaReader::LITERAL;
+  QVERIFY(!data->import_from_buffer(content, file.toStdString(), LuaReader::LITERAL, &reader));
   const qint64 elapsed = timer.elapsed();
+  QCOMPARE(reader == LuaReader::LUA, true);
   const qint64 peak_growth_mb = (TestSupport::process_status_kb("VmHWM") - resident_before) / 1024;
 
   const QString message = QString::fromStdString(data->get_last_error().to_string());
