@@ -305,6 +305,10 @@ void TestDataFileReaders::tricky_texts_read_the_same_data() {
       "map{ id = \"a\", description = \"A\" }\nfile{ path = \"x.png\", author = \"me\" }", true);
   row("resource list with a duplicate", Kind::RESOURCES, "map{ id = \"a\" }\nmap{ id = \"a\" }", false);
   row("shader", Kind::SHADER, "shader{ scaling_factor = 0.30000000000000004, vertex_file = \"v.glsl\" }", true);
+  // Found by the fuzz target: LuaJIT visits a table in an order of its own, the literal reader in the file's.
+  row("shader with two unknown fields", Kind::SHADER,
+      "shader{\n  fragment_file = \"scanlines.frag.glsl\",\n  scalingax_layer = 2,\n  tileset = \"overworld\",\n}\n",
+      false);
   row("entity text", Kind::ENTITY, "teletransporter{ layer = 0, x = 1, y = 2, width = 16, height = 16, "
       "transition = \"fade\", destination_map = \"m\", destination = \"d\" }", true);
 }
