@@ -1,4 +1,5 @@
 #include "velmora/entity_data.h"
+#include "lua_literal_reader.h"
 #include "velmora/ground.h"
 #include "velmora/lua_importer.h"
 #include "velmora/lua_writer.h"
@@ -528,7 +529,18 @@ size_t address_hash(const char* address) {
 }  // namespace
 
 EntityData::Reader::Reader() :
-  key_table(key_slots, { nullptr, -1 }) {
+  key_table(key_slots, { nullptr, -1 }),
+  literal_key_table(key_slots, { 0u, -1 }) {
+  // The literal reader gives each key with the hash of its text.
+  const std::vector<std::string>& keys = EntityFieldKeys::get_all();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const uint32_t hash = LuaLiteralReader::hash(keys[i].data(), keys[i].size());
+    size_t slot = hash & (key_slots - 1);
+    while (literal_key_table[slot].second >= 0) {
+      slot = (slot + 1) & (key_slots - 1);
+    }
+    literal_key_table[slot] = { hash, static_cast<int>(i) };
+  }
 }
 
 EntityData::Reader::~Reader() = default;
@@ -564,12 +576,30 @@ int EntityData::Reader::find_key(const char* address) const {
   return -1;
 }
 
-EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
-  lua_State* state = table.get_lua_state();
-  if (state != l) {
-    prepare(state);
+int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) const {
+  const std::vector<std::string>& keys = EntityFieldKeys::get_all();
+  size_t slot = hash & (key_slots - 1);
+  while (literal_key_table[slot].second >= 0) {
+    const std::pair<uint32_t, int>& candidate = literal_key_table[slot];
+    if (candidate.first == hash) {
+      const std::string& key = keys[static_cast<size_t>(candidate.second)];
+      if (key.size() == size && std::memcmp(key.data(), text, size) == 0) {
+        return candidate.second;
+      }
+    }
+    slot = (slot + 1) & (key_slots - 1);
   }
-  const int index = table.get_index();
+  return -1;
+}
+
+EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
+  const LuaLiteralTable* literal = table.get_literal();
+  if (literal == nullptr) {
+    lua_State* state = table.get_lua_state();
+    if (state != l) {
+      prepare(state);
+    }
+  }
   const std::string& context = table.get_context();
   EntityData entity(type);
   const EntityTypeFields& type_fields = entity.get_type_fields();
@@ -584,13 +614,12 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
     table.error("Bad field '" + std::string(key) + "' in " + context + " (" + expected +
                 " expected, got " + LuaTable::type_name(actual) + ")");
   };
-  // An integer in the range of int, from the value on top of the stack.
-  const auto read_int = [&](const char* key) {
-    const int actual = lua_type(l, -1);
-    if (actual != LUA_TNUMBER) {
-      bad_kind(key, "integer", actual);
+  // An integer in the range of int.
+  const auto read_int = [&](const char* key, const LuaValue& value) {
+    if (value.type != LuaValue::NUMBER) {
+      bad_kind(key, "integer", value.type);
     }
-    const double number = lua_tonumber(l, -1);
+    const double number = value.number;
     if (!(number >= INT32_MIN && number <= INT32_MAX) || number != static_cast<double>(static_cast<int>(number))) {
       table.error("Bad field '" + std::string(key) + "' in " + context + " (integer expected, got " +
                   LuaWriter::number_to_string(number) + ")");
@@ -602,88 +631,77 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
   bool has_x = false;
   bool has_y = false;
   uint32_t seen = 0;
-  lua_pushnil(l);
-  while (lua_next(l, index) != 0) {
-    if (lua_type(l, -2) != LUA_TSTRING) {
+  const auto read_field = [&](const LuaValue& key, const LuaValue& value, int key_id) {
+    if (key.type != LuaValue::STRING) {
       table.error("Invalid field in " + context + " (field names must be strings)");
     }
-    size_t key_size = 0;
-    const char* key = lua_tolstring(l, -2, &key_size);
-    const int key_id = find_key(key);
     const EntityField* field = key_id >= EntityFieldKeys::NUM_COMMON_KEYS ?
         type_fields.find_by_key_id(key_id) : nullptr;
     if (key_id < 0 || (key_id >= EntityFieldKeys::NUM_COMMON_KEYS && field == nullptr)) {
-      table.error("Unknown field '" + std::string(key, key_size) + "' in " + context);
+      table.error("Unknown field '" + std::string(key.text, key.size) + "' in " + context);
     }
 
     if (field != nullptr) {
-      const int actual = lua_type(l, -1);
       switch (field->kind) {
         case EntityFieldKind::STRING: {
-          if (actual != LUA_TSTRING) {
-            bad_kind(field->key, "string", actual);
+          if (value.type != LuaValue::STRING) {
+            bad_kind(field->key, "string", value.type);
           }
-          size_t size = 0;
-          const char* text = lua_tolstring(l, -1, &size);
-          table.charge(size);
-          std::string& value = strings[field->slot];
-          value.assign(text, size);
-          if (!is_allowed_name(field->names, value)) {
+          table.charge(value.size);
+          std::string& text = strings[field->slot];
+          text.assign(value.text, value.size);
+          if (!is_allowed_name(field->names, text)) {
             table.error("Bad field '" + std::string(field->key) + "' in " + context + " (unknown " +
-                        names_word(field->names) + " '" + value + "')");
+                        names_word(field->names) + " '" + text + "')");
           }
           break;
         }
         case EntityFieldKind::INTEGER:
-          numbers[field->slot] = read_int(field->key);
+          numbers[field->slot] = read_int(field->key, value);
           break;
         case EntityFieldKind::BOOLEAN:
-          if (actual != LUA_TBOOLEAN) {
-            bad_kind(field->key, "boolean", actual);
+          if (value.type != LuaValue::BOOLEAN) {
+            bad_kind(field->key, "boolean", value.type);
           }
-          numbers[field->slot] = lua_toboolean(l, -1) != 0 ? 1 : 0;
+          numbers[field->slot] = value.boolean ? 1 : 0;
           break;
       }
       seen |= 1u << static_cast<unsigned>(field - fields.data());
-      lua_pop(l, 1);
-      continue;
+      return;
     }
 
     switch (key_id) {
       case EntityFieldKeys::LAYER:
-        entity.layer = read_int("layer");
+        entity.layer = read_int("layer", value);
         has_layer = true;
         break;
       case EntityFieldKeys::X:
-        entity.xy.x = read_int("x");
+        entity.xy.x = read_int("x", value);
         has_x = true;
         break;
       case EntityFieldKeys::Y:
-        entity.xy.y = read_int("y");
+        entity.xy.y = read_int("y", value);
         has_y = true;
         break;
       case EntityFieldKeys::NAME: {
-        if (lua_type(l, -1) != LUA_TSTRING) {
-          bad_kind("name", "string", lua_type(l, -1));
+        if (value.type != LuaValue::STRING) {
+          bad_kind("name", "string", value.type);
         }
-        size_t size = 0;
-        const char* text = lua_tolstring(l, -1, &size);
-        table.charge(size);
-        entity.name.assign(text, size);
+        table.charge(value.size);
+        entity.name.assign(value.text, value.size);
         break;
       }
       case EntityFieldKeys::ENABLED_AT_START:
       case EntityFieldKeys::LOCKED: {
         const char* name = key_id == EntityFieldKeys::LOCKED ? "locked" : "enabled_at_start";
-        if (lua_type(l, -1) != LUA_TBOOLEAN) {
-          bad_kind(name, "boolean", lua_type(l, -1));
+        if (value.type != LuaValue::BOOLEAN) {
+          bad_kind(name, "boolean", value.type);
         }
-        (key_id == EntityFieldKeys::LOCKED ? entity.locked : entity.enabled_at_start) =
-            lua_toboolean(l, -1) != 0;
+        (key_id == EntityFieldKeys::LOCKED ? entity.locked : entity.enabled_at_start) = value.boolean;
         break;
       }
       case EntityFieldKeys::GROUP:
-        entity.group = read_int("group");
+        entity.group = read_int("group", value);
         if (entity.group < 0) {
           table.error("Bad field 'group' in " + context + " (a positive number is expected)");
         }
@@ -711,7 +729,58 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
       default:
         break;
     }
-    lua_pop(l, 1);
+  };
+
+  const auto key_id_of = [&](const LuaValue& key, uint32_t hash) {
+    if (key.type != LuaValue::STRING) {
+      return -1;
+    }
+    // A string key of a Lua state is the one string of its text: found by its address.
+    return literal != nullptr ? find_key(key.text, key.size, hash) : find_key(key.text);
+  };
+  try {
+    if (literal != nullptr) {
+      for (uint32_t i = 0; i < literal->num_fields; ++i) {
+        const LuaLiteralField& field = literal->fields[i];
+        read_field(field.key, field.value, key_id_of(field.key, field.key_hash));
+      }
+    } else {
+      table.for_each_field([&](const LuaValue& key, const LuaValue& value) {
+        read_field(key, value, key_id_of(key, 0));
+      });
+    }
+  } catch (const LuaDataException&) {
+    // Of several wrong fields, the one reported does not depend on the order
+    // of the table (LuaJIT's changes from one state to the next): a key that
+    // is no string first, else the first wrong field in byte order of the keys.
+    bool found = false;
+    bool found_invalid_key = false;
+    std::string first_key;
+    std::string first_message;
+    table.for_each_field([&](const LuaValue& key, const LuaValue& value) {
+      const bool invalid_key = key.type != LuaValue::STRING;
+      const std::string name = invalid_key ? std::string() : std::string(key.text, key.size);
+      if (found && (found_invalid_key || (!invalid_key && name >= first_key))) {
+        return;
+      }
+      // A failed read may leave what it pushed on the stack, under the iteration's key.
+      const int top = literal == nullptr ? lua_gettop(l) : 0;
+      try {
+        read_field(key, value, key_id_of(key, invalid_key ? 0 : LuaLiteralReader::hash(key.text, key.size)));
+      } catch (const LuaDataException& exception) {
+        if (literal == nullptr) {
+          lua_settop(l, top);
+        }
+        found = true;
+        found_invalid_key = invalid_key;
+        first_key = name;
+        first_message = exception.what();
+      }
+    });
+    if (!found) {
+      throw;
+    }
+    throw LuaDataException(first_message);
   }
 
   for (const auto& common : { std::make_pair(has_layer, "layer"), std::make_pair(has_x, "x"),

@@ -83,11 +83,15 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
         error = "File '" + file_name + "' is too big";
         return false;
       }
-      content.reserve(static_cast<size_t>(info.st_size));
+      // Read straight into the string: a big map is read many times a session.
+      content.resize(static_cast<size_t>(info.st_size));
+      const size_t count = std::fread(&content[0], 1, content.size(), file);
+      content.resize(count);
     }
   }
   char buffer[65536];
   size_t count;
+  // The rest, for a file that grew or that has no size (a pipe).
   while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
     if (content.size() + count > max_size) {
       std::fclose(file);
@@ -109,13 +113,26 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
 
 bool write_file_atomically(const std::string& file_name, const std::string& content,
                            std::string& error) {
-  const std::string target = resolve_target(file_name);
+  AtomicFileWriter writer(file_name);
+  return writer.commit(content, error);
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& file_name) :
+  file_name(file_name),
+  target(resolve_target(file_name)) {
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(temp_name.c_str());
+  }
+}
+
+bool AtomicFileWriter::open(std::string& error) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-  std::string temp_name;
-  int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     temp_name = folder + "/." + base + "." + random_suffix() + ".tmp";
     // Mode 0666 so that the process umask gives a new file its usual permissions.
@@ -125,30 +142,51 @@ bool write_file_atomically(const std::string& file_name, const std::string& cont
     }
   }
   if (fd < 0) {
+    failed = true;
     error = "Cannot write file '" + file_name + "': " + system_error();
     return false;
   }
-
   struct stat info;
   if (stat(target.c_str(), &info) == 0) {
     (void) fchmod(fd, info.st_mode & 07777);
   }
+  return true;
+}
 
-  bool ok = write_all(fd, content);
-  if (ok) {
-    ok = ::fsync(fd) == 0;
+bool AtomicFileWriter::fail(std::string& error) {
+  const std::string failure = system_error();
+  ::close(fd);
+  ::unlink(temp_name.c_str());
+  fd = -1;
+  failed = true;
+  error = "Cannot write file '" + file_name + "': " + failure;
+  return false;
+}
+
+bool AtomicFileWriter::write(const std::string& content, std::string& error) {
+  if (failed) {
+    error = "Cannot write file '" + file_name + "'";
+    return false;
   }
-  std::string failure = ok ? std::string() : system_error();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    failure = system_error();
+  if (fd < 0 && !open(error)) {
+    return false;
   }
-  if (ok && std::rename(temp_name.c_str(), target.c_str()) != 0) {
-    ok = false;
-    failure = system_error();
+  return write_all(fd, content) || fail(error);
+}
+
+bool AtomicFileWriter::commit(const std::string& content, std::string& error) {
+  if (!write(content, error)) {
+    return false;
   }
-  if (!ok) {
+  if (::fsync(fd) != 0) {
+    return fail(error);
+  }
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0 || std::rename(temp_name.c_str(), target.c_str()) != 0) {
+    const std::string failure = system_error();
     ::unlink(temp_name.c_str());
+    failed = true;
     error = "Cannot write file '" + file_name + "': " + failure;
     return false;
   }

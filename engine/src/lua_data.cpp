@@ -51,9 +51,30 @@ bool LuaData::import_from_file(const std::string& file_name) {
 }
 
 bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name) {
+  return import_from_buffer(buffer, file_name, LuaReader::LITERAL, nullptr);
+}
+
+bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name, LuaReader first_reader,
+                                 LuaReader* reader) {
   try {
-    LuaImporter importer(buffer, file_name);
-    if (!import_from_lua(importer)) {
+    LuaImporter importer(buffer, file_name, first_reader);
+    bool success = import_from_lua(importer);
+    if (reader != nullptr) {
+      *reader = importer.get_reader();
+    }
+    if (!success && importer.must_start_over()) {
+      // The literal reader handed the file over after some entries: LuaJIT
+      // reads it from the start, with entries that have seen nothing yet.
+      LuaImporter lua_importer(buffer, file_name, LuaReader::LUA);
+      success = import_from_lua(lua_importer);
+      if (reader != nullptr) {
+        *reader = LuaReader::LUA;
+      }
+      if (!success) {
+        set_last_error(lua_importer.get_error());
+        return false;
+      }
+    } else if (!success) {
       set_last_error(importer.get_error());
       return false;
     }
@@ -79,13 +100,26 @@ bool LuaData::export_to_buffer(std::string& buffer) const {
 }
 
 bool LuaData::export_to_file(const std::string& file_name) const {
+  // Written piece after piece: a big map is never whole in memory. The
+  // temporary file is made with the first piece, so that a small file fails
+  // as before: data that cannot be written back first.
+  FileTools::AtomicFileWriter file(file_name);
   std::string buffer;
-  if (!export_to_buffer(buffer)) {
-    last_error->file = file_name;
+  std::string error;
+  bool write_failed = false;
+  try {
+    LuaWriter writer(buffer, [&file, &error, &write_failed](std::string& text) {
+      if (!write_failed && !file.write(text, error)) {
+        write_failed = true;
+      }
+      text.clear();
+    });
+    export_to_lua(writer);
+  } catch (const std::exception& exception) {
+    set_last_error(LuaDataError{ file_name, 0, exception.what() });
     return false;
   }
-  std::string error;
-  if (!FileTools::write_file_atomically(file_name, buffer, error)) {
+  if (write_failed || !file.commit(buffer, error)) {
     set_last_error(LuaDataError{ file_name, 0, error });
     return false;
   }

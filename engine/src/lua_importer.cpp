@@ -1,6 +1,8 @@
 #include "velmora/lua_importer.h"
 #include "velmora/lua_data.h"
 #include "velmora/lua_writer.h"
+#include "lua_import_budget.h"
+#include "lua_literal_reader.h"
 #include "lua_source_scanner.h"
 
 #include <cmath>
@@ -25,100 +27,53 @@ constexpr const char* chunk_prefix = "data";
 
 constexpr int hook_interval = 1000;
 constexpr size_t default_min_chunk_size = 64 * 1024;
-// Bytes allocated by Lua, or copied by the entries, between two looks at the clock.
-constexpr uint64_t clock_check_interval = 16 * 1024 * 1024;
-constexpr size_t charge_clock_check_interval = 1024 * 1024;
 // What a copied string costs besides its bytes.
 constexpr size_t string_cost = sizeof(std::string);
 
-const char* const out_of_memory_message = "not enough memory to read the file";
-const char* const out_of_time_message = "reading the file takes too long (endless loop?)";
-
 }  // namespace
 
-/**
- * \brief What reading one file may still use. The Lua state's allocator and
- * instruction hook count into it, and so do the entries, through LuaTable.
- */
-struct LuaImportBudget {
-  size_t memory_used = 0;  // Lua's live memory plus every byte the entries copied.
-  size_t charged = 0;      // Every byte the entries copied.
-  size_t memory_limit = 0;
-  uint64_t allocated = 0;  // Every byte Lua allocated, freed since or not.
-  uint64_t allocation_limit = 0;
-  uint64_t next_clock_check = clock_check_interval;
-  size_t next_charge_clock_check = charge_clock_check_interval;
-  uint64_t instructions = 0;
-  uint64_t instruction_limit = 0;
-  std::chrono::steady_clock::time_point deadline;
-  bool out_of_time = false;
-  // The allocator the state came with, which does the work once allocate()
-  // has counted. LuaJIT's own keeps the state's objects in memory of their
-  // own: among the blocks the entries keep, the C heap would get slower for
-  // both sides as the file's garbage is freed.
-  lua_Alloc state_allocate = nullptr;
-  void* state_allocator_data = nullptr;
+const char* const lua_out_of_memory_message = "not enough memory to read the file";
+const char* const lua_out_of_time_message = "reading the file takes too long (endless loop?)";
 
-  void charge(size_t bytes) {
-    // memory_used never passes memory_limit: no overflow here.
-    if (bytes > memory_limit - memory_used) {
-      throw LuaDataException(out_of_memory_message);
-    }
-    memory_used += bytes;
-    charged += bytes;
-    // One call of an entry may copy a lot: the instruction hook alone would
-    // look at the clock too seldom.
-    if (charged >= next_charge_clock_check) {
-      if (past_deadline()) {
-        out_of_time = true;
-        throw LuaDataException(out_of_time_message);
-      }
-      next_charge_clock_check = charged + charge_clock_check_interval;
-    }
+void LuaImportBudget::start(size_t buffer_size) {
+  memory_limit = LuaImporter::memory_limit_for(buffer_size);
+  instruction_limit = LuaImporter::instruction_limit_for(buffer_size);
+  allocation_limit = LuaImporter::allocation_limit_for(buffer_size);
+  deadline = std::chrono::steady_clock::now() + LuaImporter::time_limit_for(buffer_size);
+}
+
+void* LuaImportBudget::allocate(void* ud, void* pointer, size_t old_size, size_t new_size) {
+  LuaImportBudget* budget = static_cast<LuaImportBudget*>(ud);
+  if (pointer == nullptr) {
+    old_size = 0;  // Holds the kind of object being made, not a size.
   }
-
-  bool past_deadline() const {
-    return std::chrono::steady_clock::now() > deadline;
+  if (new_size == 0) {
+    budget->state_allocate(budget->state_allocator_data, pointer, old_size, 0);
+    budget->memory_used -= old_size;
+    return nullptr;
   }
-
-  static void* allocate(void* ud, void* pointer, size_t old_size, size_t new_size) {
-    LuaImportBudget* budget = static_cast<LuaImportBudget*>(ud);
-    if (pointer == nullptr) {
-      old_size = 0;  // Holds the kind of object being made, not a size.
-    }
-    if (new_size == 0) {
-      budget->state_allocate(budget->state_allocator_data, pointer, old_size, 0);
-      budget->memory_used -= old_size;
+  if (new_size > old_size) {
+    const size_t growth = new_size - old_size;
+    if (growth > budget->memory_limit - budget->memory_used) {
       return nullptr;
     }
-    if (new_size > old_size) {
-      const size_t growth = new_size - old_size;
-      if (growth > budget->memory_limit - budget->memory_used) {
+    budget->allocated += growth;
+    if (budget->allocated >= budget->next_clock_check) {
+      if (budget->out_of_time || budget->allocated > budget->allocation_limit ||
+          budget->past_deadline()) {
+        budget->out_of_time = true;
         return nullptr;
       }
-      budget->allocated += growth;
-      if (budget->allocated >= budget->next_clock_check) {
-        if (budget->out_of_time || budget->allocated > budget->allocation_limit ||
-            budget->past_deadline()) {
-          budget->out_of_time = true;
-          return nullptr;
-        }
-        budget->next_clock_check = budget->allocated + clock_check_interval;
-      }
+      budget->next_clock_check = budget->allocated + lua_clock_check_interval;
     }
-    void* result = budget->state_allocate(budget->state_allocator_data, pointer, old_size, new_size);
-    if (result == nullptr) {
-      return nullptr;
-    }
-    budget->memory_used = budget->memory_used - old_size + new_size;
-    return result;
   }
-
-  static LuaImportBudget* of(lua_State* l) {
-    void* ud = nullptr;
-    return lua_getallocf(l, &ud) == &allocate ? static_cast<LuaImportBudget*>(ud) : nullptr;
+  void* result = budget->state_allocate(budget->state_allocator_data, pointer, old_size, new_size);
+  if (result == nullptr) {
+    return nullptr;
   }
-};
+  budget->memory_used = budget->memory_used - old_size + new_size;
+  return result;
+}
 
 LuaDataException::LuaDataException(const std::string& message) :
   std::runtime_error(message) {
@@ -138,12 +93,41 @@ const char* LuaTable::type_name(int type) {
   }
 }
 
+static_assert(LuaValue::NIL == LUA_TNIL && LuaValue::BOOLEAN == LUA_TBOOLEAN && LuaValue::NUMBER == LUA_TNUMBER &&
+                  LuaValue::STRING == LUA_TSTRING && LuaValue::TABLE == LUA_TTABLE,
+              "LuaValue's types are Lua's");
+
 LuaTable::LuaTable(lua_State* l, int index, std::string context) :
   l(l),
   index(index),
   context(std::move(context)),
   budget(LuaImportBudget::of(l)) {
   charge(this->context.size());
+}
+
+LuaTable::LuaTable(const LuaLiteralTable& literal, LuaLiteralReader& reader, std::string context) :
+  l(nullptr),
+  index(0),
+  context(std::move(context)),
+  budget(&reader.get_budget()),
+  literal(&literal),
+  literal_reader(&reader) {
+  charge(this->context.size());
+}
+
+lua_State* LuaTable::get_lua_state() const {
+  if (literal != nullptr && l == nullptr) {
+    l = literal_reader->push_lua_copy(*literal, index);
+    if (l == nullptr) {
+      error("Cannot copy " + context + " to Lua");
+    }
+  }
+  return l;
+}
+
+int LuaTable::get_index() const {
+  get_lua_state();
+  return index;
 }
 
 void LuaTable::charge(size_t bytes) const {
@@ -154,14 +138,64 @@ void LuaTable::charge(size_t bytes) const {
 
 std::string LuaTable::copy_string(int stack_index) const {
   size_t size = 0;
-  const char* text = lua_tolstring(l, stack_index, &size);
+  const char* text = lua_tolstring(get_lua_state(), stack_index, &size);
   charge(size + string_cost);
   return std::string(text, size);
 }
 
-int LuaTable::push_field(const char* key) const {
+namespace {
+
+/** The value on top of the stack, which the table holds: its strings stay valid once popped. */
+LuaValue lua_value_at(lua_State* l, int stack_index) {
+  LuaValue value;
+  value.type = lua_type(l, stack_index);
+  switch (value.type) {
+    case LUA_TBOOLEAN:
+      value.boolean = lua_toboolean(l, stack_index) != 0;
+      break;
+    case LUA_TNUMBER:
+      value.number = lua_tonumber(l, stack_index);
+      break;
+    case LUA_TSTRING:
+      value.text = lua_tolstring(l, stack_index, &value.size);
+      break;
+    case LUA_TTABLE:
+      value.table = nullptr;
+      break;
+    default:
+      break;
+  }
+  return value;
+}
+
+}  // namespace
+
+LuaValue LuaTable::get_field(const char* key) const {
+  if (literal != nullptr) {
+    const size_t size = std::strlen(key);
+    const LuaLiteralField* field = literal->find(key, size, LuaLiteralReader::hash(key, size));
+    return field != nullptr ? field->value : LuaValue();
+  }
   lua_getfield(l, index, key);
-  return lua_type(l, -1);
+  const LuaValue value = lua_value_at(l, -1);
+  lua_pop(l, 1);
+  return value;
+}
+
+void LuaTable::visit_fields(FieldVisitor visitor, void* data) const {
+  if (literal != nullptr) {
+    for (uint32_t i = 0; i < literal->num_fields; ++i) {
+      visitor(data, literal->fields[i].key, literal->fields[i].value);
+    }
+    return;
+  }
+  lua_pushnil(l);
+  while (lua_next(l, index) != 0) {
+    const LuaValue key = lua_value_at(l, -2);
+    const LuaValue value = lua_value_at(l, -1);
+    visitor(data, key, value);
+    lua_pop(l, 1);
+  }
 }
 
 void LuaTable::error(const std::string& message) const {
@@ -177,44 +211,37 @@ void LuaTable::type_error(const char* key, const char* expected, int actual) con
 }
 
 bool LuaTable::has_field(const char* key) const {
-  const int type = push_field(key);
-  lua_pop(l, 1);
-  return type != LUA_TNIL;
+  return get_field(key).type != LUA_TNIL;
 }
 
 std::string LuaTable::get_string(const char* key) const {
-  const int type = push_field(key);
-  if (type != LUA_TSTRING) {
-    lua_pop(l, 1);
-    type_error(key, "string", type);
+  const LuaValue value = get_field(key);
+  if (value.type != LUA_TSTRING) {
+    type_error(key, "string", value.type);
   }
-  std::string result = copy_string(-1);
-  lua_pop(l, 1);
-  return result;
+  charge(value.size + string_cost);
+  return std::string(value.text, value.size);
 }
 
 std::string LuaTable::opt_string(const char* key, const std::string& default_value) const {
   // One look-up: this runs for every field of every entry of big files.
-  const int type = push_field(key);
-  if (type == LUA_TSTRING) {
-    std::string result = copy_string(-1);
-    lua_pop(l, 1);
-    return result;
+  const LuaValue value = get_field(key);
+  if (value.type == LUA_TSTRING) {
+    charge(value.size + string_cost);
+    return std::string(value.text, value.size);
   }
-  lua_pop(l, 1);
-  if (type != LUA_TNIL) {
-    type_error(key, "string", type);
+  if (value.type != LUA_TNIL) {
+    type_error(key, "string", value.type);
   }
   return default_value;
 }
+
 int64_t LuaTable::get_int64(const char* key) const {
-  const int type = push_field(key);
-  if (type != LUA_TNUMBER) {
-    lua_pop(l, 1);
-    type_error(key, "integer", type);
+  const LuaValue field = get_field(key);
+  if (field.type != LUA_TNUMBER) {
+    type_error(key, "integer", field.type);
   }
-  const double value = lua_tonumber(l, -1);
-  lua_pop(l, 1);
+  const double value = field.number;
   // Integers are exact in a double up to 2^53.
   if (value != std::floor(value) || std::fabs(value) > 9007199254740992.0) {
     error("Bad field '" + std::string(key) + "' in " + context + " (integer expected, got " +
@@ -240,17 +267,14 @@ int LuaTable::opt_int(const char* key, int default_value) const {
 }
 
 double LuaTable::get_number(const char* key) const {
-  const int type = push_field(key);
-  if (type != LUA_TNUMBER) {
-    lua_pop(l, 1);
-    type_error(key, "number", type);
+  const LuaValue field = get_field(key);
+  if (field.type != LUA_TNUMBER) {
+    type_error(key, "number", field.type);
   }
-  const double value = lua_tonumber(l, -1);
-  lua_pop(l, 1);
-  if (!std::isfinite(value)) {
+  if (!std::isfinite(field.number)) {
     error("Bad field '" + std::string(key) + "' in " + context + " (finite number expected)");
   }
-  return value;
+  return field.number;
 }
 
 double LuaTable::opt_number(const char* key, double default_value) const {
@@ -258,23 +282,58 @@ double LuaTable::opt_number(const char* key, double default_value) const {
 }
 
 bool LuaTable::get_bool(const char* key) const {
-  const int type = push_field(key);
-  if (type != LUA_TBOOLEAN) {
-    lua_pop(l, 1);
-    type_error(key, "boolean", type);
+  const LuaValue field = get_field(key);
+  if (field.type != LUA_TBOOLEAN) {
+    type_error(key, "boolean", field.type);
   }
-  const bool value = lua_toboolean(l, -1) != 0;
-  lua_pop(l, 1);
-  return value;
+  return field.boolean;
 }
 
 bool LuaTable::opt_bool(const char* key, bool default_value) const {
   return has_field(key) ? get_bool(key) : default_value;
 }
 
+int LuaTable::get_literal_list_size() const {
+  if (!literal->list) {
+    // Holes, or number keys besides the items: LuaJIT's length is its own search's.
+    error("Table of " + context + " left to LuaJIT");
+  }
+  return static_cast<int>(literal->list_size);
+}
+
 std::vector<std::string> LuaTable::opt_string_list(const char* key) const {
   std::vector<std::string> result;
-  const int type = push_field(key);
+  if (literal != nullptr) {
+    const LuaValue field = get_field(key);
+    if (field.type == LUA_TNIL) {
+      return result;
+    }
+    if (field.type != LUA_TTABLE) {
+      type_error(key, "list of strings", field.type);
+    }
+    const LuaLiteralTable& list = *field.table;
+    if (!list.list) {
+      error("Table of " + context + " left to LuaJIT");
+    }
+    // Every field an item, every item a string.
+    bool valid = list.num_fields == list.list_size;
+    for (uint32_t i = 0; valid && i < list.num_fields; ++i) {
+      valid = list.fields[i].value.type == LUA_TSTRING;
+    }
+    if (!valid) {
+      error("Bad field '" + std::string(key) + "' in " + context + " (list of strings expected)");
+    }
+    result.reserve(list.num_fields);
+    for (uint32_t i = 0; i < list.num_fields; ++i) {
+      const LuaValue& value = list.fields[i].value;
+      charge(value.size + string_cost);
+      result.emplace_back(value.text, value.size);
+    }
+    return result;
+  }
+
+  lua_getfield(l, index, key);
+  const int type = lua_type(l, -1);
   if (type == LUA_TNIL) {
     lua_pop(l, 1);
     return result;
@@ -311,7 +370,20 @@ std::vector<std::string> LuaTable::opt_string_list(const char* key) const {
 }
 
 bool LuaTable::with_table(const char* key, const std::function<void(const LuaTable&)>& function) const {
-  const int type = push_field(key);
+  if (literal != nullptr) {
+    const LuaValue field = get_field(key);
+    if (field.type == LUA_TNIL) {
+      return false;
+    }
+    if (field.type != LUA_TTABLE) {
+      type_error(key, "table", field.type);
+    }
+    LuaTable table(*field.table, *literal_reader, context + "." + key);
+    function(table);
+    return true;
+  }
+  lua_getfield(l, index, key);
+  const int type = lua_type(l, -1);
   if (type == LUA_TNIL) {
     lua_pop(l, 1);
     return false;
@@ -332,21 +404,41 @@ void LuaTable::for_each_table_in_list(
     const int size = list.get_array_length();
     list.check_array(size);
     for (int i = 1; i <= size; ++i) {
-      lua_rawgeti(l, list.index, i);
-      if (lua_type(l, -1) != LUA_TTABLE) {
-        const int actual = lua_type(l, -1);
-        lua_pop(l, 1);
-        error("Bad element " + std::to_string(i) + " of '" + key + "' in " + context +
-              " (table expected, got " + LuaTable::type_name(actual) + ")");
+      LuaValue element;
+      if (list.literal != nullptr) {
+        element = list.literal->fields[i - 1].value;
+      } else {
+        lua_rawgeti(l, list.index, i);
+        element.type = lua_type(l, -1);
+        if (element.type != LUA_TTABLE) {
+          lua_pop(l, 1);
+        }
       }
-      LuaTable element(l, lua_gettop(l), context + "." + key + "[" + std::to_string(i) + "]");
-      function(element, i);
-      lua_pop(l, 1);
+      if (element.type != LUA_TTABLE) {
+        error("Bad element " + std::to_string(i) + " of '" + key + "' in " + context +
+              " (table expected, got " + LuaTable::type_name(element.type) + ")");
+      }
+      const std::string element_context = context + "." + key + "[" + std::to_string(i) + "]";
+      if (list.literal != nullptr) {
+        const LuaTable table(*element.table, *literal_reader, element_context);
+        function(table, i);
+      } else {
+        const LuaTable table(l, lua_gettop(l), element_context);
+        function(table, i);
+        lua_pop(l, 1);
+      }
     }
   });
 }
 
 void LuaTable::check_array(int size) const {
+  if (literal != nullptr) {
+    // The items are 1 to size: any other field is not.
+    if (literal->num_fields != static_cast<uint32_t>(size)) {
+      error("Bad field in " + context + " (a list is expected)");
+    }
+    return;
+  }
   lua_pushnil(l);
   while (lua_next(l, index) != 0) {
     const bool valid_key = lua_type(l, -2) == LUA_TNUMBER &&
@@ -361,31 +453,40 @@ void LuaTable::check_array(int size) const {
 }
 
 void LuaTable::check_fields(std::initializer_list<const char*> allowed) const {
-  lua_pushnil(l);
-  while (lua_next(l, index) != 0) {
-    lua_pop(l, 1);
-    if (lua_type(l, -1) != LUA_TSTRING) {
-      lua_pop(l, 1);
-      error("Invalid field in " + context + " (field names must be strings)");
+  // Of several wrong fields, the one reported does not depend on the order
+  // of the table (LuaJIT's changes from one state to the next): a key that is
+  // no string first, else the first unknown name in byte order.
+  bool invalid_key = false;
+  bool unknown = false;
+  std::string_view first_unknown;
+  for_each_field([&](const LuaValue& key, const LuaValue&) {
+    if (key.type != LUA_TSTRING) {
+      invalid_key = true;
+      return;
     }
-    size_t size = 0;
-    const char* name = lua_tolstring(l, -1, &size);
-    bool found = false;
     for (const char* candidate : allowed) {
-      if (std::strlen(candidate) == size && std::memcmp(candidate, name, size) == 0) {
-        found = true;
-        break;
+      if (std::strlen(candidate) == key.size && std::memcmp(candidate, key.text, key.size) == 0) {
+        return;
       }
     }
-    if (!found) {
-      std::string field(name, size);
-      lua_pop(l, 1);
-      error("Unknown field '" + field + "' in " + context);
+    const std::string_view name(key.text, key.size);
+    if (!unknown || name < first_unknown) {
+      first_unknown = name;
     }
+    unknown = true;
+  });
+  if (invalid_key) {
+    error("Invalid field in " + context + " (field names must be strings)");
+  }
+  if (unknown) {
+    error("Unknown field '" + std::string(first_unknown) + "' in " + context);
   }
 }
 
 int LuaTable::get_array_length() const {
+  if (literal != nullptr) {
+    return get_literal_list_size();
+  }
   return static_cast<int>(lua_objlen(l, index));
 }
 
@@ -452,6 +553,12 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
   std::vector<char> blocks;
   int bracket_depth = 0;
   bool after_closer = false;  // The last token can end a top-level call.
+  // The last token can end an expression: a name after it starts a new
+  // statement, unless the statement began with a list of names ("a, b{}"),
+  // which only "=" completes: LuaJIT reports the token after it.
+  bool after_expression = false;
+  bool assigned = false;   // The statement has had its top-level "=".
+  bool name_list = false;  // A top-level "," came before it.
   std::vector<Chunk> chunks;
   size_t chunk_start = 0;
   int chunk_line = 1;
@@ -461,6 +568,7 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
        token = scanner.next()) {
     const bool top_level = bracket_depth == 0 && blocks.empty();
     bool closer = false;
+    bool expression_end = false;
     switch (token.kind) {
       case LuaSourceScanner::Kind::END:
         break;
@@ -470,6 +578,7 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
         closer = true;
         break;
       case LuaSourceScanner::Kind::NUMBER:
+        expression_end = true;
         break;
       case LuaSourceScanner::Kind::NAME:
         switch (classify_word(scanner.text(token))) {
@@ -507,14 +616,23 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
             }
             blocks.pop_back();
             break;
-          case Word::OTHER_KEYWORD:
+          case Word::OTHER_KEYWORD: {
+            const std::string_view word = scanner.text(token);
+            expression_end = word == "true" || word == "false" || word == "nil";
             break;
+          }
           case Word::NAME:
-            if (after_closer && top_level && is_ascii_name_start(source[token.start]) &&
+            expression_end = true;
+            if (!top_level || !after_expression || name_list) {
+              break;
+            }
+            // A name after a complete expression can only start a new statement.
+            assigned = false;
+            if (after_closer && is_ascii_name_start(source[token.start]) &&
                 token.start - chunk_start >= min_chunk_size) {
-              // A name after a complete call can only start a new statement.
-              // Only before an ASCII letter: a piece must not start with what
-              // LuaJIT skips at the start of a text (a byte order mark).
+              // Cut after a complete call. Only before an ASCII letter: a
+              // piece must not start with what LuaJIT skips at the start of a
+              // text (a byte order mark).
               chunks.push_back({ chunk_start, token.start - chunk_start, chunk_line });
               chunk_start = token.start;
               chunk_line = token.line;
@@ -531,8 +649,16 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
           closer = true;
         } else if (symbol == "]") {
           --bracket_depth;
+          expression_end = true;
         } else if (symbol == ";") {
           closer = true;
+          assigned = false;
+          name_list = false;
+        } else if (symbol == "," && top_level && !assigned) {
+          name_list = true;
+        } else if (symbol == "=" && top_level) {
+          assigned = true;
+          name_list = false;
         } else if (symbol == "::" && top_level) {
           return whole;  // A label.
         }
@@ -543,6 +669,7 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
       return whole;
     }
     after_closer = closer;
+    after_expression = closer || expression_end;
   }
 
   if (chunks.empty() || bracket_depth != 0 || !blocks.empty()) {
@@ -573,7 +700,7 @@ struct LuaImporter::Impl {
       message = "too many instructions (endless loop?)";
     } else if (budget->past_deadline()) {
       budget->out_of_time = true;
-      message = out_of_time_message;
+      message = lua_out_of_time_message;
     }
     if (message != nullptr) {
       luaL_where(l, 0);
@@ -663,13 +790,13 @@ struct LuaImporter::Impl {
     std::string message = text != nullptr ? std::string(text, size) : std::string("unknown error");
     error = LuaDataError();
     error.file = file_name;
-    if (budget.out_of_time && message.find(out_of_time_message) == std::string::npos) {
+    if (budget.out_of_time && message.find(lua_out_of_time_message) == std::string::npos) {
       // Lua's allocator stopped the file: Lua reports it as a lack of memory.
-      error.message = out_of_time_message;
+      error.message = lua_out_of_time_message;
       return;
     }
     if (status == LUA_ERRMEM) {
-      error.message = out_of_memory_message;
+      error.message = lua_out_of_memory_message;
       return;
     }
     // "data:LINE: message" or "data+OFFSET:LINE: message".
@@ -701,11 +828,13 @@ struct LuaImporter::Impl {
   }
 };
 
-LuaImporter::LuaImporter(const std::string& buffer, const std::string& file_name) :
+LuaImporter::LuaImporter(const std::string& buffer, const std::string& file_name, LuaReader first_reader) :
   impl(new Impl()),
   buffer(buffer),
   file_name(file_name),
-  min_chunk_size(default_min_chunk_size) {
+  min_chunk_size(default_min_chunk_size),
+  first_reader(first_reader),
+  reader(first_reader) {
 }
 
 LuaImporter::~LuaImporter() {
@@ -750,11 +879,45 @@ int LuaImporter::load_chunk(const Chunk& chunk) {
 }
 
 bool LuaImporter::run() {
+  start_over = false;
+  if (first_reader == LuaReader::LITERAL) {
+    reader = LuaReader::LITERAL;
+    LuaImportBudget budget;
+    budget.start(buffer.size());
+    if (memory_limit != 0) {
+      budget.memory_limit = memory_limit;
+    }
+    std::vector<LuaLiteralReader::Entry> entries;
+    for (const std::unique_ptr<Impl::Entry>& entry : impl->entries) {
+      entries.push_back({ &entry->name, &entry->function });
+    }
+    LuaLiteralReader literal_reader(buffer, std::move(entries), budget);
+    switch (literal_reader.read()) {
+      case LuaLiteralReader::Result::READ:
+        return true;
+      case LuaLiteralReader::Result::OUT_OF_TIME:
+        impl->error = LuaDataError{ file_name, 0, lua_out_of_time_message };
+        return false;
+      case LuaLiteralReader::Result::NOT_LITERAL:
+        break;
+    }
+    if (literal_reader.get_num_entries_called() > 0) {
+      // The entries have seen part of the file: new ones must read it all again.
+      start_over = true;
+      impl->error = LuaDataError{ file_name, 0, "the file is to be read again by LuaJIT" };
+      return false;
+    }
+  }
+  reader = LuaReader::LUA;
+  return run_lua();
+}
+
+bool LuaImporter::run_lua() {
   LuaImportBudget& budget = impl->budget;
-  budget.memory_limit = memory_limit_for(buffer.size());
-  budget.instruction_limit = instruction_limit_for(buffer.size());
-  budget.allocation_limit = allocation_limit_for(buffer.size());
-  budget.deadline = std::chrono::steady_clock::now() + time_limit_for(buffer.size());
+  budget.start(buffer.size());
+  if (memory_limit != 0) {
+    budget.memory_limit = memory_limit;
+  }
   impl->l = luaL_newstate();
   if (impl->l == nullptr) {
     impl->error = LuaDataError{ file_name, 0, "cannot create a Lua state" };

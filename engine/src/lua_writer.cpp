@@ -2,16 +2,44 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace Velmora {
 
 namespace {
 
-const char* const lua_keywords[] = {
-  "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "goto", "if",
-  "in", "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while",
-};
+bool is_lua_keyword(std::string_view name) {
+  if (name.size() < 2 || name.size() > 8) {
+    return false;
+  }
+  switch (name[0]) {
+    case 'a': return name == "and";
+    case 'b': return name == "break";
+    case 'd': return name == "do";
+    case 'e': return name == "else" || name == "elseif" || name == "end";
+    case 'f': return name == "false" || name == "for" || name == "function";
+    case 'g': return name == "goto";
+    case 'i': return name == "if" || name == "in";
+    case 'l': return name == "local";
+    case 'n': return name == "nil" || name == "not";
+    case 'o': return name == "or";
+    case 'r': return name == "repeat" || name == "return";
+    case 't': return name == "then" || name == "true";
+    case 'u': return name == "until";
+    case 'w': return name == "while";
+    default: return false;
+  }
+}
+
+/** Whether a byte is written escaped in a quoted string. */
+bool needs_escape(unsigned char c) {
+  return c < 0x20 || c == 0x7F || c == '"' || c == '\\';
+}
+
+void append_integer(std::string& output, long long value) {
+  char text[24];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+  output.append(text, static_cast<size_t>(result.ptr - text));
+}
 
 }  // namespace
 
@@ -19,82 +47,117 @@ LuaWriter::LuaWriter(std::string& output) :
   output(output) {
 }
 
-void LuaWriter::begin_entry(const std::string& kind) {
+LuaWriter::LuaWriter(std::string& output, std::function<void(std::string&)> flush) :
+  output(output),
+  flush(std::move(flush)) {
+}
+
+void LuaWriter::begin_entry(std::string_view kind) {
   output += kind;
   output += "{\n";
 }
 
 void LuaWriter::end_entry() {
   output += "}\n\n";
+  // Small enough to stay in the processor's caches, big enough for few writes.
+  constexpr size_t flush_size = 256 * 1024;
+  if (flush && output.size() >= flush_size) {
+    flush(output);
+  }
 }
 
-void LuaWriter::write_raw_field(const std::string& name, const std::string& lua_value) {
+void LuaWriter::begin_field(std::string_view name) {
   output += "  ";
-  output += key(name);
+  if (is_identifier(name)) {
+    output += name;
+  } else {
+    output += '[';
+    append_quoted(output, name);
+    output += ']';
+  }
   output += " = ";
+}
+
+void LuaWriter::write_raw_field(std::string_view name, std::string_view lua_value) {
+  begin_field(name);
   output += lua_value;
   output += ",\n";
 }
 
-void LuaWriter::write_string(const std::string& name, const std::string& value) {
-  write_raw_field(name, quote(value));
+void LuaWriter::write_string(std::string_view name, std::string_view value) {
+  begin_field(name);
+  append_quoted(output, value);
+  output += ",\n";
 }
 
-void LuaWriter::write_int(const std::string& name, long long value) {
-  write_raw_field(name, std::to_string(value));
+void LuaWriter::write_int(std::string_view name, long long value) {
+  begin_field(name);
+  append_integer(output, value);
+  output += ",\n";
 }
 
-void LuaWriter::write_number(const std::string& name, double value) {
-  write_raw_field(name, number_to_string(value));
+void LuaWriter::write_number(std::string_view name, double value) {
+  begin_field(name);
+  append_number(output, value);
+  output += ",\n";
 }
 
-void LuaWriter::write_bool(const std::string& name, bool value) {
-  write_raw_field(name, value ? "true" : "false");
+void LuaWriter::write_bool(std::string_view name, bool value) {
+  begin_field(name);
+  output += value ? "true,\n" : "false,\n";
 }
 
-void LuaWriter::write_string_list(const std::string& name, const std::vector<std::string>& values) {
-  std::string list = "{";
+void LuaWriter::write_string_list(std::string_view name, const std::vector<std::string>& values) {
+  begin_field(name);
+  output += '{';
   for (size_t i = 0; i < values.size(); ++i) {
-    list += i == 0 ? " " : ", ";
-    list += quote(values[i]);
+    output += i == 0 ? " " : ", ";
+    append_quoted(output, values[i]);
   }
-  list += values.empty() ? "}" : " }";
-  write_raw_field(name, list);
+  output += values.empty() ? "},\n" : " },\n";
 }
 
-void LuaWriter::write_text(const std::string& name, const std::string& value) {
+void LuaWriter::write_text(std::string_view name, const std::string& value) {
   write_raw_field(name, quote_text(value));
 }
 
-void LuaWriter::write_raw(const std::string& text) {
+void LuaWriter::write_raw(std::string_view text) {
   output += text;
+}
+
+void LuaWriter::append_quoted(std::string& output, std::string_view text) {
+  output += '"';
+  size_t run = 0;  // Start of the bytes written as they are.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!needs_escape(c)) {
+      continue;
+    }
+    output.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': output += "\\\""; break;
+      case '\\': output += "\\\\"; break;
+      case '\n': output += "\\n"; break;
+      case '\r': output += "\\r"; break;
+      case '\t': output += "\\t"; break;
+      default: {
+        // Three digits, so that a following digit cannot join the escape.
+        const char escape[4] = { '\\', static_cast<char>('0' + c / 100), static_cast<char>('0' + c / 10 % 10),
+                                 static_cast<char>('0' + c % 10) };
+        output.append(escape, sizeof(escape));
+        break;
+      }
+    }
+  }
+  output.append(text.data() + run, text.size() - run);
+  output += '"';
 }
 
 std::string LuaWriter::quote(const std::string& text) {
   std::string result;
   result.reserve(text.size() + 2);
-  result += '"';
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"': result += "\\\""; break;
-      case '\\': result += "\\\\"; break;
-      case '\n': result += "\\n"; break;
-      case '\r': result += "\\r"; break;
-      case '\t': result += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          // Three digits, so that a following digit cannot join the escape.
-          char escape[5];
-          std::snprintf(escape, sizeof(escape), "\\%03u", static_cast<unsigned>(c));
-          result += escape;
-        } else {
-          result += static_cast<char>(c);
-        }
-        break;
-    }
-  }
-  result += '"';
+  append_quoted(result, text);
   return result;
 }
 
@@ -131,23 +194,28 @@ std::string LuaWriter::quote_text(const std::string& text) {
   }
 }
 
-std::string LuaWriter::number_to_string(double value) {
+void LuaWriter::append_number(std::string& output, double value) {
   if (std::isnan(value)) {
-    return "(0/0)";
+    output += "(0/0)";
+  } else if (std::isinf(value)) {
+    output += value > 0 ? "math.huge" : "-math.huge";
+  } else if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    append_integer(output, static_cast<long long>(value));
+  } else {
+    // to_chars ignores the C locale, which may use a comma as decimal point.
+    char text[64];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+    output.append(text, static_cast<size_t>(result.ptr - text));
   }
-  if (std::isinf(value)) {
-    return value > 0 ? "math.huge" : "-math.huge";
-  }
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    return std::to_string(static_cast<long long>(value));
-  }
-  // to_chars ignores the C locale, which may use a comma as decimal point.
-  char text[64];
-  const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
-  return std::string(text, result.ptr);
 }
 
-bool LuaWriter::is_identifier(const std::string& name) {
+std::string LuaWriter::number_to_string(double value) {
+  std::string result;
+  append_number(result, value);
+  return result;
+}
+
+bool LuaWriter::is_identifier(std::string_view name) {
   if (name.empty()) {
     return false;
   }
@@ -159,12 +227,7 @@ bool LuaWriter::is_identifier(const std::string& name) {
       return false;
     }
   }
-  for (const char* keyword : lua_keywords) {
-    if (name == keyword) {
-      return false;
-    }
-  }
-  return true;
+  return !is_lua_keyword(name);
 }
 
 std::string LuaWriter::key(const std::string& name) {

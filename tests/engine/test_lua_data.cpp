@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 using namespace Velmora;
@@ -86,28 +85,6 @@ Reading read_values(const std::string& content, size_t min_chunk_size) {
   return reading;
 }
 
-/** A field of /proc/self/status, in kilobytes. */
-qint64 process_status_kb(const QByteArray& field) {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) {
-    return -1;
-  }
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field + ":")) {
-      return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    }
-  }
-  return -1;
-}
-
-/** Makes the peak resident size of the process its current size; false when the system does not allow it. */
-bool reset_peak_resident_size() {
-  std::ofstream clear_refs("/proc/self/clear_refs");
-  clear_refs << "5";
-  clear_refs.flush();
-  return clear_refs.good();
-}
-
 }  // namespace
 
 class TestLuaData : public QObject {
@@ -131,6 +108,8 @@ private slots:
   void hostile_files_are_refused_in_bounded_time_and_memory();
   void repeated_imports_give_their_memory_back();
   void failed_export_keeps_the_old_file();
+  void big_export_is_written_in_pieces_data();
+  void big_export_is_written_in_pieces();
   void export_keeps_permissions_and_follows_links();
 };
 
@@ -347,7 +326,8 @@ void TestLuaData::top_level_locals_keep_the_file_whole() {
 }
 
 void TestLuaData::cut_and_whole_files_read_the_same_data() {
-  // Each "@" becomes enough entries to pass the size at which files are cut.
+  // Each "@" becomes enough entries to pass the size at which files are cut;
+  // a "^" first, entries up to a few bytes before that size.
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<bool>("cut");  // Whether the file is read in several pieces.
 
@@ -378,6 +358,14 @@ void TestLuaData::cut_and_whole_files_read_the_same_data() {
       << QByteArray("function f()\n  value{ text = 5 }\nend\n@f()\n") << true;
   QTest::newRow("unmatched bracket in a later piece")
       << QByteArray("@value(\n{ text = 'x' }}\n@") << true;
+  QTest::newRow("statement starting with a list of names")
+      << QByteArray("^a, b{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names of fields and calls")
+      << QByteArray("^a.x, b[1], c{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names after a statement ending with a number")
+      << QByteArray("^x = 1 a, b{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names assigned, then entries")
+      << QByteArray("^a, b = value{ text = 'x' }, 2\nvalue{ text = 'y' }\n@") << true;
   QTest::newRow("unclosed function at the end")
       << QByteArray("@function f()\n  value{ text = 'x' }\n") << false;
   QTest::newRow("label at the top level")
@@ -392,16 +380,22 @@ void TestLuaData::cut_and_whole_files_read_the_same() {
   for (int i = 0; i < 3500; ++i) {
     padding += "value{ text = \"pad\" }\n";
   }
+  const size_t cut_size = 64 * 1024;
   std::string content;
   for (const char c : text) {
     if (c == '@') {
       content += padding;
+    } else if (c == '^') {
+      const std::string entry = "value{ text = \"pad\" }\n";
+      while (content.size() + entry.size() < cut_size - 4) {
+        content += entry;
+      }
+      content += std::string(cut_size - 4 - content.size(), ' ');
     } else {
       content += c;
     }
   }
 
-  const size_t cut_size = 64 * 1024;
   QVERIFY(content.size() > cut_size);
   const Reading whole = read_values(content, SIZE_MAX);
   const Reading pieces = read_values(content, cut_size);
@@ -444,15 +438,18 @@ void TestLuaData::hostile_files_are_refused_in_bounded_time_and_memory() {
     data = std::make_unique<DialogResources>();
   }
 
-  if (!reset_peak_resident_size()) {
+  if (!TestSupport::reset_peak_resident_size()) {
     QSKIP("The system does not let a process reset its peak resident size");
   }
-  const qint64 resident_before = process_status_kb("VmRSS");
+  const qint64 resident_before = TestSupport::process_status_kb("VmRSS");
   QElapsedTimer timer;
   timer.start();
-  QVERIFY(!data->import_from_buffer(content, file.toStdString()));
+  // Code, which the literal reader hands over to LuaJIT, with its bounds.
+  LuaReader reader = LuaReader::LITERAL;
+  QVERIFY(!data->import_from_buffer(content, file.toStdString(), LuaReader::LITERAL, &reader));
   const qint64 elapsed = timer.elapsed();
-  const qint64 peak_growth_mb = (process_status_kb("VmHWM") - resident_before) / 1024;
+  QCOMPARE(reader == LuaReader::LUA, true);
+  const qint64 peak_growth_mb = (TestSupport::process_status_kb("VmHWM") - resident_before) / 1024;
 
   const QString message = QString::fromStdString(data->get_last_error().to_string());
   QVERIFY2(message.contains("not enough memory to read the file") || message.contains("takes too long"),
@@ -476,12 +473,12 @@ void TestLuaData::repeated_imports_give_their_memory_back() {
     QVERIFY(!bad.import_from_buffer(fill_then_fail, "fail.dat"));
   };
   import_both();
-  const qint64 resident_before = process_status_kb("VmRSS");
+  const qint64 resident_before = TestSupport::process_status_kb("VmRSS");
   QVERIFY(resident_before > 0);
   for (int i = 0; i < 10; ++i) {
     import_both();
   }
-  const qint64 growth_mb = (process_status_kb("VmRSS") - resident_before) / 1024;
+  const qint64 growth_mb = (TestSupport::process_status_kb("VmRSS") - resident_before) / 1024;
   QVERIFY2(growth_mb < 40, qPrintable(QString("%1 MB more after 20 imports").arg(growth_mb)));
 }
 
@@ -506,6 +503,62 @@ void TestLuaData::failed_export_keeps_the_old_file() {
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{ "values.dat" });
+}
+
+void TestLuaData::big_export_is_written_in_pieces_data() {
+  QTest::addColumn<int>("failing_entry");  // The entry whose writing fails, -1 for none.
+
+  QTest::newRow("whole file") << -1;
+  QTest::newRow("failing after pieces were written") << 30000;
+}
+
+void TestLuaData::big_export_is_written_in_pieces() {
+  // A file of megabytes goes to the disk piece after piece: the same bytes as
+  // one written whole, and a failure late in it leaves the old file.
+  QFETCH(int, failing_entry);
+
+  class FailingFile : public ValueFile {
+  public:
+    int failing_entry = -1;
+
+  protected:
+    void export_to_lua(LuaWriter& writer) const override {
+      for (size_t i = 0; i < texts.size(); ++i) {
+        if (static_cast<int>(i) == failing_entry) {
+          throw LuaDataException("cannot write entry " + std::to_string(i));
+        }
+        writer.begin_entry("value");
+        writer.write_string("text", texts[i]);
+        writer.write_number("number", numbers[i]);
+        writer.end_entry();
+      }
+    }
+  };
+
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/values.dat";
+  TestSupport::write_file(path, "value{\n  text = \"old\",\n  number = 1,\n}\n\n");
+  FailingFile file;
+  file.failing_entry = failing_entry;
+  for (int i = 0; i < 40000; ++i) {
+    file.texts.push_back("text number " + std::to_string(i));
+    file.numbers.push_back(i);
+  }
+
+  const bool written = file.export_to_file(path.toStdString());
+  QCOMPARE(written, failing_entry < 0);
+  if (written) {
+    file.failing_entry = -1;
+    std::string whole;
+    QVERIFY(file.export_to_buffer(whole));
+    QVERIFY(whole.size() > 1024 * 1024);
+    QCOMPARE(TestSupport::read_file(path).toStdString(), whole);
+  } else {
+    QCOMPARE(file.get_last_error().to_string(), path.toStdString() + ": cannot write entry 30000");
+    QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));
+  }
+  QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList{ "values.dat" });
 }
 

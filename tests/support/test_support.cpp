@@ -137,6 +137,24 @@ QString copy_sample_quest(const QTemporaryDir& dir) {
   return root;
 }
 
+qint64 process_status_kb(const QByteArray& field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) {
+    return -1;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field + ":")) {
+      return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+  }
+  return -1;
+}
+
+bool reset_peak_resident_size() {
+  QFile clear_refs("/proc/self/clear_refs");
+  return clear_refs.open(QIODevice::WriteOnly) && clear_refs.write("5") == 1 && clear_refs.flush();
+}
+
 QString screenshot_path(const QString& file_name) {
   const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR", QDir::tempPath());
   QDir().mkpath(folder);

@@ -37,6 +37,11 @@ QString screenshot_path(const QString& file_name);
 void write_file(const QString& path, const QByteArray& content);
 QByteArray read_file(const QString& path);
 
+/** A field of /proc/self/status in kilobytes (VmRSS, VmHWM...), or -1. */
+qint64 process_status_kb(const QByteArray& field);
+/** Makes the peak resident size of the process (VmHWM) its current size; false when the system does not allow it. */
+bool reset_peak_resident_size();
+
 /** Paths of the files under a folder (hidden ones too), relative to it, sorted. */
 QStringList list_files(const QString& folder);
 

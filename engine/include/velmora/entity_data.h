@@ -165,12 +165,14 @@ private:
 };
 
 /**
- * \brief Reads entity entries of one Lua state, checking each field against
- * the table of entity fields.
+ * \brief Reads entity entries, checking each field against the table of
+ * entity fields.
  *
- * Every key an entity may hold is interned once in the state and found again
- * by the address of its string, since Lua keeps one copy of equal strings: a
- * big map has a hundred thousand entries with the same few keys.
+ * A big map has a hundred thousand entries with the same few keys. Every key
+ * an entity may hold is interned once in a Lua state and found again by the
+ * address of its string, since Lua keeps one copy of equal strings; in a
+ * table of the literal reader, by the hash of its text, which that reader
+ * computes as it reads the key.
  */
 class EntityData::Reader {
 public:
@@ -190,9 +192,11 @@ public:
 private:
   void prepare(lua_State* l);
   int find_key(const char* address) const;
+  int find_key(const char* text, size_t size, uint32_t hash) const;
 
   lua_State* l = nullptr;
   std::vector<std::pair<const char*, int>> key_table;  // Open addressing by address.
+  std::vector<std::pair<uint32_t, int>> literal_key_table;  // Open addressing by hash of the text.
 };
 
 }  // namespace Velmora

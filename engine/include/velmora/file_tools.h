@@ -25,5 +25,35 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
 bool write_file_atomically(const std::string& file_name, const std::string& content,
                            std::string& error);
 
+/**
+ * \brief Writes a file piece after piece as write_file_atomically() writes it
+ * whole: into a temporary file in the same folder, synced, then renamed over
+ * the target. Until commit() succeeds the target is untouched; a writer
+ * destroyed before removes its temporary file.
+ */
+class AtomicFileWriter {
+public:
+  explicit AtomicFileWriter(const std::string& file_name);
+  ~AtomicFileWriter();
+
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  /** Appends to the file (opening its temporary file first); false with error set on failure. */
+  bool write(const std::string& content, std::string& error);
+  /** Writes what is left, syncs and renames; false with error set on failure. */
+  bool commit(const std::string& content, std::string& error);
+
+private:
+  bool open(std::string& error);
+  bool fail(std::string& error);
+
+  std::string file_name;
+  std::string target;
+  std::string temp_name;
+  int fd = -1;
+  bool failed = false;
+};
+
 }  // namespace FileTools
 }  // namespace Velmora

@@ -7,6 +7,7 @@ namespace Velmora {
 
 class LuaImporter;
 class LuaWriter;
+enum class LuaReader;
 
 /** Why the last import or export failed: where, and what. */
 struct LuaDataError {
@@ -22,10 +23,12 @@ struct LuaDataError {
  * \brief Base class of every data file of a quest.
  *
  * Data files are Lua data: a sequence of entries `kind{ field = value, ... }`.
- * Reading runs the text in a sandboxed Lua state that offers nothing but the
- * entry functions of the file kind, with bounded memory and instructions,
- * so a broken or hostile file fails cleanly. A failed import leaves the
- * object unchanged.
+ * A file of entries with literal tables, as the editor writes them, is read
+ * without running it; any other file is run in a sandboxed Lua state that
+ * offers nothing but the entry functions of the file kind, with bounded
+ * memory and instructions, so a broken or hostile file fails cleanly. Both
+ * give the same data and the same errors. A failed import leaves the object
+ * unchanged.
  *
  * Writing uses one stable layout for every kind (see LuaWriter), and writing
  * a file never leaves it half-written.
@@ -42,6 +45,13 @@ public:
 
   bool import_from_file(const std::string& file_name);
   bool import_from_buffer(const std::string& buffer, const std::string& file_name);
+  /**
+   * \brief Reads the buffer as import_from_buffer() does, from the reader given
+   * (LITERAL, as every import; LUA: LuaJIT at once, as before the literal
+   * reader), and tells which one read it. For tests and benchmarks.
+   */
+  bool import_from_buffer(const std::string& buffer, const std::string& file_name, LuaReader first_reader,
+                          LuaReader* reader);
   bool export_to_file(const std::string& file_name) const;
   bool export_to_buffer(std::string& buffer) const;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct lua_State;
@@ -15,6 +16,45 @@ namespace Velmora {
 
 struct LuaDataError;
 struct LuaImportBudget;
+struct LuaLiteralTable;
+class LuaLiteralReader;
+
+/**
+ * \brief Which reader reads a data file: the literal reader, which reads a file
+ * of entry calls with literal tables without running it, or LuaJIT, which runs
+ * any file in its sandbox.
+ */
+enum class LuaReader {
+  LITERAL,
+  LUA,
+};
+
+/**
+ * \brief A key or value of a table, as LuaTable::for_each_field() shows it.
+ *
+ * Its type is Lua's type number (LUA_TNIL, LUA_TNUMBER...), which
+ * LuaTable::type_name() names.
+ */
+struct LuaValue {
+  static constexpr int NIL = 0;
+  static constexpr int BOOLEAN = 1;
+  static constexpr int NUMBER = 3;
+  static constexpr int STRING = 4;
+  static constexpr int TABLE = 5;
+
+  int type = NIL;
+  size_t size = 0;  // Bytes of a string.
+  union {
+    double number;
+    bool boolean;
+    const char* text;               // Bytes of a string, not followed by a zero.
+    const LuaLiteralTable* table;   // A table of the literal reader; null for one of LuaJIT.
+  };
+
+  LuaValue() :
+    number(0.0) {
+  }
+};
 
 /** Error raised while reading an entry; becomes "file:line: message". */
 class LuaDataException : public std::runtime_error {
@@ -29,6 +69,10 @@ public:
  * with a clear message when it is missing or of the wrong type.
  * Only valid while the entry function runs.
  *
+ * The table is one of LuaJIT's or one of the literal reader's: the getters
+ * give the same values either way. Entry code that reads the table with Lua's
+ * API (get_lua_state()) gets a copy of a literal table in a Lua state.
+ *
  * What an entry copies out of Lua counts against the file's memory limit,
  * with Lua's own memory: the string getters count the strings they return,
  * and entry code that keeps more (container nodes, fields it reads with the
@@ -38,6 +82,7 @@ public:
 class LuaTable {
 public:
   LuaTable(lua_State* l, int index, std::string context);
+  LuaTable(const LuaLiteralTable& literal, LuaLiteralReader& reader, std::string context);
 
   /** What this table is in messages, such as "map" or "directions[2]". */
   const std::string& get_context() const { return context; }
@@ -68,6 +113,19 @@ public:
   /** Number of elements of the array part (1..n). */
   int get_array_length() const;
 
+  /**
+   * \brief Calls function(const LuaValue& key, const LuaValue& value) for every
+   * field, in no particular order. A table value can be read with with_table().
+   */
+  template <typename Function>
+  void for_each_field(Function&& function) const {
+    visit_fields(
+        [](void* data, const LuaValue& key, const LuaValue& value) {
+          (*static_cast<std::remove_reference_t<Function>*>(data))(key, value);
+        },
+        &function);
+  }
+
   [[noreturn]] void error(const std::string& message) const;
 
   /**
@@ -82,20 +140,31 @@ public:
   /** A Lua type (LUA_TSTRING...) in words for messages, such as "string" or "nothing". */
   static const char* type_name(int lua_type);
 
-  lua_State* get_lua_state() const { return l; }
-  int get_index() const { return index; }
+  /** The state and stack index of the table; for a literal table, of a copy made on the first call. */
+  lua_State* get_lua_state() const;
+  int get_index() const;
+
+  /** The literal reader's table, null for a table of LuaJIT. */
+  const LuaLiteralTable* get_literal() const { return literal; }
 
 private:
-  /** Pushes the value at key; returns its Lua type. */
-  int push_field(const char* key) const;
+  using FieldVisitor = void (*)(void* data, const LuaValue& key, const LuaValue& value);
+
+  /** The value at key, of type NIL when absent. */
+  LuaValue get_field(const char* key) const;
   [[noreturn]] void type_error(const char* key, const char* expected, int actual) const;
   /** Fails unless every key is an integer from 1 to size. */
   void check_array(int size) const;
+  void visit_fields(FieldVisitor visitor, void* data) const;
+  /** The length of a literal list; the file goes to LuaJIT when only its search can tell. */
+  int get_literal_list_size() const;
 
-  lua_State* l;
-  int index;
+  mutable lua_State* l;
+  mutable int index;
   std::string context;
   LuaImportBudget* budget;  // Null for a state that no importer runs.
+  const LuaLiteralTable* literal = nullptr;
+  LuaLiteralReader* literal_reader = nullptr;
 };
 
 /**
@@ -121,7 +190,13 @@ class LuaImporter {
 public:
   using EntryFunction = std::function<void(const LuaTable&)>;
 
-  LuaImporter(const std::string& buffer, const std::string& file_name);
+  /**
+   * \brief An importer of the buffer. With LuaReader::LITERAL, run() reads a
+   * file of literal entries without running it (see LuaLiteralReader) and
+   * hands anything else over to LuaJIT.
+   */
+  LuaImporter(const std::string& buffer, const std::string& file_name,
+              LuaReader first_reader = LuaReader::LUA);
   ~LuaImporter();
 
   LuaImporter(const LuaImporter&) = delete;
@@ -129,11 +204,25 @@ public:
 
   void add_entry(const std::string& name, EntryFunction function);
 
-  /** Runs the file; false with get_error() set on failure. */
+  /**
+   * \brief Reads the file; false with get_error() set on failure.
+   *
+   * When the literal reader stops after it called entries (something only
+   * LuaJIT reads, or an error, which LuaJIT must report), run() returns false
+   * and must_start_over() is true: the caller reads the file again from the
+   * start with a new importer for LuaJIT, and new entry functions.
+   */
   bool run();
+
+  /** Whether run() stopped for LuaJIT to read the file again from the start. */
+  bool must_start_over() const { return start_over; }
+  /** The reader that read the file in the last run(). */
+  LuaReader get_reader() const { return reader; }
 
   /** Files up to this size are read in one piece (64 KiB unless set). */
   void set_min_chunk_size(size_t size) { min_chunk_size = size; }
+  /** Sets the memory limit of this file instead of memory_limit_for() its size. */
+  void set_memory_limit(size_t bytes) { memory_limit = bytes; }
 
   const LuaDataError& get_error() const;
   const std::string& get_file_name() const { return file_name; }
@@ -168,9 +257,16 @@ private:
 
   struct Impl;
   std::unique_ptr<Impl> impl;
+  /** Runs the file in LuaJIT. */
+  bool run_lua();
+
   const std::string& buffer;
   std::string file_name;
   size_t min_chunk_size;
+  size_t memory_limit = 0;  // 0: memory_limit_for() the buffer's size.
+  LuaReader first_reader;
+  LuaReader reader;
+  bool start_over = false;
 };
 
 }  // namespace Velmora

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora {
@@ -18,19 +20,28 @@ namespace Velmora {
  * \endcode
  * The entry name and "{" on one line, each field on its own line indented by
  * two spaces, then "}" alone in column 0 and an empty line.
+ *
+ * Values are formatted straight into the output, without a string or a
+ * stream of their own: a map file has a hundred thousand entries.
  */
 class LuaWriter {
 public:
   explicit LuaWriter(std::string& output);
+  /**
+   * \brief A writer that hands its output to flush() (which empties it) after
+   * each entry that brings it past a size: a big file is written piece after
+   * piece, without ever being whole in memory.
+   */
+  LuaWriter(std::string& output, std::function<void(std::string&)> flush);
 
-  void begin_entry(const std::string& kind);
+  void begin_entry(std::string_view kind);
   void end_entry();
 
-  void write_string(const std::string& name, const std::string& value);
-  void write_int(const std::string& name, long long value);
-  void write_number(const std::string& name, double value);
-  void write_bool(const std::string& name, bool value);
-  void write_string_list(const std::string& name, const std::vector<std::string>& values);
+  void write_string(std::string_view name, std::string_view value);
+  void write_int(std::string_view name, long long value);
+  void write_number(std::string_view name, double value);
+  void write_bool(std::string_view name, bool value);
+  void write_string_list(std::string_view name, const std::vector<std::string>& values);
   /**
    * \brief Writes a text that may span lines.
    *
@@ -39,11 +50,11 @@ public:
    * one that a long string would not read back exactly (carriage returns, other
    * control bytes), as a quoted string.
    */
-  void write_text(const std::string& name, const std::string& value);
+  void write_text(std::string_view name, const std::string& value);
   /** Writes a field whose value is already Lua text (may span lines). */
-  void write_raw_field(const std::string& name, const std::string& lua_value);
+  void write_raw_field(std::string_view name, std::string_view lua_value);
   /** Writes text as it is. */
-  void write_raw(const std::string& text);
+  void write_raw(std::string_view text);
 
   /** A Lua string literal that reads back as exactly these bytes. */
   static std::string quote(const std::string& text);
@@ -53,10 +64,19 @@ public:
   static std::string number_to_string(double value);
   /** The name as a table key: itself when it is an identifier, else ["name"]. */
   static std::string key(const std::string& name);
-  static bool is_identifier(const std::string& name);
+  static bool is_identifier(std::string_view name);
+
+  /** Appends quote(text) to the output. */
+  static void append_quoted(std::string& output, std::string_view text);
+  /** Appends number_to_string(value) to the output. */
+  static void append_number(std::string& output, double value);
 
 private:
+  /** "  key = " */
+  void begin_field(std::string_view name);
+
   std::string& output;
+  std::function<void(std::string&)> flush;
 };
 
 }  // namespace Velmora
