@@ -5,6 +5,7 @@
 #include "core/editor_exception.h"
 #include "models/tileset_model.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace VelmoraEditor {
@@ -47,6 +48,14 @@ TilesetModel* Quest::get_tileset(const QString& tileset_id) const {
             quest.tileset_failures.remove(old_id);
             quest.tileset_failures.remove(new_id);
           });
+  // A deleted tileset leaves the quest: a new one of the same id gets a model of its own.
+  connect(&quest, &Quest::file_deleted, tileset, [&quest, tileset](const QString& path) {
+    const QString id = tileset->get_tileset_id();
+    if (QDir::cleanPath(path) == QDir::cleanPath(quest.get_tileset_data_file_path(id)) &&
+        quest.tileset_models.value(id) == tileset) {
+      quest.tileset_models.remove(id);
+    }
+  });
   tileset_models.insert(tileset_id, tileset);
   return tileset;
 }

@@ -52,6 +52,7 @@ TilesetModel::TilesetModel(Quest& quest, const QString& tileset_id, QObject* par
   connect(&data_file_watcher, &QFileSystemWatcher::fileChanged, this, &TilesetModel::data_file_changed);
   connect(&image_file_watcher, &QFileSystemWatcher::fileChanged, this, &TilesetModel::image_file_changed);
   connect(&quest, &Quest::file_renamed, this, &TilesetModel::quest_file_renamed);
+  connect(&quest, &Quest::file_deleted, this, &TilesetModel::quest_file_deleted);
 
   load();
   reload_patterns_image();
@@ -110,7 +111,8 @@ void TilesetModel::data_file_changed() {
   data_file_refresh_pending = true;
   QTimer::singleShot(data_file_delay_ms, this, [this, path]() {
     data_file_refresh_pending = false;
-    if (auto_refresh_data_file) {
+    // A file that is gone has nothing to refresh from: what the model holds stays.
+    if (auto_refresh_data_file && QFile::exists(path)) {
       try {
         load();
       } catch (const EditorException& ex) {
@@ -176,6 +178,13 @@ void TilesetModel::quest_file_renamed(const QString& old_path, const QString& ne
   tileset_id = new_id;
   watch_files();
   emit tileset_id_changed(old_id, new_id);
+}
+
+/** A deleted tileset keeps what it holds for its users, and watches nothing. */
+void TilesetModel::quest_file_deleted(const QString& path) {
+  if (QDir::cleanPath(path) == QDir::cleanPath(quest.get_tileset_data_file_path(tileset_id))) {
+    watch_files();
+  }
 }
 
 void TilesetModel::reload_patterns_image() {

@@ -211,6 +211,7 @@ private:
   void data_file_changed();
   void image_file_changed();
   void quest_file_renamed(const QString& old_path, const QString& new_path);
+  void quest_file_deleted(const QString& path);
   /** Watches the data file and the tiles image of the current id, those that exist. */
   void watch_files();
   void build_index();

@@ -61,6 +61,7 @@ private slots:
   void failed_tileset_is_read_again_once_changed();
   void renamed_tileset_model_follows_its_files_data();
   void renamed_tileset_model_follows_its_files();
+  void deleted_tileset_model_lets_go_of_its_files();
   void tiles_follow_a_renamed_tileset();
 
 private:
@@ -256,6 +257,28 @@ void TestSharedTilesetModels::renamed_tileset_model_follows_its_files() {
   // The old id is no tileset any more.
   QVERIFY(!exception_message([&] { quest->get_tileset(old_id); }).isEmpty());
   QCOMPARE(quest->findChildren<TilesetModel*>().size(), 1);
+}
+
+void TestSharedTilesetModels::deleted_tileset_model_lets_go_of_its_files() {
+  write_tileset("forest");
+  QPointer<TilesetModel> model = quest->get_tileset("forest");
+  QCOMPARE(model->rowCount(), 22);
+
+  WarningLog warnings;
+  quest->delete_resource_element(ResourceType::TILESET, "forest");
+  // Its users keep what it held, quietly: there is no file left to refresh from.
+  QTest::qWait(300);
+  QVERIFY(!model.isNull());
+  QCOMPARE(model->rowCount(), 22);
+  QVERIFY2(warnings.get().isEmpty(), qPrintable(warnings.get().join('\n')));
+
+  // A new tileset of the same id is a new model, not the deleted one.
+  write_tileset("forest");
+  TestSupport::write_file(quest->get_tileset_data_file_path("forest"),
+                          TestSupport::tileset_text(TestSupport::make_tileset({"only"})));
+  TilesetModel* new_model = quest->get_tileset("forest");
+  QVERIFY(new_model != model.data());
+  QCOMPARE(new_model->rowCount(), 1);
 }
 
 void TestSharedTilesetModels::tiles_follow_a_renamed_tileset() {
