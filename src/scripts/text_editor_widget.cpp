@@ -120,7 +120,7 @@ private:
 }  // namespace
 
 TextEditorWidget::TextEditorWidget(const QString& file_path, TextEditor& editor) :
-  QPlainTextEdit(&editor),
+  PasteGuard(&editor),
   undo_stack(editor.get_undo_stack()) {
 
   Q_UNUSED(file_path);
