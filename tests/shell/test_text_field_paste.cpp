@@ -1,7 +1,8 @@
 // Pasting into every kind of editable text field of the editor while the
 // clipboard holds nothing: no owner (the X display's clipboard before anything
 // was copied, or after the program that copied last has quit) or data without
-// a single format. The text stays as it was and the field goes on working.
+// a single format. The text stays as it was and the field goes on working;
+// text in the clipboard still pastes.
 // Runs on a real X display, where the clipboard may have no owner.
 #include "support/test_support.h"
 
@@ -28,13 +29,22 @@ namespace {
 enum class Clipboard {
   NO_OWNER,    // Nobody owns the clipboard.
   NO_FORMAT,   // Data with no format at all.
+  TEXT,        // Some text, which pastes as always.
 };
 
-void empty_clipboard(Clipboard how) {
-  if (how == Clipboard::NO_OWNER) {
-    QGuiApplication::clipboard()->clear();
-  } else {
-    QGuiApplication::clipboard()->setMimeData(new QMimeData());
+const QString clipboard_text = "pasted";
+
+void fill_clipboard(Clipboard how) {
+  switch (how) {
+    case Clipboard::NO_OWNER:
+      QGuiApplication::clipboard()->clear();
+      break;
+    case Clipboard::NO_FORMAT:
+      QGuiApplication::clipboard()->setMimeData(new QMimeData());
+      break;
+    case Clipboard::TEXT:
+      QGuiApplication::clipboard()->setText(clipboard_text);
+      break;
   }
 }
 
@@ -99,6 +109,8 @@ void TestTextFieldPaste::paste_of_nothing_changes_nothing_data() {
         << field.file << field.page << field.field << field.editable << Clipboard::NO_OWNER;
     QTest::addRow("%s, clipboard without format", field.name)
         << field.file << field.page << field.field << field.editable << Clipboard::NO_FORMAT;
+    QTest::addRow("%s, text in the clipboard", field.name)
+        << field.file << field.page << field.field << field.editable << Clipboard::TEXT;
   }
 }
 
@@ -151,14 +163,18 @@ void TestTextFieldPaste::paste_of_nothing_changes_nothing() {
   const QString before = text_field->toPlainText();
   const int undo_steps = editor->get_undo_stack().count();
 
-  empty_clipboard(clipboard);
+  fill_clipboard(clipboard);
   QTest::keyClick(text_field, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(text_field->toPlainText(), before);
-  QCOMPARE(editor->get_undo_stack().count(), undo_steps);
+  const bool pastes = editable && clipboard == Clipboard::TEXT;
+  const QString after = pastes ? before + clipboard_text : before;
+  QCOMPARE(text_field->toPlainText(), after);
+  if (!pastes) {
+    QCOMPARE(editor->get_undo_stack().count(), undo_steps);
+  }
 
   // The field goes on: typing still types where it may.
   QTest::keyClick(text_field, Qt::Key_X);
-  QCOMPARE(text_field->toPlainText(), editable ? before + "x" : before);
+  QCOMPARE(text_field->toPlainText(), editable ? after + "x" : after);
   QVERIFY(boxes.count() == 0);
 }
 
