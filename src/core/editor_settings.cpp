@@ -169,24 +169,24 @@ const QMap<QString, QVariant>& EditorSettings::default_values() {
 const QMap<QString, Bounds>& EditorSettings::bounds_table() {
   using S = EditorSettings;
   static const QMap<QString, Bounds> bounds = [] {
-    const Bounds grid_size{ 8, 99999 };
-    const Bounds grid_style{ static_cast<int>(GridStyle::PLAIN), static_cast<int>(GridStyle::INTERSECT_POINT) };
+    const Bounds grid_size{8, 99999};
+    const Bounds grid_style{static_cast<int>(GridStyle::PLAIN), static_cast<int>(GridStyle::INTERSECT_POINT)};
     return QMap<QString, Bounds>{
-        { S::quest_size, { -1, 99999 } },  // -1 x -1: no size.
-        { S::font_size, { 4, 72 } },
-        { S::tab_length, { 1, 9999 } },
-        { S::map_main_zoom, ViewSettings::zoom_bounds },
-        { S::map_grid_size, grid_size },
-        { S::map_grid_style, grid_style },
-        { S::map_tileset_zoom, ViewSettings::zoom_bounds },
-        { S::sprite_main_zoom, ViewSettings::zoom_bounds },
-        { S::sprite_grid_size, grid_size },
-        { S::sprite_grid_style, grid_style },
-        { S::sprite_previewer_zoom, ViewSettings::zoom_bounds },
-        { S::tileset_zoom, ViewSettings::zoom_bounds },
-        { S::tileset_grid_size, grid_size },
-        { S::tileset_grid_style, grid_style },
-        { S::shader_preview_sprite_direction, { 0, 999999 } },
+        {S::quest_size, {-1, 99999}},  // -1 x -1: no size.
+        {S::font_size, {4, 72}},
+        {S::tab_length, {1, 9999}},
+        {S::map_main_zoom, ViewSettings::zoom_bounds},
+        {S::map_grid_size, grid_size},
+        {S::map_grid_style, grid_style},
+        {S::map_tileset_zoom, ViewSettings::zoom_bounds},
+        {S::sprite_main_zoom, ViewSettings::zoom_bounds},
+        {S::sprite_grid_size, grid_size},
+        {S::sprite_grid_style, grid_style},
+        {S::sprite_previewer_zoom, ViewSettings::zoom_bounds},
+        {S::tileset_zoom, ViewSettings::zoom_bounds},
+        {S::tileset_grid_size, grid_size},
+        {S::tileset_grid_style, grid_style},
+        {S::shader_preview_sprite_direction, {0, 999999}},
     };
   }();
   return bounds;

@@ -27,9 +27,9 @@ using namespace VelmoraEditor;
 namespace {
 
 enum class Clipboard {
-  NO_OWNER,    // Nobody owns the clipboard.
-  NO_FORMAT,   // Data with no format at all.
-  TEXT,        // Some text, which pastes as always.
+  NO_OWNER,   // Nobody owns the clipboard.
+  NO_FORMAT,  // Data with no format at all.
+  TEXT,       // Some text, which pastes as always.
 };
 
 const QString clipboard_text = "pasted";
@@ -83,9 +83,9 @@ void TestTextFieldPaste::cleanup() {
 }
 
 void TestTextFieldPaste::paste_of_nothing_changes_nothing_data() {
-  QTest::addColumn<QString>("file");       // Under data/.
-  QTest::addColumn<QString>("page");       // The object name of the field's page in a tab widget, if any.
-  QTest::addColumn<QString>("field");      // Its object name; empty: the code view of a text tab.
+  QTest::addColumn<QString>("file");   // Under data/.
+  QTest::addColumn<QString>("page");   // The object name of the field's page in a tab widget, if any.
+  QTest::addColumn<QString>("field");  // Its object name; empty: the code view of a text tab.
   QTest::addColumn<bool>("editable");
   QTest::addColumn<Clipboard>("clipboard");
 
@@ -97,12 +97,12 @@ void TestTextFieldPaste::paste_of_nothing_changes_nothing_data() {
     bool editable;
   };
   const Field fields[] = {
-    { "Lua script", "main.lua", "", "", true },
-    { "quest description", "quest.dat", "", "long_description_field", true },
-    { "dialog text", "languages/en/text/dialogs.dat", "", "dialog_text_field", true },
-    { "dialog translation", "languages/en/text/dialogs.dat", "", "translation_text_field", false },
-    { "vertex shader", "shaders/scanlines.dat", "vertex_text_editor", "", true },
-    { "fragment shader", "shaders/scanlines.dat", "fragment_text_editor", "", true },
+      {"Lua script", "main.lua", "", "", true},
+      {"quest description", "quest.dat", "", "long_description_field", true},
+      {"dialog text", "languages/en/text/dialogs.dat", "", "dialog_text_field", true},
+      {"dialog translation", "languages/en/text/dialogs.dat", "", "translation_text_field", false},
+      {"vertex shader", "shaders/scanlines.dat", "vertex_text_editor", "", true},
+      {"fragment shader", "shaders/scanlines.dat", "fragment_text_editor", "", true},
   };
   for (const Field& field : fields) {
     QTest::addRow("%s, clipboard without owner", field.name)
