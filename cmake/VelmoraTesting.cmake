@@ -1,3 +1,12 @@
+# A sanitized build runs its code several times slower: its tests get time-outs
+# that many times longer, and the waits inside them scale by the same factor
+# (TestSupport::time_factor).
+if(VELMORA_SANITIZE)
+  set(VELMORA_TEST_TIME_FACTOR 5)
+else()
+  set(VELMORA_TEST_TIME_FACTOR 1)
+endif()
+
 # velmora_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GUI] [XVFB] [TIMEOUT <s>])
 #
 # One QtTest program registered with CTest. Every test gets a temporary settings
@@ -25,6 +34,7 @@ function(velmora_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${VELMORA_TEST_TIME_FACTOR}")
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "${platform};QT_QUICK_BACKEND=software;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;VELMORA_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots")

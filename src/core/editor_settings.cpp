@@ -1,5 +1,8 @@
 #include "core/editor_settings.h"
 
+#include "core/grid_style.h"
+#include "core/view_settings.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -159,6 +162,45 @@ const QMap<QString, QVariant>& EditorSettings::default_values() {
   return values;
 }
 
+/**
+ * The bounds of the number settings: those of their fields in the settings
+ * dialog (and in the shader tab for the preview's direction).
+ */
+const QMap<QString, Bounds>& EditorSettings::bounds_table() {
+  using S = EditorSettings;
+  static const QMap<QString, Bounds> bounds = [] {
+    const Bounds grid_size{8, 99999};
+    const Bounds grid_style{static_cast<int>(GridStyle::PLAIN), static_cast<int>(GridStyle::INTERSECT_POINT)};
+    return QMap<QString, Bounds>{
+        {S::quest_size, {-1, 99999}},  // -1 x -1: no size.
+        {S::font_size, {4, 72}},
+        {S::tab_length, {1, 9999}},
+        {S::map_main_zoom, ViewSettings::zoom_bounds},
+        {S::map_grid_size, grid_size},
+        {S::map_grid_style, grid_style},
+        {S::map_tileset_zoom, ViewSettings::zoom_bounds},
+        {S::sprite_main_zoom, ViewSettings::zoom_bounds},
+        {S::sprite_grid_size, grid_size},
+        {S::sprite_grid_style, grid_style},
+        {S::sprite_previewer_zoom, ViewSettings::zoom_bounds},
+        {S::tileset_zoom, ViewSettings::zoom_bounds},
+        {S::tileset_grid_size, grid_size},
+        {S::tileset_grid_style, grid_style},
+        {S::shader_preview_sprite_direction, {0, 999999}},
+    };
+  }();
+  return bounds;
+}
+
+std::optional<Bounds> EditorSettings::get_bounds(const QString& key) {
+  const QMap<QString, Bounds>& bounds = bounds_table();
+  const auto it = bounds.constFind(key);
+  if (it == bounds.constEnd()) {
+    return std::nullopt;
+  }
+  return it.value();
+}
+
 EditorSettings::EditorSettings() = default;
 
 QVariant EditorSettings::get_value(const QString& key) const {
@@ -175,11 +217,18 @@ bool EditorSettings::get_value_bool(const QString& key) const {
 }
 
 int EditorSettings::get_value_int(const QString& key) const {
-  return get_value(key).toInt();
+  const std::optional<Bounds> bounds = get_bounds(key);
+  if (!bounds) {
+    return get_value(key).toInt();
+  }
+  // Read as a double: a number beyond the range of an int still takes the nearest bound.
+  return bounds->apply_int(get_value(key).toDouble());
 }
 
 double EditorSettings::get_value_double(const QString& key) const {
-  return get_value(key).toDouble();
+  const std::optional<Bounds> bounds = get_bounds(key);
+  const double value = get_value(key).toDouble();
+  return bounds ? bounds->apply(value) : value;
 }
 
 QString EditorSettings::get_value_string(const QString& key) const {
@@ -191,7 +240,12 @@ QStringList EditorSettings::get_value_string_list(const QString& key) const {
 }
 
 QSize EditorSettings::get_value_size(const QString& key) const {
-  return get_value(key).toSize();
+  const std::optional<Bounds> bounds = get_bounds(key);
+  const QSize size = get_value(key).toSize();
+  if (!bounds) {
+    return size;
+  }
+  return QSize(bounds->apply_int(size.width()), bounds->apply_int(size.height()));
 }
 
 QColor EditorSettings::get_value_color(const QString& key) const {

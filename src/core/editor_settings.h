@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bounds.h"
+
 #include <QColor>
 #include <QMap>
 #include <QSettings>
@@ -7,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace VelmoraEditor {
 
@@ -17,6 +21,12 @@ namespace VelmoraEditor {
  * store (named after the application's organisation and name) and sees the
  * others' writes at once. Reading a key that the store lacks gives the key's
  * default, without writing it.
+ *
+ * A number setting is read within the bounds of its settings field
+ * (get_bounds()): a store edited by hand or written by another version can
+ * hold anything, and the zooms, sizes and lengths read from it size the
+ * views and the arithmetic that draws them. Stored values are left as they
+ * are.
  */
 class EditorSettings {
 public:
@@ -87,9 +97,16 @@ public:
 
   EditorSettings();
 
+  /**
+   * The range of a number setting (of a size: of each side), or nothing for a
+   * setting that is no number or that the editor uses as it stands.
+   */
+  static std::optional<Bounds> get_bounds(const QString& key);
+
   /** The stored value, else the key's default, else an invalid QVariant. */
   QVariant get_value(const QString& key) const;
   bool get_value_bool(const QString& key) const;
+  /** Within the key's bounds, if it has any; as are the double and the size. */
   int get_value_int(const QString& key) const;
   double get_value_double(const QString& key) const;
   QString get_value_string(const QString& key) const;
@@ -116,6 +133,7 @@ public:
 
 private:
   static const QMap<QString, QVariant>& default_values();
+  static const QMap<QString, Bounds>& bounds_table();
 
   QSettings settings;
 };

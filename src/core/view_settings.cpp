@@ -1,16 +1,8 @@
 #include "core/view_settings.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace VelmoraEditor {
-
-namespace {
-
-constexpr double min_zoom = 0.25;
-constexpr double max_zoom = 4.0;
-
-}  // namespace
 
 ViewSettings::ViewSettings(QObject* parent) : QObject(parent) {
   const QList<EntityType> entity_types = EnumTraits<EntityType>::get_values();
@@ -27,7 +19,7 @@ double ViewSettings::get_zoom() const {
  * carries the stored zoom.
  */
 void ViewSettings::set_zoom(double zoom) {
-  const double clamped = std::isnan(zoom) ? min_zoom : std::clamp(zoom, min_zoom, max_zoom);
+  const double clamped = zoom_bounds.apply(zoom);
   if (clamped == this->zoom) {
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bounds.h"
 #include "core/entity_traits.h"
 #include "core/grid_style.h"
 
@@ -22,6 +23,9 @@ class ViewSettings : public QObject {
   Q_OBJECT
 
 public:
+  /** The zooms an editor's views show, 25 % to 400 %. */
+  static constexpr Bounds zoom_bounds{ 0.25, 4.0 };
+
   explicit ViewSettings(QObject* parent = nullptr);
 
   double get_zoom() const;

@@ -4,7 +4,7 @@
 
 namespace VelmoraEditor {
 
-PlainTextEdit::PlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+PlainTextEdit::PlainTextEdit(QWidget* parent) : PasteGuard(parent) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   QTextCharFormat format;

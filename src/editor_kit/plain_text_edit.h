@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor_kit/paste_guard.h"
+
 #include <QPlainTextEdit>
 
 namespace VelmoraEditor {
@@ -9,7 +11,7 @@ namespace VelmoraEditor {
  *
  * editing_finished() is emitted when the field loses the focus after its text changed.
  */
-class PlainTextEdit : public QPlainTextEdit {
+class PlainTextEdit : public PasteGuard<QPlainTextEdit> {
   Q_OBJECT
 
 public:

@@ -1,5 +1,6 @@
 #include "scripts/text_editor_widget.h"
 
+#include "core/editor_settings.h"
 #include "editor_kit/editor_style.h"
 #include "scripts/text_editor.h"
 
@@ -119,7 +120,7 @@ private:
 }  // namespace
 
 TextEditorWidget::TextEditorWidget(const QString& file_path, TextEditor& editor) :
-  QPlainTextEdit(&editor),
+  PasteGuard(&editor),
   undo_stack(editor.get_undo_stack()) {
 
   Q_UNUSED(file_path);
@@ -142,9 +143,14 @@ int TextEditorWidget::get_tab_length() const {
   return tab_length;
 }
 
+/**
+ * The length is held to the bounds of its setting: indenting divides by it,
+ * and the tab stop distance is computed in floating point, where no length
+ * can overflow.
+ */
 void TextEditorWidget::set_tab_length(int tab_length) {
-  this->tab_length = tab_length;
-  setTabStopDistance(fontMetrics().horizontalAdvance(' ') * tab_length);
+  this->tab_length = EditorSettings::get_bounds(EditorSettings::tab_length)->apply_int(tab_length);
+  setTabStopDistance(qreal(fontMetrics().horizontalAdvance(' ')) * this->tab_length);
 }
 
 bool TextEditorWidget::get_replace_tab_by_spaces() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor_kit/paste_guard.h"
+
 #include <QPlainTextEdit>
 
 class QUndoStack;
@@ -16,7 +18,7 @@ class TextEditor;
  * step of its document into a command on the editor's undo stack, so that the
  * tab's saved state and the window's undo actions follow the text.
  */
-class TextEditorWidget : public QPlainTextEdit {
+class TextEditorWidget : public PasteGuard<QPlainTextEdit> {
   Q_OBJECT
 
 public:

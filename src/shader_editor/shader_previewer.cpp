@@ -651,7 +651,8 @@ void ShaderPreviewer::update_zoom() {
   if (view_settings == nullptr) {
     return;
   }
-  const float new_zoom = std::clamp(static_cast<float>(view_settings->get_zoom()), 1.0f, 4.0f);
+  // The preview shows whole pixels: 100 % to 400 %.
+  const float new_zoom = static_cast<float>(Bounds{ 1.0, 4.0 }.apply(view_settings->get_zoom()));
   view_settings->set_zoom(new_zoom);
   if (new_zoom != zoom) {
     zoom = new_zoom;

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace VelmoraEditor {
 
 namespace {
@@ -72,9 +74,20 @@ SettingsDialog::SettingsDialog(QWidget* parent) :
   setup_form();
   ui.font_family_field->setCurrentFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-  ui.quest_size_field->config("x", 0, 99999, 80);
-  for (PairSpinBox* field : { ui.map_grid_size_field, ui.sprite_grid_size_field, ui.tileset_grid_size_field }) {
-    field->config("x", 8, 99999, 8);
+  // The fields' ranges are the bounds that reading the settings holds them to.
+  const auto bounds = [](const QString& key) { return *EditorSettings::get_bounds(key); };
+  const Bounds quest_size = bounds(EditorSettings::quest_size);  // Its minimum, -1, means no size.
+  ui.quest_size_field->config("x", 0, static_cast<int>(quest_size.max), 80);
+  for (const auto& [field, key] : { std::pair(ui.map_grid_size_field, EditorSettings::map_grid_size),
+                                    std::pair(ui.sprite_grid_size_field, EditorSettings::sprite_grid_size),
+                                    std::pair(ui.tileset_grid_size_field, EditorSettings::tileset_grid_size) }) {
+    const Bounds grid_size = bounds(key);
+    field->config("x", static_cast<int>(grid_size.min), static_cast<int>(grid_size.max), 8);
+  }
+  for (const auto& [field, key] : { std::pair(ui.font_size_field, EditorSettings::font_size),
+                                    std::pair(ui.tab_length_field, EditorSettings::tab_length) }) {
+    const Bounds length = bounds(key);
+    field->setRange(static_cast<int>(length.min), static_cast<int>(length.max));
   }
 
   for (QComboBox* field : { ui.map_main_zoom_field, ui.map_tileset_zoom_field, ui.sprite_main_zoom_field,
@@ -166,13 +179,11 @@ void SettingsDialog::setup_form() {
   ui.font_family_field->setFontFilters(QFontComboBox::MonospacedFonts);
   font_layout->addRow(tr("Family:"), ui.font_family_field);
   ui.font_size_field = make<QSpinBox>(font, "font_size_field");
-  ui.font_size_field->setRange(4, 72);
   font_layout->addRow(tr("Size:"), ui.font_size_field);
 
   QGroupBox* tabulation = new QGroupBox(tr("Tabulation"));
   QFormLayout* tabulation_layout = new QFormLayout(tabulation);
   ui.tab_length_field = make<QSpinBox>(tabulation, "tab_length_field");
-  ui.tab_length_field->setRange(1, 9999);
   tabulation_layout->addRow(tr("Length:"), ui.tab_length_field);
   ui.replace_tab_by_spaces = make<QCheckBox>(tabulation, "replace_tab_by_spaces");
   ui.replace_tab_by_spaces->setText(tr("Replace by space"));

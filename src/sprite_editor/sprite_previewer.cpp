@@ -1,5 +1,6 @@
 #include "sprite_editor/sprite_previewer.h"
 
+#include "core/view_settings.h"
 #include "editor_kit/gui_tools.h"
 
 #include <stylekit/qlementine_style.h>
@@ -26,9 +27,6 @@
 namespace VelmoraEditor {
 
 namespace {
-
-constexpr double min_zoom = 0.25;
-constexpr double max_zoom = 4.0;
 
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& tooltip, const QString& icon) {
   auto* button = new QPushButton(parent);
@@ -335,7 +333,8 @@ void SpritePreviewer::next() {
 }
 
 void SpritePreviewer::set_zoom(double zoom) {
-  zoom = std::clamp(zoom, min_zoom, max_zoom);
+  // The views' range and rule: a zoom that is not a number would scale the view by NaN.
+  zoom = ViewSettings::zoom_bounds.apply(zoom);
   if (zoom == this->zoom) {
     return;
   }

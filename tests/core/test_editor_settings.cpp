@@ -76,6 +76,8 @@ private slots:
   void keys_without_default();
   void colors();
   void restore_default();
+  void stored_numbers_are_bounded_data();
+  void stored_numbers_are_bounded();
 
 private:
   void add_key_columns();
@@ -251,6 +253,77 @@ void TestEditorSettings::restore_default() {
   QCOMPARE(reader.get_value_string_list(EditorSettings::last_quests), QStringList());
   QCOMPARE(reader.get_value_string(EditorSettings::shader_preview_type), QString("picture"));
   QVERIFY(reader.get_value_bool(EditorSettings::tileset_refactoring_change_pattern_id));
+}
+
+void TestEditorSettings::stored_numbers_are_bounded_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<Kind>("kind");
+  QTest::addColumn<QVariant>("stored");  // Text as a user editing the store by hand writes it, or a value.
+  QTest::addColumn<QVariant>("expected");
+
+  using S = EditorSettings;
+  for (const QString& key : {S::map_main_zoom, S::map_tileset_zoom, S::sprite_main_zoom,
+                             S::sprite_previewer_zoom, S::tileset_zoom}) {
+    const QByteArray name = key.toUtf8();
+    QTest::addRow("%s not a number", name.constData())
+        << key << Kind::DOUBLE << QVariant("nan") << QVariant(0.25);
+    QTest::addRow("%s infinite", name.constData()) << key << Kind::DOUBLE << QVariant("inf") << QVariant(4.0);
+    QTest::addRow("%s minus infinite", name.constData())
+        << key << Kind::DOUBLE << QVariant("-inf") << QVariant(0.25);
+    QTest::addRow("%s huge", name.constData()) << key << Kind::DOUBLE << QVariant("1e308") << QVariant(4.0);
+    QTest::addRow("%s negative", name.constData()) << key << Kind::DOUBLE << QVariant("-4") << QVariant(0.25);
+    QTest::addRow("%s garbage", name.constData()) << key << Kind::DOUBLE << QVariant("abc") << QVariant(0.25);
+    QTest::addRow("%s between the bounds", name.constData())
+        << key << Kind::DOUBLE << QVariant(0.75) << QVariant(0.75);
+  }
+  QTest::newRow("font size huge") << S::font_size << Kind::INT << QVariant("2147483647") << QVariant(72);
+  QTest::newRow("font size zero") << S::font_size << Kind::INT << QVariant("0") << QVariant(4);
+  QTest::newRow("font size kept") << S::font_size << Kind::INT << QVariant(13) << QVariant(13);
+  QTest::newRow("tab length huge") << S::tab_length << Kind::INT << QVariant("2147483647") << QVariant(9999);
+  QTest::newRow("tab length beyond an int")
+      << S::tab_length << Kind::INT << QVariant("1e12") << QVariant(9999);
+  QTest::newRow("tab length negative") << S::tab_length << Kind::INT << QVariant("-8") << QVariant(1);
+  QTest::newRow("tab length zero") << S::tab_length << Kind::INT << QVariant(0) << QVariant(1);
+  QTest::newRow("tab length not a number") << S::tab_length << Kind::INT << QVariant("nan") << QVariant(1);
+  for (const QString& key : {S::map_grid_style, S::sprite_grid_style, S::tileset_grid_style}) {
+    const QByteArray name = key.toUtf8();
+    QTest::addRow("%s unknown", name.constData()) << key << Kind::INT << QVariant("999") << QVariant(3);
+    QTest::addRow("%s negative", name.constData()) << key << Kind::INT << QVariant("-1") << QVariant(0);
+  }
+  for (const QString& key : {S::map_grid_size, S::sprite_grid_size, S::tileset_grid_size}) {
+    const QByteArray name = key.toUtf8();
+    QTest::addRow("%s huge", name.constData())
+        << key << Kind::SIZE << QVariant(QSize(2147483647, 2147483647)) << QVariant(QSize(99999, 99999));
+    QTest::addRow("%s negative", name.constData())
+        << key << Kind::SIZE << QVariant(QSize(-16, -16)) << QVariant(QSize(8, 8));
+    QTest::addRow("%s one side too small", name.constData())
+        << key << Kind::SIZE << QVariant(QSize(2, 40)) << QVariant(QSize(8, 40));
+    QTest::addRow("%s garbage", name.constData())
+        << key << Kind::SIZE << QVariant("@Size(") << QVariant(QSize(8, 8));
+  }
+  // (-1, -1) is the quest size that means none.
+  QTest::newRow("quest size huge") << S::quest_size << Kind::SIZE << QVariant(QSize(2147483647, 2147483647))
+                                   << QVariant(QSize(99999, 99999));
+  QTest::newRow("quest size negative")
+      << S::quest_size << Kind::SIZE << QVariant(QSize(-16, -16)) << QVariant(QSize(-1, -1));
+  QTest::newRow("quest size kept") << S::quest_size << Kind::SIZE << QVariant(QSize(0, 480))
+                                   << QVariant(QSize(0, 480));
+  QTest::newRow("shader preview direction huge")
+      << S::shader_preview_sprite_direction << Kind::INT << QVariant("2147483647") << QVariant(999999);
+  QTest::newRow("shader preview direction negative")
+      << S::shader_preview_sprite_direction << Kind::INT << QVariant("-3") << QVariant(0);
+}
+
+void TestEditorSettings::stored_numbers_are_bounded() {
+  QFETCH(QString, key);
+  QFETCH(Kind, kind);
+  QFETCH(QVariant, stored);
+  QFETCH(QVariant, expected);
+
+  QSettings().setValue(key, stored);
+  const EditorSettings settings;
+  // Read within the bounds of the key's settings field.
+  QCOMPARE(read_typed(settings, key, kind), expected);
 }
 
 VELMORA_TEST_MAIN(TestEditorSettings)

@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace VelmoraEditor;
 
 namespace {
@@ -162,7 +164,7 @@ void TestEntityModel::text_gives_back_an_equal_entity_of_every_type() {
 
 void TestEntityModel::malformed_entity_texts_are_refused_data() {
   QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("error");
+  QTest::addColumn<QString>("error");  // How the message starts; alternatives split by "|".
 
   QTest::newRow("blank") << " \n\t \n" << "";
   QTest::newRow("unknown type")
@@ -185,9 +187,11 @@ void TestEntityModel::malformed_entity_texts_are_refused_data() {
       << "chest{ layer = 0, x = 0, y = 0, name = os.execute(\"touch hacked\") }\n" << "entity:1: ";
   QTest::newRow("endless loop")
       << "chest{ layer = 0, x = 0, y = 0 }\nwhile true do end\n" << "entity:2: too many instructions";
+  // Each doubling copies the whole string: on a busy machine or in a slower build, the clock may stop it
+  // before the memory limit does. Either refusal bounds the reader.
   QTest::newRow("huge string")
       << "local s = \"x\"\nfor i = 1, 40 do s = s .. s end\nchest{ layer = 0, x = 0, y = 0, name = s }\n"
-      << "entity: not enough memory";
+      << "entity: not enough memory|entity: reading the file takes too long";
   QTest::newRow("a function in place of the table")
       << "chest(function() end)\n" << "entity:1: Bad argument to 'chest' (table expected)";
 }
@@ -200,7 +204,11 @@ void TestEntityModel::malformed_entity_texts_are_refused() {
   const QString before = QString::fromUtf8(TestSupport::read_file(quest->get_map_data_file_path("main")));
   QString message = "not set";
   QVERIFY(EntityModel::create(map, text, &message) == nullptr);
-  QVERIFY2(error.isEmpty() ? message.isEmpty() : message.startsWith(error), qPrintable(message));
+  const QStringList accepted = error.split('|');
+  QVERIFY2(error.isEmpty() ? message.isEmpty()
+                           : std::any_of(accepted.begin(), accepted.end(),
+                                         [&](const QString& start) { return message.startsWith(start); }),
+           qPrintable(message));
   QVERIFY(EntityModel::create(map, text) == nullptr);
 
   // Nothing of the map changed, and nothing ran outside the reader.

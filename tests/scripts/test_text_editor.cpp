@@ -82,6 +82,8 @@ private slots:
   void indenting_a_whole_script();
   void control_tab_inserts_nothing();
   void settings();
+  void stored_settings_are_bounded_data();
+  void stored_settings_are_bounded();
   void line_number_gutter();
   void find_wraps_around();
   void find_nothing_moves_nothing();
@@ -387,6 +389,42 @@ void TestTextEditor::settings() {
   QCOMPARE(widget.get_tab_length(), 8);
   QVERIFY(widget.get_replace_tab_by_spaces());
   QCOMPARE(widget.tabStopDistance(), 8.0 * widget.fontMetrics().horizontalAdvance(' '));
+}
+
+void TestTextEditor::stored_settings_are_bounded_data() {
+  QTest::addColumn<QString>("tab_length");  // As a user editing the store by hand writes them.
+  QTest::addColumn<QString>("font_size");
+  QTest::addColumn<int>("bounded_tab_length");
+  QTest::addColumn<int>("bounded_font_size");
+
+  QTest::newRow("huge") << "2147483647" << "2147483647" << 9999 << 72;
+  QTest::newRow("beyond an int") << "1e12" << "1e12" << 9999 << 72;
+  QTest::newRow("zero") << "0" << "0" << 1 << 4;
+  QTest::newRow("negative") << "-8" << "-8" << 1 << 4;
+  QTest::newRow("garbage") << "abc" << "abc" << 1 << 4;
+}
+
+void TestTextEditor::stored_settings_are_bounded() {
+  QFETCH(QString, tab_length);
+  QFETCH(QString, font_size);
+  QFETCH(int, bounded_tab_length);
+  QFETCH(int, bounded_font_size);
+
+  QSettings().setValue(EditorSettings::tab_length, tab_length);
+  QSettings().setValue(EditorSettings::font_size, font_size);
+  Fixture fixture;
+  auto editor = fixture.open("data/a.lua", "local a\n\tlocal b\n");
+  TextEditorWidget& widget = editor->get_text_widget();
+  QCOMPARE(widget.get_tab_length(), bounded_tab_length);
+  QCOMPARE(widget.font().pointSize(), bounded_font_size);
+  QCOMPARE(widget.tabStopDistance(), qreal(bounded_tab_length) * widget.fontMetrics().horizontalAdvance(' '));
+
+  // Indenting steps by the bounded length.
+  widget.moveCursor(QTextCursor::Start);
+  QTest::keyClick(&widget, Qt::Key_Tab);
+  QCOMPARE(text_of(*editor).indexOf("local a"), bounded_tab_length);
+  editor->reload_settings();
+  QCOMPARE(widget.get_tab_length(), bounded_tab_length);
 }
 
 void TestTextEditor::line_number_gutter() {

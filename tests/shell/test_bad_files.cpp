@@ -152,20 +152,42 @@ QByteArray snapshot(const QString& path) {
   return file.readAll();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+/** A bound on the heap far above what any test file needs. */
+constexpr unsigned long long heap_bound = 3ull * 1024 * 1024 * 1024;
+
 /**
- * \brief While it lives, the process may not grow its heap beyond a bound far
- * above what any test file needs: an allocation sized by a file's numbers
- * fails at once instead of taking the machine's memory.
+ * \brief While it lives, the process may not grow its heap beyond the heap
+ * bound: an allocation sized by a file's numbers fails at once instead of
+ * taking the machine's memory.
+ *
+ * Under AddressSanitizer, whose shadow memory already takes terabytes of
+ * address space, a data limit would refuse the very next allocation: there
+ * the sanitizer's own allocator holds the bound (see below) and this one does
+ * nothing.
  */
 class HeapBound {
 public:
   HeapBound() {
+#ifndef VELMORA_ADDRESS_SANITIZER
     getrlimit(RLIMIT_DATA, &previous);
     rlimit bound = previous;
-    bound.rlim_cur = 3ull * 1024 * 1024 * 1024;
+    bound.rlim_cur = heap_bound;
     setrlimit(RLIMIT_DATA, &bound);
+#endif
   }
-  ~HeapBound() { setrlimit(RLIMIT_DATA, &previous); }
+  ~HeapBound() {
+#ifndef VELMORA_ADDRESS_SANITIZER
+    setrlimit(RLIMIT_DATA, &previous);
+#endif
+  }
 
   HeapBound(const HeapBound&) = delete;
   HeapBound& operator=(const HeapBound&) = delete;
@@ -175,6 +197,19 @@ private:
 };
 
 }  // namespace
+
+#ifdef VELMORA_ADDRESS_SANITIZER
+/**
+ * The sanitizer's allocator holds the heap bound: an allocation above it
+ * fails as it would under the data limit (malloc gives nothing, Qt's
+ * containers throw), and a process that grows to twice the bound is stopped
+ * with a report, instead of taking the machine's memory. ASAN_OPTIONS in the
+ * environment overrides these.
+ */
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=3072:hard_rss_limit_mb=6144";
+}
+#endif
 
 class TestBadFiles : public QObject {
   Q_OBJECT

@@ -32,7 +32,7 @@ QStringList output_lines(QProcess& process) {
 bool wait_for_output(QProcess& process, const QString& text, QByteArray& seen, int timeout_ms = 10000) {
   QElapsedTimer timer;
   timer.start();
-  while (!seen.contains(text.toUtf8()) && timer.elapsed() < timeout_ms) {
+  while (!seen.contains(text.toUtf8()) && timer.elapsed() < TestSupport::scaled_ms(timeout_ms)) {
     process.waitForReadyRead(100);
     seen += process.readAllStandardOutput();
   }
@@ -91,7 +91,7 @@ void TestRunMode::console_conversation() {
   QVERIFY(process.waitForStarted());
   process.write("print(6*7)\n\n\nerror('boom')\nx = 1\n");
   process.closeWriteChannel();
-  QVERIFY(process.waitForFinished(10000));
+  QVERIFY(process.waitForFinished(TestSupport::scaled_ms(10000)));
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), 0);
 
@@ -146,8 +146,8 @@ void TestRunMode::ends_on_termination_request() {
   QElapsedTimer timer;
   timer.start();
   process.terminate();
-  QVERIFY(process.waitForFinished(3000));
-  QVERIFY2(timer.elapsed() < limit_ms, qPrintable(QString::number(timer.elapsed())));
+  QVERIFY(process.waitForFinished(TestSupport::scaled_ms(3000)));
+  QVERIFY2(timer.elapsed() < TestSupport::scaled_ms(limit_ms), qPrintable(QString::number(timer.elapsed())));
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), 0);
 }
@@ -157,7 +157,7 @@ void TestRunMode::quest_can_stop_itself() {
   const QString quest = make_quest(dir, valid_properties, "function velmora.main:on_started() velmora.main.exit() end\n");
   QProcess process;
   process.start(VELMORA_EDITOR_EXECUTABLE, { "-run", quest });  // no console: nothing read from input
-  QVERIFY(process.waitForFinished(5000));
+  QVERIFY(process.waitForFinished(TestSupport::scaled_ms(5000)));
   QCOMPARE(process.exitCode(), 0);
   QVERIFY(output_lines(process).last().endsWith("Info: Quest finished"));
 }
@@ -168,7 +168,7 @@ void TestRunMode::starting_map_and_savegame() {
 
   QProcess with_map;
   with_map.start(VELMORA_EDITOR_EXECUTABLE, { "-run", "-map=first_map", "-no-audio", quest });
-  QVERIFY(with_map.waitForFinished(5000));
+  QVERIFY(with_map.waitForFinished(TestSupport::scaled_ms(5000)));
   const QString log = output_lines(with_map).join('\n');
   QVERIFY2(log.contains("Savegame 'save1.dat': _starting_map = 'first_map'"), qPrintable(log));
   QVERIFY(log.contains("Savegame 'save1.dat': _starting_point is not set"));
@@ -181,7 +181,7 @@ void TestRunMode::starting_map_and_savegame() {
       arguments << option;
     }
     without_map.start(VELMORA_EDITOR_EXECUTABLE, arguments << quest);
-    QVERIFY(without_map.waitForFinished(5000));
+    QVERIFY(without_map.waitForFinished(TestSupport::scaled_ms(5000)));
     QCOMPARE(without_map.exitCode(), 0);
     QVERIFY(!output_lines(without_map).join('\n').contains("Savegame"));
   }
@@ -208,7 +208,7 @@ void TestRunMode::unreadable_quest_fails() {
   }
   QProcess process;
   process.start(VELMORA_EDITOR_EXECUTABLE, { "-run", "-lua-console=yes", quest });
-  QVERIFY(process.waitForFinished(5000));
+  QVERIFY(process.waitForFinished(TestSupport::scaled_ms(5000)));
   QCOMPARE(process.exitCode(), 1);
   const QString log = output_lines(process).join('\n');
   QVERIFY2(log.contains(message), qPrintable(log));

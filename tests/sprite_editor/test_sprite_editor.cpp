@@ -10,8 +10,10 @@
 #include "shell/modal_dialog_answerer.h"
 #include "sprite_editor/get_animation_name_dialog.h"
 #include "sprite_editor/sprite_editor.h"
+#include "sprite_editor/sprite_previewer.h"
 
 #include <QCheckBox>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,6 +86,8 @@ private slots:
   void refused_command_leaves_no_step();
   void description();
   void automatic_grid();
+  void stored_zooms_are_bounded_data();
+  void stored_zooms_are_bounded();
   void save_and_refresh();
 };
 
@@ -403,6 +407,36 @@ void TestSpriteEditor::automatic_grid() {
   // Without directions: the grid stays.
   model.set_selected_index(Index("jumping"));
   QCOMPARE(view_settings.get_grid_size(), QSize(24, 32));
+}
+
+void TestSpriteEditor::stored_zooms_are_bounded_data() {
+  QTest::addColumn<QString>("stored");  // As a user editing the store by hand writes it.
+  QTest::addColumn<double>("zoom");
+
+  QTest::newRow("not a number") << "nan" << 0.25;
+  QTest::newRow("infinite") << "inf" << 4.0;
+  QTest::newRow("huge") << "1e308" << 4.0;
+  QTest::newRow("negative") << "-2" << 0.25;
+  QTest::newRow("garbage") << "abc" << 0.25;
+}
+
+void TestSpriteEditor::stored_zooms_are_bounded() {
+  QFETCH(QString, stored);
+  QFETCH(double, zoom);
+
+  QSettings().setValue(EditorSettings::sprite_main_zoom, stored);
+  QSettings().setValue(EditorSettings::sprite_previewer_zoom, stored);
+  EditorFixture fixture;
+  SpriteEditor& editor = fixture.editor;
+  editor.resize(1000, 700);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  auto* previewer = fixture.field<SpritePreviewer>("sprite_previewer");
+  QCOMPARE(previewer->get_zoom(), zoom);
+  QCOMPARE(previewer->findChild<QGraphicsView*>("frame_view")->transform().m11(), zoom);
+  QCOMPARE(editor.get_view_settings().get_zoom(), zoom);
+  // Both views draw at that zoom.
+  QVERIFY(!editor.grab().isNull());
 }
 
 void TestSpriteEditor::save_and_refresh() {

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace VelmoraEditor;
 using namespace VelmoraEditor::TestSupport;
 using Index = SpriteModel::Index;
@@ -242,6 +244,9 @@ void TestSpritePreviewer::zoom_data() {
   QTest::newRow("below the range") << 0.1 << 0.25 << "25 %";
   QTest::newRow("an entry") << 0.5 << 0.5 << "50 %";
   QTest::newRow("between entries") << 0.75 << 0.75 << "200 %";
+  QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.25 << "25 %";
+  QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 4.0 << "400 %";
+  QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << 0.25 << "25 %";
 }
 
 void TestSpritePreviewer::zoom() {

@@ -33,6 +33,14 @@ QTemporaryDir& settings_dir() {
 
 }  // namespace
 
+int time_factor() {
+  return VELMORA_TEST_TIME_FACTOR;
+}
+
+int scaled_ms(int milliseconds) {
+  return milliseconds * time_factor();
+}
+
 void prepare_environment() {
   QTemporaryDir& dir = settings_dir();
   const QByteArray root = dir.path().toLocal8Bit();

@@ -24,6 +24,16 @@ namespace TestSupport {
  */
 void prepare_environment();
 
+/**
+ * \brief How many times longer than in a plain build the tests of this build
+ * may take: 1, or more in a sanitized build, whose code runs several times
+ * slower. CTest's time-outs are multiplied by it, and so are the limits of a
+ * test's own waits (scaled_ms).
+ */
+int time_factor();
+/** A limit in milliseconds for a wait of the test, scaled to this build. */
+int scaled_ms(int milliseconds);
+
 /** The temporary folder holding this test's settings store. */
 QString get_settings_folder();
 
