@@ -66,6 +66,16 @@ void create_directories(const QString& path);
 /** A path as the engine's file functions take it (the file system's encoding). */
 std::string to_engine_path(const QString& path);
 
+/** An id, a text or a value as the engine holds it (UTF-8). */
+inline std::string to_engine_text(const QString& text) {
+  return text.toStdString();
+}
+
+/** An id, a text or a value that the engine holds (UTF-8). */
+inline QString from_engine_text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
 /**
  * \brief The one atomic writer of the editor: replaces a file's content
  * without ever leaving it half-written.

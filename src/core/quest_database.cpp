@@ -1,6 +1,7 @@
 #include "core/quest_database.h"
 #include "core/data_files.h"
 #include "core/editor_exception.h"
+#include "core/file_tools.h"
 #include "core/quest.h"
 
 #include <velmora/enum_info.h>
@@ -14,15 +15,10 @@
 
 namespace VelmoraEditor {
 
+using FileTools::from_engine_text;
+using FileTools::to_engine_text;
+
 namespace {
-
-std::string to_engine(const QString& text) {
-  return text.toStdString();
-}
-
-QString from_engine(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 /** Whether a relative path stays in its folder: no leading slash, no backslash, no empty, "." or ".." part. */
 bool stays_in_its_folder(const QString& path) {
@@ -41,11 +37,11 @@ bool stays_in_its_folder(const QString& path) {
 void check_ids_stay_in_their_folders(const Velmora::QuestDatabase& resources, const QString& path) {
   for (const auto& [type, name] : Velmora::EnumInfoTraits<ResourceType>::names()) {
     for (const auto& element : resources.get_resource_elements(type)) {
-      const QString id = from_engine(element.first);
+      const QString id = from_engine_text(element.first);
       if (!stays_in_its_folder(id)) {
         throw EditorException(QuestDatabase::tr("Cannot open file '%1'").arg(path) + "\n" +
                               QuestDatabase::tr("Invalid id '%1' in %2: it leads out of the %2 folder")
-                                  .arg(id, from_engine(name)));
+                                  .arg(id, from_engine_text(name)));
       }
     }
   }
@@ -183,12 +179,12 @@ QString QuestDatabase::get_load_error() const {
 }
 
 bool QuestDatabase::exists(ResourceType type, const QString& id) const {
-  return resources.resource_exists(type, to_engine(id));
+  return resources.resource_exists(type, to_engine_text(id));
 }
 
 bool QuestDatabase::exists_with_prefix(ResourceType type, const QString& prefix) const {
   // Ids are kept in byte order: the first id not below the prefix is the only candidate.
-  const std::string engine_prefix = to_engine(prefix);
+  const std::string engine_prefix = to_engine_text(prefix);
   const Velmora::QuestDatabase::ResourceMap& elements = resources.get_resource_elements(type);
   const auto it = elements.lower_bound(engine_prefix);
   return it != elements.end() && it->first.compare(0, engine_prefix.size(), engine_prefix) == 0;
@@ -199,13 +195,13 @@ QStringList QuestDatabase::get_elements(ResourceType type) const {
   const Velmora::QuestDatabase::ResourceMap& elements = resources.get_resource_elements(type);
   ids.reserve(static_cast<qsizetype>(elements.size()));
   for (const auto& kvp : elements) {
-    ids << from_engine(kvp.first);
+    ids << from_engine_text(kvp.first);
   }
   return ids;
 }
 
 bool QuestDatabase::add(ResourceType type, const QString& id, const QString& description) {
-  if (!resources.add(type, to_engine(id), to_engine(description))) {
+  if (!resources.add(type, to_engine_text(id), to_engine_text(description))) {
     return false;
   }
   emit element_added(type, id, description);
@@ -213,7 +209,7 @@ bool QuestDatabase::add(ResourceType type, const QString& id, const QString& des
 }
 
 bool QuestDatabase::remove(ResourceType type, const QString& id) {
-  if (!resources.remove(type, to_engine(id))) {
+  if (!resources.remove(type, to_engine_text(id))) {
     return false;
   }
   emit element_removed(type, id);
@@ -221,7 +217,7 @@ bool QuestDatabase::remove(ResourceType type, const QString& id) {
 }
 
 bool QuestDatabase::rename(ResourceType type, const QString& old_id, const QString& new_id) {
-  if (!resources.rename(type, to_engine(old_id), to_engine(new_id))) {
+  if (!resources.rename(type, to_engine_text(old_id), to_engine_text(new_id))) {
     return false;
   }
   emit element_renamed(type, old_id, new_id);
@@ -229,7 +225,7 @@ bool QuestDatabase::rename(ResourceType type, const QString& old_id, const QStri
 }
 
 QString QuestDatabase::get_description(ResourceType type, const QString& id) const {
-  return from_engine(resources.get_description(type, to_engine(id)));
+  return from_engine_text(resources.get_description(type, to_engine_text(id)));
 }
 
 bool QuestDatabase::set_description(ResourceType type, const QString& id, const QString& description) {
@@ -237,7 +233,7 @@ bool QuestDatabase::set_description(ResourceType type, const QString& id, const 
       description.contains('\\')) {
     return false;
   }
-  if (!resources.set_description(type, to_engine(id), to_engine(description))) {
+  if (!resources.set_description(type, to_engine_text(id), to_engine_text(description))) {
     return false;
   }
   emit element_description_changed(type, id, description);
@@ -245,7 +241,7 @@ bool QuestDatabase::set_description(ResourceType type, const QString& id, const 
 }
 
 QString QuestDatabase::get_lua_name(ResourceType type) const {
-  return from_engine(Velmora::enum_to_name(type));
+  return from_engine_text(Velmora::enum_to_name(type));
 }
 
 QString QuestDatabase::get_friendly_name(ResourceType type) const {
@@ -267,14 +263,14 @@ QString QuestDatabase::get_create_friendly_name(ResourceType type) const {
 QMap<QString, QuestDatabase::FileInfo> QuestDatabase::get_all_file_info() const {
   QMap<QString, FileInfo> result;
   for (const auto& kvp : resources.get_all_file_info()) {
-    result.insert(from_engine(kvp.first), { from_engine(kvp.second.author), from_engine(kvp.second.license) });
+    result.insert(from_engine_text(kvp.first), { from_engine_text(kvp.second.author), from_engine_text(kvp.second.license) });
   }
   return result;
 }
 
 QuestDatabase::FileInfo QuestDatabase::get_file_info(const QString& path) const {
-  const Velmora::QuestDatabase::FileInfo info = resources.get_file_info(to_engine(path));
-  return { from_engine(info.author), from_engine(info.license) };
+  const Velmora::QuestDatabase::FileInfo info = resources.get_file_info(to_engine_text(path));
+  return { from_engine_text(info.author), from_engine_text(info.license) };
 }
 
 QString QuestDatabase::get_file_author(const QString& path) const {
@@ -288,7 +284,7 @@ QString QuestDatabase::get_file_license(const QString& path) const {
 void QuestDatabase::set_file_info(const QString& path, const FileInfo& info) {
   // The engine refuses a path that the resource list could not hold.
   if (info == get_file_info(path) ||
-      !resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(info.license) })) {
+      !resources.set_file_info(to_engine_text(path), { to_engine_text(info.author), to_engine_text(info.license) })) {
     return;
   }
   emit file_author_changed(path, info.author);
@@ -298,7 +294,7 @@ void QuestDatabase::set_file_info(const QString& path, const FileInfo& info) {
 void QuestDatabase::set_file_author(const QString& path, const QString& author) {
   const FileInfo info = get_file_info(path);
   if (author == info.author ||
-      !resources.set_file_info(to_engine(path), { to_engine(author), to_engine(info.license) })) {
+      !resources.set_file_info(to_engine_text(path), { to_engine_text(author), to_engine_text(info.license) })) {
     return;
   }
   emit file_author_changed(path, author);
@@ -307,7 +303,7 @@ void QuestDatabase::set_file_author(const QString& path, const QString& author) 
 void QuestDatabase::set_file_license(const QString& path, const QString& license) {
   const FileInfo info = get_file_info(path);
   if (license == info.license ||
-      !resources.set_file_info(to_engine(path), { to_engine(info.author), to_engine(license) })) {
+      !resources.set_file_info(to_engine_text(path), { to_engine_text(info.author), to_engine_text(license) })) {
     return;
   }
   emit file_license_changed(path, license);
@@ -329,7 +325,7 @@ void QuestDatabase::check_deleted_file_info() {
   QStringList paths;
   paths.reserve(static_cast<qsizetype>(resources.get_all_file_info().size()));
   for (const auto& kvp : resources.get_all_file_info()) {
-    paths << from_engine(kvp.first);
+    paths << from_engine_text(kvp.first);
   }
   if (paths.isEmpty()) {
     return;
@@ -364,7 +360,7 @@ void QuestDatabase::deleted_file_info_checked() {
   const QString data_path = quest.get_data_path();
   bool changed = false;
   for (const QString& path : missing_paths) {
-    const std::string engine_path = to_engine(path);
+    const std::string engine_path = to_engine_text(path);
     if (resources.get_file_info(engine_path).is_empty()) {
       continue;
     }

@@ -1,6 +1,7 @@
 #include "core/quest_properties.h"
 #include "core/data_files.h"
 #include "core/editor_exception.h"
+#include "core/file_tools.h"
 #include "core/quest.h"
 #include "core/quest_format.h"
 #include "core/size.h"
@@ -11,31 +12,26 @@
 
 namespace VelmoraEditor {
 
+using FileTools::from_engine_text;
+using FileTools::to_engine_text;
+
 namespace {
 
 const QString date_format = QStringLiteral("yyyyMMdd");
 
-std::string to_engine(const QString& text) {
-  return text.toStdString();
-}
-
-QString from_engine(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 QDate date_from_engine(const std::string& text) {
-  return QDate::fromString(from_engine(text), date_format);
+  return QDate::fromString(from_engine_text(text), date_format);
 }
 
 std::string date_to_engine(const QDate& date) {
-  return date.isValid() ? to_engine(date.toString(date_format)) : std::string();
+  return date.isValid() ? to_engine_text(date.toString(date_format)) : std::string();
 }
 
 QStringList list_from_engine(const std::vector<std::string>& list) {
   QStringList result;
   result.reserve(static_cast<qsizetype>(list.size()));
   for (const std::string& text : list) {
-    result << from_engine(text);
+    result << from_engine_text(text);
   }
   return result;
 }
@@ -44,7 +40,7 @@ std::vector<std::string> list_to_engine(const QStringList& list) {
   std::vector<std::string> result;
   result.reserve(static_cast<size_t>(list.size()));
   for (const QString& text : list) {
-    result.push_back(to_engine(text));
+    result.push_back(to_engine_text(text));
   }
   return result;
 }
@@ -103,7 +99,7 @@ QString QuestProperties::get_load_error() const {
 }
 
 QString QuestProperties::get_velmora_version() const {
-  return from_engine(properties.get_velmora_version());
+  return from_engine_text(properties.get_velmora_version());
 }
 
 QString QuestProperties::get_velmora_version_without_patch() const {
@@ -114,74 +110,74 @@ QString QuestProperties::get_velmora_version_without_patch() const {
 // value as it reads back, which is what was stored.
 
 QString QuestProperties::get_write_dir() const {
-  return from_engine(properties.get_quest_write_dir());
+  return from_engine_text(properties.get_quest_write_dir());
 }
 
 void QuestProperties::set_write_dir(const QString& write_dir) {
   if (write_dir == get_write_dir()) {
     return;
   }
-  properties.set_quest_write_dir(to_engine(write_dir));
+  properties.set_quest_write_dir(to_engine_text(write_dir));
   emit write_dir_changed(get_write_dir());
 }
 
 QString QuestProperties::get_title() const {
-  return from_engine(properties.get_title());
+  return from_engine_text(properties.get_title());
 }
 
 void QuestProperties::set_title(const QString& title) {
   if (title == get_title()) {
     return;
   }
-  properties.set_title(to_engine(title));
+  properties.set_title(to_engine_text(title));
   emit title_changed(get_title());
 }
 
 QString QuestProperties::get_short_description() const {
-  return from_engine(properties.get_short_description());
+  return from_engine_text(properties.get_short_description());
 }
 
 void QuestProperties::set_short_description(const QString& short_description) {
   if (short_description == get_short_description()) {
     return;
   }
-  properties.set_short_description(to_engine(short_description));
+  properties.set_short_description(to_engine_text(short_description));
   emit short_description_changed(get_short_description());
 }
 
 QString QuestProperties::get_long_description() const {
-  return from_engine(properties.get_long_description());
+  return from_engine_text(properties.get_long_description());
 }
 
 void QuestProperties::set_long_description(const QString& long_description) {
   if (long_description == get_long_description()) {
     return;
   }
-  properties.set_long_description(to_engine(long_description));
+  properties.set_long_description(to_engine_text(long_description));
   emit long_description_changed(get_long_description());
 }
 
 QString QuestProperties::get_author() const {
-  return from_engine(properties.get_author());
+  return from_engine_text(properties.get_author());
 }
 
 void QuestProperties::set_author(const QString& author) {
   if (author == get_author()) {
     return;
   }
-  properties.set_author(to_engine(author));
+  properties.set_author(to_engine_text(author));
   emit author_changed(get_author());
 }
 
 QString QuestProperties::get_quest_version() const {
-  return from_engine(properties.get_quest_version());
+  return from_engine_text(properties.get_quest_version());
 }
 
 void QuestProperties::set_quest_version(const QString& quest_version) {
   if (quest_version == get_quest_version()) {
     return;
   }
-  properties.set_quest_version(to_engine(quest_version));
+  properties.set_quest_version(to_engine_text(quest_version));
   emit quest_version_changed(get_quest_version());
 }
 
@@ -198,14 +194,14 @@ void QuestProperties::set_initial_release_date(const QDate& initial_release_date
 }
 
 QString QuestProperties::get_website() const {
-  return from_engine(properties.get_website());
+  return from_engine_text(properties.get_website());
 }
 
 void QuestProperties::set_website(const QString& website) {
   if (website == get_website()) {
     return;
   }
-  properties.set_website(to_engine(website));
+  properties.set_website(to_engine_text(website));
   emit website_changed(get_website());
 }
 
@@ -258,14 +254,14 @@ void QuestProperties::set_max_quest_size(const QSize& size) {
 }
 
 QString QuestProperties::get_license() const {
-  return from_engine(properties.get_license());
+  return from_engine_text(properties.get_license());
 }
 
 void QuestProperties::set_license(const QString& license) {
   if (license == get_license()) {
     return;
   }
-  properties.set_license(to_engine(license));
+  properties.set_license(to_engine_text(license));
   emit license_changed(get_license());
 }
 

@@ -2,6 +2,7 @@
 #include "core/color.h"
 #include "core/data_files.h"
 #include "core/editor_exception.h"
+#include "core/file_tools.h"
 #include "core/quest.h"
 #include "core/rectangle.h"
 
@@ -19,19 +20,14 @@
 
 namespace VelmoraEditor {
 
+using FileTools::from_engine_text;
+using FileTools::to_engine_text;
+
 namespace {
 
 /** Delays before a changed file is read, so that a writer has finished. */
 constexpr int data_file_delay_ms = 100;
 constexpr int image_file_delay_ms = 500;
-
-std::string to_engine_id(const QString& id) {
-  return id.toStdString();
-}
-
-QString from_engine_id(const std::string& id) {
-  return QString::fromStdString(id);
-}
 
 /** Cuts a rectangle out of an image; what lies outside the image comes out transparent. */
 QPixmap cut(const QImage& image, const QRect& rect) {
@@ -231,7 +227,7 @@ QVariant TilesetModel::data(const QModelIndex& index, int role) const {
 void TilesetModel::build_index() {
   ids_to_indexes.clear();
   for (const auto& kvp : tileset.get_patterns()) {
-    ids_to_indexes.emplace_hint(ids_to_indexes.end(), from_engine_id(kvp.first), 0);
+    ids_to_indexes.emplace_hint(ids_to_indexes.end(), from_engine_text(kvp.first), 0);
   }
   int row = 0;
   for (auto& kvp : ids_to_indexes) {
@@ -314,11 +310,11 @@ QString TilesetModel::check_index(int index) const {
 }
 
 const Velmora::TilePatternData& TilesetModel::get_pattern_data(int index) const {
-  return tileset.get_pattern(to_engine_id(check_index(index)));
+  return tileset.get_pattern(to_engine_text(check_index(index)));
 }
 
 Velmora::TilePatternData& TilesetModel::get_pattern_data(int index) {
-  return tileset.get_pattern(to_engine_id(check_index(index)));
+  return tileset.get_pattern(to_engine_text(check_index(index)));
 }
 
 // ---------------------------------------------------------------- Patterns
@@ -355,7 +351,7 @@ int TilesetModel::create_pattern(const QString& pattern_id, const QRect& frame) 
   }
 
   const QStringList selected_ids = take_selection();
-  tileset.add_pattern(to_engine_id(pattern_id), Velmora::TilePatternData(engine_frame));
+  tileset.add_pattern(to_engine_text(pattern_id), Velmora::TilePatternData(engine_frame));
   build_index();
   const int index = id_to_index(pattern_id);
 
@@ -372,7 +368,7 @@ void TilesetModel::delete_pattern(int index) {
   const QString id = check_index(index);
 
   const QStringList selected_ids = take_selection();
-  tileset.remove_pattern(to_engine_id(id));
+  tileset.remove_pattern(to_engine_text(id));
   build_index();
 
   beginRemoveRows(QModelIndex(), index, index);
@@ -395,7 +391,7 @@ void TilesetModel::delete_patterns(const QList<int>& indexes) {
   const QStringList selected_ids = take_selection();
   beginResetModel();
   for (auto it = patterns.rbegin(); it != patterns.rend(); ++it) {
-    tileset.remove_pattern(to_engine_id(it->second));
+    tileset.remove_pattern(to_engine_text(it->second));
     entries.removeAt(it->first);
   }
   build_index();
@@ -417,7 +413,7 @@ int TilesetModel::set_pattern_id(int index, const QString& new_id) {
   }
 
   const QStringList selected_ids = take_selection();
-  tileset.set_pattern_id(to_engine_id(old_id), to_engine_id(new_id));
+  tileset.set_pattern_id(to_engine_text(old_id), to_engine_text(new_id));
   build_index();
   const int new_index = id_to_index(new_id);
 
@@ -857,7 +853,7 @@ QPixmap TilesetModel::get_pattern_image(int index) const {
   }
   PatternEntry& entry = entries[index];
   if (entry.image.isNull()) {
-    const Velmora::TilePatternData& pattern = tileset.get_pattern(to_engine_id(entry.id));
+    const Velmora::TilePatternData& pattern = tileset.get_pattern(to_engine_text(entry.id));
     entry.image = cut(patterns_image, Rectangle::to_qrect(pattern.get_frame()));
   }
   return entry.image;
@@ -868,7 +864,7 @@ QPixmap TilesetModel::get_pattern_image_all_frames(int index) const {
     return QPixmap();
   }
   PatternEntry& entry = entries[index];
-  const Velmora::TilePatternData& pattern = tileset.get_pattern(to_engine_id(entry.id));
+  const Velmora::TilePatternData& pattern = tileset.get_pattern(to_engine_text(entry.id));
   if (!pattern.is_multi_frame()) {
     return get_pattern_image(index);
   }
@@ -910,17 +906,17 @@ int TilesetModel::get_num_border_sets() const {
 QStringList TilesetModel::get_border_set_ids() const {
   QStringList ids;
   for (const auto& kvp : tileset.get_border_sets()) {
-    ids.append(from_engine_id(kvp.first));
+    ids.append(from_engine_text(kvp.first));
   }
   return ids;
 }
 
 bool TilesetModel::border_set_exists(const QString& border_set_id) const {
-  return tileset.border_set_exists(to_engine_id(border_set_id));
+  return tileset.border_set_exists(to_engine_text(border_set_id));
 }
 
 std::string TilesetModel::check_border_set(const QString& border_set_id) const {
-  std::string id = to_engine_id(border_set_id);
+  std::string id = to_engine_text(border_set_id);
   if (!tileset.border_set_exists(id)) {
     throw EditorException(tr("No such contour: '%1'").arg(border_set_id));
   }
@@ -940,12 +936,12 @@ void check_border_kind(Velmora::BorderKind border_kind) {
 }  // namespace
 
 bool TilesetModel::border_set_patterns_exist(const QString& border_set_id) const {
-  const std::string id = to_engine_id(border_set_id);
+  const std::string id = to_engine_text(border_set_id);
   if (!tileset.border_set_exists(id)) {
     return false;
   }
   for (const std::string& pattern_id : tileset.get_border_set(id).get_patterns()) {
-    if (!pattern_id.empty() && !pattern_exists(from_engine_id(pattern_id))) {
+    if (!pattern_id.empty() && !pattern_exists(from_engine_text(pattern_id))) {
       return false;
     }
   }
@@ -956,7 +952,7 @@ QString TilesetModel::get_border_set_pattern(const QString& border_set_id,
                                              Velmora::BorderKind border_kind) const {
   const std::string id = check_border_set(border_set_id);
   check_border_kind(border_kind);
-  return from_engine_id(tileset.get_border_set(id).get_pattern(border_kind));
+  return from_engine_text(tileset.get_border_set(id).get_pattern(border_kind));
 }
 
 bool TilesetModel::has_border_set_pattern(const QString& border_set_id,
@@ -970,7 +966,7 @@ QStringList TilesetModel::get_border_set_patterns(const QString& border_set_id) 
   const std::string id = check_border_set(border_set_id);
   QStringList pattern_ids;
   for (const std::string& pattern_id : tileset.get_border_set(id).get_patterns()) {
-    pattern_ids.append(from_engine_id(pattern_id));
+    pattern_ids.append(from_engine_text(pattern_id));
   }
   return pattern_ids;
 }
@@ -986,7 +982,7 @@ void TilesetModel::create_border_set(const QString& border_set_id) {
   if (!is_valid_border_set_id(border_set_id)) {
     throw EditorException(tr("Invalid contour id: '%1'").arg(border_set_id));
   }
-  if (!tileset.add_border_set(to_engine_id(border_set_id), Velmora::BorderSet())) {
+  if (!tileset.add_border_set(to_engine_text(border_set_id), Velmora::BorderSet())) {
     throw EditorException(tr("Failed to create contour '%1'").arg(border_set_id));
   }
   emit border_set_created(border_set_id);
@@ -1008,7 +1004,7 @@ void TilesetModel::set_border_set_id(const QString& old_id, const QString& new_i
   if (border_set_exists(new_id)) {
     throw EditorException(tr("Contour id already in use: '%1'").arg(new_id));
   }
-  if (!tileset.set_border_set_id(to_engine_id(old_id), to_engine_id(new_id))) {
+  if (!tileset.set_border_set_id(to_engine_text(old_id), to_engine_text(new_id))) {
     throw EditorException(tr("Failed to rename contour '%1'").arg(old_id));
   }
   emit border_set_id_changed(old_id, new_id);
@@ -1019,10 +1015,10 @@ void TilesetModel::set_border_set_pattern(const QString& border_set_id, Velmora:
   const std::string id = check_border_set(border_set_id);
   check_border_kind(border_kind);
   Velmora::BorderSet& border_set = tileset.get_border_set(id);
-  if (from_engine_id(border_set.get_pattern(border_kind)) == pattern_id) {
+  if (from_engine_text(border_set.get_pattern(border_kind)) == pattern_id) {
     return;
   }
-  border_set.set_pattern(border_kind, to_engine_id(pattern_id));
+  border_set.set_pattern(border_kind, to_engine_text(pattern_id));
   emit border_set_pattern_changed(border_set_id, border_kind, pattern_id);
 }
 
@@ -1048,20 +1044,20 @@ bool TilesetModel::is_valid_border_set_id(const QString& border_set_id) {
 }
 
 QPixmap TilesetModel::get_border_set_image(const QString& border_set_id) const {
-  const std::string id = to_engine_id(border_set_id);
+  const std::string id = to_engine_text(border_set_id);
   if (!tileset.border_set_exists(id)) {
     return QPixmap();
   }
-  const QString top_id = from_engine_id(tileset.get_border_set(id).get_pattern(Velmora::BorderKind::TOP));
+  const QString top_id = from_engine_text(tileset.get_border_set(id).get_pattern(Velmora::BorderKind::TOP));
   return get_pattern_image(id_to_index(top_id));
 }
 
 QPixmap TilesetModel::get_border_set_icon(const QString& border_set_id) const {
-  const std::string id = to_engine_id(border_set_id);
+  const std::string id = to_engine_text(border_set_id);
   if (!tileset.border_set_exists(id)) {
     return QPixmap();
   }
-  const QString top_id = from_engine_id(tileset.get_border_set(id).get_pattern(Velmora::BorderKind::TOP));
+  const QString top_id = from_engine_text(tileset.get_border_set(id).get_pattern(Velmora::BorderKind::TOP));
   return get_pattern_icon(id_to_index(top_id));
 }
 
