@@ -154,11 +154,11 @@ EntityIndexes MapView::get_selected_entities() const {
 }
 
 int MapView::get_num_selected_entities() const {
-  return scene != nullptr ? static_cast<int>(scene->selectedItems().size()) : 0;
+  return scene != nullptr ? scene->get_num_selected_entities() : 0;
 }
 
 bool MapView::is_selection_empty() const {
-  return get_num_selected_entities() == 0;
+  return scene == nullptr || scene->is_selection_empty();
 }
 
 void MapView::clear_selection() {
@@ -212,8 +212,8 @@ EntityIndex MapView::get_entity_index_under_cursor() const {
   if (scene == nullptr || !viewport()->rect().contains(position)) {
     return EntityIndex();
   }
-  const EntityItem* item = scene->get_topmost_entity_item(QRectF(mapToScene(position), QSizeF(1, 1)));
-  return item != nullptr ? item->get_index() : EntityIndex();
+  // A hit test that makes no item: the status bar asks on every move of the mouse.
+  return scene->get_topmost_entity(QRectF(mapToScene(position), QSizeF(1, 1)));
 }
 
 // ---------------------------------------------------------------- Clipboard
@@ -437,11 +437,11 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (!is_interactive() || scene->selectedItems().size() != 1) {
+  if (!is_interactive() || scene->get_num_selected_entities() != 1) {
     return;
   }
   const QPointF scene_point = mapToScene(event->position().toPoint());
-  if (scene->get_topmost_entity_item(QRectF(scene_point, QSizeF(1, 1))) == nullptr) {
+  if (!scene->get_topmost_entity(QRectF(scene_point, QSizeF(1, 1))).is_valid()) {
     return;
   }
   start_state_idle();
@@ -456,8 +456,10 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
   if (event->pos() == QPoint(0, 0)) {
     // Asked for from the keyboard: beside the first selected entity, or at
     // the view's corner when nothing is selected.
-    const QList<QGraphicsItem*> selected = scene->selectedItems();
-    where = selected.isEmpty() ? QPoint(8, 8) : mapFromScene(selected.first()->scenePos() + QPointF(8, 8));
+    const EntityIndexes selected = scene->get_selected_entities();
+    where = selected.isEmpty() ? QPoint(8, 8)
+                               : mapFromScene(QPointF(map->get_entity_top_left(selected.first()) +
+                                                      MapScene::get_margin_top_left() + QPoint(8, 8)));
   }
   const QPoint global = viewport()->mapToGlobal(where);
   state.handle([&global](State& current) { current.context_menu_requested(global); });

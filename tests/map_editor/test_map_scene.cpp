@@ -3,6 +3,7 @@
 // layer under a rectangle, and what the scene draws.
 #include "map_view_fixture.h"
 
+#include "core/editor_exception.h"
 #include "map_editor/tile_chunks.h"
 #include "models/tileset_model.h"
 
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 using namespace VelmoraEditor;
 using TestSupport::indexes;
@@ -67,6 +69,8 @@ private slots:
   void layer_under_a_rectangle();
   void frame_colours();
   void static_tiles_are_drawn_by_chunks_in_layer_order();
+  void oversized_tiles_are_drawn_by_their_own_item_data();
+  void oversized_tiles_are_drawn_by_their_own_item();
 };
 
 void TestMapScene::geometry_and_layer_items() {
@@ -258,21 +262,24 @@ void TestMapScene::selection_by_index() {
   QCOMPARE(changes.count(), 5);
   QCOMPARE(scene.get_selected_entities().size(), quest.get_map().get_num_entities());
 
-  // Selecting a static tile shows its frame: it then has something to draw.
+  // The item of a static tile is a stand-in that follows the tile's
+  // selection both ways, and goes at the next turn of the event loop: the
+  // selection stays without it.
   scene.unselect_all();
   EntityItem* tile = scene.get_entity_item(EntityIndex(0, 0));
-  QVERIFY(tile->flags() & QGraphicsItem::ItemHasNoContents);
+  QVERIFY(!tile->isSelected());
   scene.select_only_entities(indexes({{0, 0}}));
-  QVERIFY(!(tile->flags() & QGraphicsItem::ItemHasNoContents));
-
-  // Items of static tiles last only while they are selected.
+  QVERIFY(tile->isSelected());
+  tile->setSelected(false);
+  QVERIFY(scene.get_selected_entities().isEmpty());
+  tile->setSelected(true);
+  QCOMPARE(scene.get_selected_entities(), indexes({{0, 0}}));
   scene.select_only_entities(indexes({{0, 1}}));
   QCoreApplication::processEvents();
-  QCOMPARE(scene.get_num_tile_items(), 1);
-  QCOMPARE(scene.get_selected_entities(), indexes({{0, 1}}));
-  scene.unselect_all();
-  QCoreApplication::processEvents();
   QCOMPARE(scene.get_num_tile_items(), 0);
+  QCOMPARE(scene.get_selected_entities(), indexes({{0, 1}}));
+  QVERIFY(scene.is_entity_selected(EntityIndex(0, 1)));
+  QCOMPARE(scene.get_num_selected_entities(), 1);
 }
 
 void TestMapScene::selection_skips_locked_layers() {
@@ -343,6 +350,61 @@ void TestMapScene::static_tiles_are_drawn_by_chunks_in_layer_order() {
   QCOMPARE(image.pixelColor(edge, 0), g0);
   // The map's background outside the tiles: the tileset's colour.
   QCOMPARE(image.pixelColor(8, 40), QColor(32, 64, 128));
+}
+
+/**
+ * A tile far bigger than the map (the entity dialog accepts 999999 pixels a
+ * side) would meet millions of the squares in which tiles are drawn
+ * together: it gets an item of its own instead, whether the map holds it
+ * when it opens or an edit makes it that big, and goes back to the squares
+ * when it shrinks.
+ */
+void TestMapScene::oversized_tiles_are_drawn_by_their_own_item_data() {
+  QTest::addColumn<int>("side_in_file");
+  QTest::addColumn<int>("side_after_edit");
+  QTest::newRow("in the file") << 200000 << 200000;
+  QTest::newRow("grown by an edit") << 16 << 999999;
+  QTest::newRow("shrunk by an edit") << 200000 << 64;
+}
+
+void TestMapScene::oversized_tiles_are_drawn_by_their_own_item() {
+  QFETCH(int, side_in_file);
+  QFETCH(int, side_after_edit);
+  // The big tile first, then a small tile of the same layer and a chest of layer 1 over it.
+  MapQuest quest(map_text("tile{ layer = 0, x = 0, y = 0, width = " + QByteArray::number(side_in_file) +
+                          ", height = " + QByteArray::number(side_in_file) + ", pattern = \"g0\" }\n" +
+                          tile_line(0, 32, 32, "g4") + "chest{ layer = 1, x = 200, y = 77 }\n"));
+  MapModel& map = quest.get_map();
+  std::unique_ptr<MapScene> scene;
+  try {
+    scene = std::make_unique<MapScene>(map, nullptr);
+  } catch (const EditorException& error) {
+    QFAIL(qPrintable(error.get_message()));
+  }
+  map.set_entity_size(EntityIndex(0, 0), QSize(side_after_edit, side_after_edit));
+  // The layers, the chunks of the small tiles and a few items: nothing that grows with the tile.
+  QVERIFY2(scene->items().size() < 40, qPrintable(QString::number(scene->items().size())));
+
+  QImage image(map.get_size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  scene->render_map(painter, QRect(QPoint(0, 0), map.get_size()));
+  painter.end();
+  // The patterns' pictures at their top-left pixels.
+  const QColor g0 = QColor(qRgb(0, 0, 200));
+  QCOMPARE(image.pixelColor(16, 16), g0);
+  QCOMPARE(image.pixelColor(32, 32), QColor(qRgb(64, 0, 200)));
+  if (side_after_edit > 64) {
+    QCOMPARE(image.pixelColor(304, 224), g0);
+  }
+
+  // Under the mouse and selectable, like any other entity.
+  const QRectF point(QPointF(8, 8) + MapScene::get_margin_top_left(), QSizeF(1, 1));
+  const EntityItem* item = scene->get_topmost_entity_item(point);
+  QVERIFY(item != nullptr);
+  QCOMPARE(item->get_index(), EntityIndex(0, 0));
+  scene->select_only_entities(indexes({{0, 0}}));
+  QCOMPARE(scene->get_selected_entities(), indexes({{0, 0}}));
 }
 
 VELMORA_TEST_MAIN(TestMapScene)

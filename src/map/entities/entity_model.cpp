@@ -814,6 +814,10 @@ void EntityModel::draw(QPainter& painter) const {
   draw_as_icon(painter);
 }
 
+const QPixmap* EntityModel::get_plain_picture() const {
+  return nullptr;
+}
+
 bool EntityModel::draw_as_sprite(QPainter& painter) const {
   const QString field_sprite_id = get_field(sprite_key).toString();
   if (draw_as_sprite(painter, field_sprite_id, QString(), 0, 0)) {

@@ -112,24 +112,42 @@ EntityModelPtr Tile::create_from_dynamic_tile(MapModel& map, const EntityIndex& 
   return create_from_tile(map, index, EntityType::TILE);
 }
 
-void Tile::draw(QPainter& painter) const {
+bool Tile::take_pattern_image() const {
   if (pattern_image.isNull() && !tileset_failed) {
     const TilesetModel* tileset = find_tileset();
     if (tileset != nullptr) {
       const int pattern = tileset->id_to_index(get_pattern_id());
       if (pattern == -1) {
-        EntityModel::draw(painter);
-        return;
+        return false;
       }
       pattern_image = tileset->get_pattern_image(pattern).scaledToWidth(
           tileset->get_pattern_frame(pattern).width(), Qt::FastTransformation);
     }
   }
+  return true;
+}
+
+void Tile::draw(QPainter& painter) const {
+  if (!take_pattern_image()) {
+    EntityModel::draw(painter);
+    return;
+  }
   if (tileset_failed) {
     EntityDrawing::draw_tiled_picture(painter, EntityDrawing::get_missing_tile_mark(), get_size());
     return;
   }
+  if (!pattern_image.isNull() && pattern_image.size() == get_size()) {
+    painter.drawPixmap(0, 0, pattern_image);
+    return;
+  }
   painter.drawTiledPixmap(QRect(QPoint(0, 0), get_size()), pattern_image);
+}
+
+const QPixmap* Tile::get_plain_picture() const {
+  if (!take_pattern_image() || tileset_failed || pattern_image.isNull() || pattern_image.size() != get_size()) {
+    return nullptr;
+  }
+  return &pattern_image;
 }
 
 void Tile::notify_tileset_changed(const QString& tileset_id) {

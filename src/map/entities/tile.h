@@ -41,6 +41,8 @@ public:
    * be opened draws the missing-tile mark (the error is logged once).
    */
   void draw(QPainter& painter) const override;
+  /** The pattern's picture when the tile has exactly its size. */
+  const QPixmap* get_plain_picture() const override;
   void notify_tileset_changed(const QString& tileset_id) override;
   void notify_field_changed(const QString& key, const QVariant& value) override;
 
@@ -57,6 +59,11 @@ protected:
 private:
   /** The tileset, or null, logging (once) a tileset that cannot be opened. */
   TilesetModel* find_tileset() const;
+  /**
+   * Takes the pattern's picture once; false when the tile has none to draw
+   * (a pattern its tileset lacks: it then draws its icon).
+   */
+  bool take_pattern_image() const;
 
   mutable QPixmap pattern_image;
   mutable bool tileset_failed = false;
