@@ -32,6 +32,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -62,6 +63,42 @@ const QString& key_string(const Velmora::EntityField& field) {
     return list;
   }();
   return keys[field.key_id];
+}
+
+/** The size and origin fields of a type, when both of a pair are integers; found once per type. */
+struct GeometryFields {
+  const Velmora::EntityField* width = nullptr;
+  const Velmora::EntityField* height = nullptr;
+  const Velmora::EntityField* origin_x = nullptr;
+  const Velmora::EntityField* origin_y = nullptr;
+};
+
+const GeometryFields& geometry_fields(EntityType type) {
+  static const std::vector<GeometryFields> table = [] {
+    const auto integer_field = [](const Velmora::EntityTypeFields& fields, const char* key) {
+      const Velmora::EntityField* field = fields.find(key, std::strlen(key));
+      return field != nullptr && !field->legacy && field->kind == Velmora::EntityFieldKind::INTEGER ? field : nullptr;
+    };
+    std::vector<GeometryFields> result(64);
+    for (size_t i = 0; i < result.size(); ++i) {
+      const Velmora::EntityTypeFields& fields = Velmora::EntityTypeFields::of(static_cast<EntityType>(i));
+      GeometryFields& geometry = result[i];
+      geometry.width = integer_field(fields, "width");
+      geometry.height = integer_field(fields, "height");
+      if (geometry.width == nullptr || geometry.height == nullptr) {
+        geometry.width = geometry.height = nullptr;
+      }
+      geometry.origin_x = integer_field(fields, "origin_x");
+      geometry.origin_y = integer_field(fields, "origin_y");
+      if (geometry.origin_x == nullptr || geometry.origin_y == nullptr) {
+        geometry.origin_x = geometry.origin_y = nullptr;
+      }
+    }
+    return result;
+  }();
+  static const GeometryFields none;
+  const auto index = static_cast<size_t>(type);
+  return index < table.size() ? table[index] : none;
 }
 
 /** The model of the subclass of a type; null for a type map files cannot hold. */
@@ -123,10 +160,19 @@ EntityModelPtr EntityModel::create(MapModel& map, const EntityIndex& index, Enti
   } else {
     model->name = QString::fromStdString(model->get_entity().get_name());
   }
-  if (model->has_size_fields()) {
+  // The model's size and origin are those of the record: read once, with
+  // nothing to write back (every field is announced just below). A map
+  // loads a hundred thousand of these.
+  const GeometryFields& geometry = geometry_fields(type);
+  const Velmora::EntityData& data = model->get_entity();
+  if (geometry.width != nullptr) {
+    model->size = QSize(data.get_number(*geometry.width), data.get_number(*geometry.height));
+  } else if (model->has_size_fields()) {
     model->set_size(QSize(model->get_field(width_key).toInt(), model->get_field(height_key).toInt()));
   }
-  if (model->has_origin_fields()) {
+  if (geometry.origin_x != nullptr) {
+    model->origin = QPoint(data.get_number(*geometry.origin_x), data.get_number(*geometry.origin_y));
+  } else if (model->has_origin_fields()) {
     model->set_origin(QPoint(model->get_field(origin_x_key).toInt(), model->get_field(origin_y_key).toInt()));
   }
   model->notify_all_fields_changed();
