@@ -770,13 +770,15 @@ void MapScene::apply_pending_geometry() {
         }
         tiles.emplace_back(slot.entity, box);
       }
-      for (const EntityIndex& index : changing_kind) {
-        // Still known by the chunks at its former box until it leaves them.
-        tiles.emplace_back(layer.slot_list[index.index].entity, layer.slot_list[index.index].box);
+      if (!changing_kind.empty()) {
+        // Still known by the chunks at their former boxes until they leave them.
+        for (const EntityIndex& index : changing_kind) {
+          tiles.emplace_back(layer.slot_list[index.index].entity, layer.slot_list[index.index].box);
+        }
+        std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) {
+          return a.first->get_index() < b.first->get_index();
+        });
       }
-      std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) {
-        return a.first->get_index() < b.first->get_index();
-      });
       layer.chunks->rebuild(tiles);
       if (layer.num_selected_tiles > 0) {
         layer.frames->cover(layer.chunks->get_bounds());
