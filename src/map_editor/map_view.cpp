@@ -277,11 +277,14 @@ QImage MapView::export_to_image() {
   if (scene == nullptr || map.isNull()) {
     return QImage();
   }
-  QImage image(map->get_size(), QImage::Format_ARGB32);
+  // Drawn premultiplied, the painter's own format, which spares a conversion
+  // of the picture's pixels at every tile drawn; converted once at the end.
+  QImage image(map->get_size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   scene->render_map(painter, QRect(QPoint(0, 0), map->get_size()));
   painter.end();
+  image.convertTo(QImage::Format_ARGB32);
   return image;
 }
 
