@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
     }
   };
 
-  Figures floor_figures, import, load, open, open_share, select_all, move, undo;
+  Figures floor_figures, import, load, open, open_share, select_all, move, undo, remove, remove_undo, layer,
+      layer_undo;
   int num_entities = 0;
   for (int run = 0; run < runs; ++run) {
     const Timing floor = BenchTools::timing(floor_run);
@@ -200,6 +201,21 @@ int main(int argc, char** argv) {
     if (view->get_map()->get_entity(first).get_xy() != first_xy) {
       fail("Undo did not move the entities back");
     }
+    // Beyond the figures: 10,000 entities spread over the map (every
+    // sixth of each layer) removed, then put back; moved one layer up, then back.
+    VelmoraEditor::EntityIndexes spread;
+    for (int layer = view->get_map()->get_min_layer(); layer <= view->get_map()->get_max_layer(); ++layer) {
+      for (int i = 0; i < view->get_map()->get_num_entities(layer) && spread.size() < 10000; i += 6) {
+        spread.append(VelmoraEditor::EntityIndex(layer, i));
+      }
+    }
+    remove.add(time_step(watcher, [&]() { emit view->remove_entities_requested(spread); }), floor);
+    remove_undo.add(time_step(watcher, [&]() { undo_stack.undo(); }), floor);
+    layer.add(time_step(watcher, [&]() { emit view->increase_entities_layer_requested(spread); }), floor);
+    layer_undo.add(time_step(watcher, [&]() { undo_stack.undo(); }), floor);
+    if (view->get_map()->get_num_entities() != num_entities) {
+      fail("The removed entities did not come back");
+    }
     editor.reset();
     QApplication::processEvents();
   }
@@ -215,6 +231,10 @@ int main(int argc, char** argv) {
   select_all.print("select all, until painted");
   move.print("move everything by 8 px, until painted");
   undo.print("undo the move, until painted");
+  remove.print("remove 10,000 spread entities");
+  remove_undo.print("undo the removal");
+  layer.print("10,000 spread entities a layer up");
+  layer_undo.print("undo the change of layer");
   std::printf("  peak resident memory: %.1f MB\n", peak_resident_memory() / (1024.0 * 1024.0));
   return 0;
 }

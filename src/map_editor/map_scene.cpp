@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <unordered_map>
 
 namespace VelmoraEditor {
 
@@ -284,6 +285,7 @@ const MapScene::Slot* MapScene::find_slot(const EntityIndex& index) const {
 }
 
 EntityItem* MapScene::get_entity_item(const EntityIndex& index) {
+  sync();
   Slot* slot = find_slot(index);
   if (slot == nullptr) {
     return nullptr;
@@ -306,6 +308,7 @@ EntityItem* MapScene::get_entity_item(const EntityIndex& index) {
 }
 
 QList<EntityItem*> MapScene::get_entity_items(int layer) {
+  sync();
   QList<EntityItem*> items;
   const int count = static_cast<int>(get_layer(layer).slot_list.size());
   for (int i = 0; i < count; ++i) {
@@ -334,6 +337,7 @@ void MapScene::schedule_tile_items_drop() {
 }
 
 void MapScene::drop_tile_items() {
+  sync();
   tile_items_drop_pending = false;
   const QSet<EntityItem*> items = tile_items;
   tile_items.clear();
@@ -362,7 +366,7 @@ EntityModel* MapScene::get_entity_from_item(QGraphicsItem& item) {
 // ---------------------------------------------------------------- Hit tests
 
 EntityIndex MapScene::get_topmost_entity(const QRectF& scene_rect) {
-  apply_pending_geometry();
+  sync();
   EntityIndex topmost;
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
     if (const EntityItem* entity_item = as_map_entity_item(item)) {
@@ -384,7 +388,7 @@ EntityItem* MapScene::get_topmost_entity_item(const QRectF& scene_rect) {
 }
 
 EntityIndexes MapScene::get_entities_inside(const QRectF& scene_rect) {
-  apply_pending_geometry();
+  sync();
   EntityIndexes inside;
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
     const EntityItem* entity_item = as_map_entity_item(item);
@@ -404,8 +408,7 @@ EntityIndexes MapScene::get_entities_inside(const QRectF& scene_rect) {
 }
 
 int MapScene::get_layer_in_rectangle(const QRect& rect) const {
-  // The chunks learn pending moves first, as for any other look-up.
-  const_cast<MapScene*>(this)->apply_pending_geometry();
+  sync();
   const QRectF scene_rect(rect.translated(get_margin_top_left()));
   int layer = map.get_min_layer();
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
@@ -453,6 +456,7 @@ void MapScene::set_slot_selected(Layer& layer, Slot& slot, bool selected, bool r
 }
 
 void MapScene::tile_item_selection_changed(EntityItem& item) {
+  sync();
   if (mirroring_selection) {
     return;
   }
@@ -464,11 +468,13 @@ void MapScene::tile_item_selection_changed(EntityItem& item) {
 }
 
 bool MapScene::is_entity_selected(const EntityIndex& index) const {
+  sync();
   const Slot* slot = find_slot(index);
   return slot != nullptr && is_slot_selected(*slot);
 }
 
 int MapScene::get_num_selected_entities() const {
+  sync();
   int count = 0;
   for (const auto& [layer, entries] : layers) {
     count += entries.num_selected_tiles;
@@ -486,6 +492,7 @@ bool MapScene::is_selection_empty() const {
 }
 
 EntityIndexes MapScene::get_selected_entities() const {
+  sync();
   EntityIndexes indexes;
   const bool has_items = !selectedItems().isEmpty();
   for (const auto& [layer, entries] : layers) {
@@ -550,6 +557,7 @@ void MapScene::clear_selected() {
 }
 
 void MapScene::select_only_entities(const EntityIndexes& indexes) {
+  sync();
   if (get_num_selected_entities() == indexes.size() &&
       std::all_of(indexes.begin(), indexes.end(), [this](const EntityIndex& index) { return is_entity_selected(index); })) {
     return;
@@ -561,11 +569,13 @@ void MapScene::select_only_entities(const EntityIndexes& indexes) {
 }
 
 void MapScene::set_entities_selected(const EntityIndexes& indexes, bool selected) {
+  sync();
   change_selection([this, &indexes, selected]() { set_selected(indexes, selected); });
 }
 
 /** Hidden entities cannot be selected. */
 void MapScene::select_all() {
+  sync();
   change_selection([this]() {
     for (auto& [layer, entries] : layers) {
       const ShownTiles shown = get_shown_tiles(layer);
@@ -584,6 +594,7 @@ void MapScene::select_all() {
 
 /** Before any view settings arrived, no layer counts as locked. */
 void MapScene::select_all_except_locked() {
+  sync();
   change_selection([this]() {
     for (auto& [layer, entries] : layers) {
       if (!view_settings.isNull() && view_settings->is_layer_locked(layer)) {
@@ -604,10 +615,12 @@ void MapScene::select_all_except_locked() {
 }
 
 void MapScene::unselect_all() {
+  sync();
   change_selection([this]() { clear_selected(); });
 }
 
 void MapScene::draw_tile_frames(int layer, QPainter& painter, const QRectF& exposed) {
+  sync();
   const auto it = layers.find(layer);
   if (it == layers.end() || it->second.num_selected_tiles == 0) {
     return;
@@ -632,6 +645,7 @@ void MapScene::draw_tile_frames(int layer, QPainter& painter, const QRectF& expo
 // ---------------------------------------------------------------- Redrawing
 
 void MapScene::redraw_entity(const EntityIndex& index) {
+  sync();
   Slot* slot = find_slot(index);
   if (slot == nullptr) {
     return;
@@ -658,6 +672,7 @@ void MapScene::redraw_entities(const EntityIndexes& indexes) {
 }
 
 void MapScene::redraw_all() {
+  sync();
   invalidate_tiles();
   update();
 }
@@ -716,6 +731,8 @@ void MapScene::update_tile_box(const EntityIndex& index) {
 }
 
 void MapScene::follow_geometry(const EntityIndex& index) {
+  // The index is the model's: the lists follow the model first.
+  apply_pending_structure();
   const Slot* slot = find_slot(index);
   if (slot == nullptr) {
     return;
@@ -798,7 +815,110 @@ void MapScene::apply_pending_geometry() {
 
 void MapScene::bulk_mode_changed(bool bulk_mode) {
   if (!bulk_mode) {
-    apply_pending_geometry();
+    sync();
+  }
+}
+
+void MapScene::sync() const {
+  auto* self = const_cast<MapScene*>(this);
+  self->apply_pending_structure();
+  self->apply_pending_geometry();
+}
+
+void MapScene::apply_pending_structure() {
+  if (pending_layers.empty()) {
+    return;
+  }
+  std::set<int> touched;
+  touched.swap(pending_layers);
+  // The entities keep what the scene holds of them (item, selection), whichever layer they went to.
+  std::unordered_map<const EntityModel*, Slot> former;
+  for (const int layer : touched) {
+    const auto it = layers.find(layer);
+    if (it != layers.end()) {
+      for (const Slot& slot : std::as_const(it->second.slot_list)) {
+        former.emplace(slot.entity, slot);
+      }
+    }
+  }
+  for (const int layer_number : touched) {
+    Layer& layer = get_layer(layer_number);
+    const int count = map.get_num_entities(layer_number);
+    QList<Slot> list;
+    list.reserve(count);
+    std::vector<int> new_entities;
+    for (int i = 0; i < count; ++i) {
+      EntityModel& entity = map.get_entity(EntityIndex(layer_number, i));
+      const auto it = former.find(&entity);
+      if (it != former.end()) {
+        list.append(it->second);
+      } else {
+        // Added meanwhile: it gets its slot now.
+        Slot slot;
+        slot.entity = &entity;
+        if (!entity.is_dynamic()) {
+          slot.box = get_scene_box(entity);
+          slot.in_chunks = TileChunks::fits(slot.box);
+        }
+        list.append(slot);
+        new_entities.push_back(i);
+      }
+    }
+    layer.slot_list = std::move(list);
+
+    std::vector<std::pair<EntityModel*, QRect>> tiles;
+    std::vector<int> changing_kind;
+    std::vector<EntityItem*> own_items;
+    layer.num_selected_tiles = 0;
+    for (int i = 0; i < layer.slot_list.size(); ++i) {
+      Slot& slot = layer.slot_list[i];
+      if (slot.in_chunks) {
+        const QRect box = get_scene_box(*slot.entity);
+        if (!TileChunks::fits(box)) {
+          changing_kind.push_back(i);
+        } else {
+          slot.box = box;
+        }
+        tiles.emplace_back(slot.entity, slot.box);
+        if (slot.selected) {
+          ++layer.num_selected_tiles;
+        }
+      }
+      if (slot.item == nullptr) {
+        continue;
+      }
+      if (slot.item->parentItem() != layer.item) {
+        slot.item->setParentItem(layer.item);
+      }
+      apply_visibility(*slot.item);
+      if (slot.in_chunks) {
+        slot.item->update_xy();
+        continue;
+      }
+      own_items.push_back(slot.item);
+    }
+    // The items of the layer stack in its order: each under the next one, from the last.
+    for (size_t i = own_items.size(); i-- > 1;) {
+      own_items[i - 1]->stackBefore(own_items[i]);
+    }
+    layer.chunks->rebuild(tiles);
+    layer.frames->set_has_frames(layer.num_selected_tiles > 0);
+    if (layer.num_selected_tiles > 0) {
+      layer.frames->cover(layer.chunks->get_bounds());
+    }
+    layer.frames->update();
+    for (auto it = new_entities.rbegin(); it != new_entities.rend(); ++it) {
+      if (!layer.slot_list[*it].in_chunks) {
+        make_own_item(layer, *it);
+      }
+    }
+    for (const int order : changing_kind) {
+      update_tile_box(EntityIndex(layer_number, order));
+    }
+  }
+  // The hidden entities of a layer are not selected.
+  for (const int layer : touched) {
+    deselect_hidden_tiles(layer);
   }
 }
 
@@ -845,6 +965,7 @@ bool MapScene::deselect_hidden_tiles(int layer) {
 
 /** Makes the visibility of the items and of the tiles follow the settings. */
 void MapScene::update_layer_visibility(int layer, const ViewSettings& view_settings) {
+  sync();
   this->view_settings = &view_settings;
   layer_range_changed(map.get_min_layer(), map.get_max_layer());
   const auto it = layers.find(layer);
@@ -864,6 +985,7 @@ void MapScene::update_layer_visibility(int layer, const ViewSettings& view_setti
 }
 
 void MapScene::update_layer_locking(int layer, const ViewSettings& view_settings) {
+  sync();
   this->view_settings = &view_settings;
   layer_range_changed(map.get_min_layer(), map.get_max_layer());
   if (!view_settings.is_layer_locked(layer)) {
@@ -882,6 +1004,7 @@ void MapScene::update_layer_locking(int layer, const ViewSettings& view_settings
 
 void MapScene::update_visibility_of(const ViewSettings& view_settings,
                                     const std::function<bool(const EntityModel&)>& concerned) {
+  sync();
   this->view_settings = &view_settings;
   for (auto& [layer, entries] : layers) {
     for (const Slot& slot : std::as_const(entries.slot_list)) {
@@ -920,6 +1043,8 @@ void MapScene::update_entity_type_visibility(EntityType type, const ViewSettings
  * map, which spares a big map's export one fill of the whole picture.
  */
 void MapScene::drawBackground(QPainter* painter, const QRectF& rect) {
+  // Every repaint starts here, before the chunks and the frames paint.
+  sync();
   const TilesetModel* tileset = map.get_tileset_model();
   const QRect map_area(get_margin_top_left(), map.get_size());
   const QRect exposed = rect.toRect() & map_area;
@@ -938,7 +1063,7 @@ void MapScene::drawBackground(QPainter* painter, const QRectF& rect) {
 
 /** Each layer in its order, without the chunks: every entity once, unclipped. */
 void MapScene::render_map(QPainter& painter, const QRect& map_rect) {
-  apply_pending_geometry();
+  sync();
   const QRectF source(map_rect.translated(get_margin_top_left()));
   painter.save();
   painter.translate(-source.topLeft());
@@ -981,7 +1106,7 @@ void MapScene::size_changed(const QSize&) {
 }
 
 void MapScene::layer_range_changed(int min_layer, int max_layer) {
-  apply_pending_geometry();
+  sync();
   if (layers.empty()) {
     for (int layer = min_layer; layer <= max_layer; ++layer) {
       create_layer(layer);
@@ -1007,30 +1132,87 @@ void MapScene::layer_range_changed(int min_layer, int max_layer) {
   }
 }
 
+/** Each layer's list takes its new entities in one pass, rather than one shift of the list per entity. */
 void MapScene::entities_added(const EntityIndexes& indexes) {
-  apply_pending_geometry();
-  for (const EntityIndex& index : indexes) {
-    if (map.entity_exists(index)) {
-      create_entity_item(map.get_entity(index));
+  if (!pending_layers.empty()) {
+    // The lists follow the model, which holds the new entities already.
+    for (const EntityIndex& index : indexes) {
+      pending_layers.insert(index.layer);
     }
+    sync();
+    return;
+  }
+  sync();
+  for (auto first = indexes.cbegin(); first != indexes.cend();) {
+    const int layer_number = first->layer;
+    const auto end =
+        std::find_if(first, indexes.cend(), [layer_number](const EntityIndex& index) { return index.layer != layer_number; });
+    Layer& layer = get_layer(layer_number);
+    // The places are those once all are in, ascending: the former slots fill the others.
+    QList<Slot> merged;
+    merged.reserve(layer.slot_list.size() + (end - first));
+    qsizetype next_old = 0;
+    for (auto it = first; it != end; ++it) {
+      while (merged.size() < it->index && next_old < layer.slot_list.size()) {
+        merged.append(layer.slot_list[next_old++]);
+      }
+      Slot slot;
+      slot.entity = map.entity_exists(*it) ? &map.get_entity(*it) : nullptr;
+      merged.append(slot);
+    }
+    while (next_old < layer.slot_list.size()) {
+      merged.append(layer.slot_list[next_old++]);
+    }
+    layer.slot_list = std::move(merged);
+    // Items from the last one, so that each is stacked under the items after it.
+    for (auto it = end; it != first;) {
+      --it;
+      const int order = static_cast<int>(std::min<qsizetype>(it->index, layer.slot_list.size() - 1));
+      Slot& slot = layer.slot_list[order];
+      if (slot.entity == nullptr) {
+        continue;
+      }
+      if (!slot.entity->is_dynamic()) {
+        slot.box = get_scene_box(*slot.entity);
+        slot.in_chunks = TileChunks::fits(slot.box);
+      }
+      if (slot.in_chunks) {
+        layer.chunks->add(*slot.entity, slot.box);
+      } else {
+        make_own_item(layer, order);
+      }
+    }
+    layer.slot_list.removeIf([](const Slot& slot) { return slot.entity == nullptr; });
+    first = end;
   }
 }
 
+/** Each layer's list loses its entities in one pass. */
 void MapScene::entities_about_to_be_removed(const EntityIndexes& indexes) {
-  apply_pending_geometry();
+  sync();
+  std::set<int> touched;
   for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
     Slot* slot = find_slot(*it);
     if (slot == nullptr) {
       continue;
     }
-    Layer& layer = layers.at(it->layer);
-    release_slot(layer, *slot);
-    layer.slot_list.removeAt(it->index);
+    release_slot(layers.at(it->layer), *slot);
+    slot->entity = nullptr;
+    touched.insert(it->layer);
+  }
+  for (const int layer : touched) {
+    layers.at(layer).slot_list.removeIf([](const Slot& slot) { return slot.entity == nullptr; });
   }
 }
 
 void MapScene::entity_layer_changed(const EntityIndex& index_before, const EntityIndex& index_after) {
   apply_pending_geometry();
+  if (map.is_bulk_mode()) {
+    pending_layers.insert(index_before.layer);
+    pending_layers.insert(index_after.layer);
+    return;
+  }
+  apply_pending_structure();
   Slot* found = find_slot(index_before);
   if (found == nullptr) {
     return;
@@ -1079,6 +1261,11 @@ void MapScene::entity_layer_changed(const EntityIndex& index_before, const Entit
 /** The entity gets a new item at its new place, unselected. */
 void MapScene::entity_order_changed(const EntityIndex& index_before, int order_after) {
   apply_pending_geometry();
+  if (map.is_bulk_mode()) {
+    pending_layers.insert(index_before.layer);
+    return;
+  }
+  apply_pending_structure();
   Slot* found = find_slot(index_before);
   if (found == nullptr) {
     return;
@@ -1099,6 +1286,7 @@ void MapScene::entity_size_changed(const EntityIndex& index, const QSize&) {
 }
 
 void MapScene::repaint_frame(const EntityIndex& index) {
+  sync();
   Slot* slot = find_slot(index);
   if (slot == nullptr) {
     return;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QGraphicsPixmapItem;
@@ -49,7 +50,8 @@ struct ShownTiles;
  * is the one with the greatest index: the layer's order is the drawing order.
  *
  * While the map is in bulk mode, the chunks learn the new places of moved
- * tiles once, when bulk mode ends.
+ * tiles, and the layers' lists the changes of layer and order, once, when
+ * bulk mode ends (or when something asks the scene before).
  *
  * The scene uses no item index: lookups go down the layer items and skip
  * whole chunks, which keeps them cheap on big maps.
@@ -209,6 +211,10 @@ private:
   void follow_geometry(const EntityIndex& index);
   /** The chunks learn the boxes of the tiles moved during bulk mode. */
   void apply_pending_geometry();
+  /** The lists of the layers whose entities changed layer or order during bulk mode follow the model, in one pass each. */
+  void apply_pending_structure();
+  /** What bulk mode left pending: every look-up starts with it. */
+  void sync() const;
   void bulk_mode_changed(bool bulk_mode);
   bool is_tile_visible(const EntityModel& tile) const;
   ShownTiles get_shown_tiles(int layer) const;
@@ -233,6 +239,8 @@ private:
   QPointer<const ViewSettings> view_settings;
   /** Tiles moved during bulk mode, whose chunks have not learnt it yet. */
   std::vector<EntityIndex> pending_geometry;
+  /** Layers whose entities changed layer or order during bulk mode, whose lists have not followed yet. */
+  std::set<int> pending_layers;
   /** While set, a stand-in's change of selection comes from the scene itself. */
   bool mirroring_selection = false;
 };

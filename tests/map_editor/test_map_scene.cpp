@@ -44,6 +44,18 @@ void check_items_follow_model(MapScene& scene, const MapModel& map) {
       QCOMPARE(items[i]->boundingRect().size().toSize(), map.get_entity_size(index));
       QCOMPARE(items[i]->scene(), &scene);
     }
+    // The entities drawn by their own items stack in the layer's order.
+    if (!items.isEmpty()) {
+      int previous = -1;
+      for (const QGraphicsItem* child : items.first()->parentItem()->childItems()) {
+        const auto* item = qgraphicsitem_cast<const EntityItem*>(child);
+        if (item != nullptr && !item->is_drawn_by_chunks()) {
+          QCOMPARE(item->get_index().layer, layer);
+          QVERIFY(previous < item->get_index().index);
+          previous = item->get_index().index;
+        }
+      }
+    }
   }
 }
 
@@ -96,45 +108,67 @@ void TestMapScene::geometry_and_layer_items() {
 
 void TestMapScene::items_follow_the_model_data() {
   QTest::addColumn<std::function<void(MapModel&)>>("change");
+  QTest::addColumn<bool>("bulk");
 
-  QTest::newRow("add a tile before the others") << std::function<void(MapModel&)>([](MapModel& map) {
-    AddableEntities added;
-    EntityModelPtr tile = EntityModel::create(map, EntityType::TILE);
-    tile->set_field("pattern", "g6");
-    tile->set_size(QSize(16, 16));
-    tile->set_top_left(QPoint(48, 48));
-    added.emplace_back(std::move(tile), EntityIndex(0, 0));
-    map.add_entities(std::move(added));
-  });
-  QTest::newRow("remove positions 0 and 2 of layer 0") << std::function<void(MapModel&)>(
-      [](MapModel& map) { map.remove_entities(indexes({{0, 0}, {0, 2}})); });
-  QTest::newRow("move and resize") << std::function<void(MapModel&)>([](MapModel& map) {
-    map.add_entity_xy(EntityIndex(1, 0), QPoint(300, 8));
-    map.set_entity_size(EntityIndex(1, 0), QSize(48, 32));
-    map.add_entity_xy(EntityIndex(0, 1), QPoint(-8, 400));
-  });
-  QTest::newRow("tile to another layer") << std::function<void(MapModel&)>(
-      [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 0), 2); });
-  QTest::newRow("chest to another layer") << std::function<void(MapModel&)>(
-      [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 2), 1); });
-  QTest::newRow("bring to front and back") << std::function<void(MapModel&)>([](MapModel& map) {
-    map.bring_entity_to_front(EntityIndex(0, 0));
-    map.bring_entity_to_back(EntityIndex(2, 1));
-  });
-  QTest::newRow("several layers at once, then back") << std::function<void(MapModel&)>([](MapModel& map) {
-    EntityIndexes before;
-    EntityIndexes after;
-    map.set_entities_layer(indexes({{0, 0}, {0, 1}, {1, 0}}), {1, 2, 0}, before, after);
-    map.undo_set_entities_layer(after, before);
-  });
+  const QList<std::pair<const char*, std::function<void(MapModel&)>>> changes = {
+    { "add a tile before the others",
+      [](MapModel& map) {
+        AddableEntities added;
+        EntityModelPtr tile = EntityModel::create(map, EntityType::TILE);
+        tile->set_field("pattern", "g6");
+        tile->set_size(QSize(16, 16));
+        tile->set_top_left(QPoint(48, 48));
+        added.emplace_back(std::move(tile), EntityIndex(0, 0));
+        map.add_entities(std::move(added));
+      } },
+    { "remove positions 0 and 2 of layer 0", [](MapModel& map) { map.remove_entities(indexes({{0, 0}, {0, 2}})); } },
+    { "move and resize",
+      [](MapModel& map) {
+        map.add_entity_xy(EntityIndex(1, 0), QPoint(300, 8));
+        map.set_entity_size(EntityIndex(1, 0), QSize(48, 32));
+        map.add_entity_xy(EntityIndex(0, 1), QPoint(-8, 400));
+      } },
+    { "tile to another layer", [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 0), 2); } },
+    { "chest to another layer", [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 2), 1); } },
+    { "bring to front and back",
+      [](MapModel& map) {
+        map.bring_entity_to_front(EntityIndex(0, 0));
+        map.bring_entity_to_back(EntityIndex(2, 1));
+      } },
+    { "several layers at once, then back",
+      [](MapModel& map) {
+        EntityIndexes before;
+        EntityIndexes after;
+        map.set_entities_layer(indexes({{0, 0}, {0, 1}, {1, 0}}), {1, 2, 0}, before, after);
+        map.undo_set_entities_layer(after, before);
+      } },
+    { "several layers at once, moved, then removed and added back",
+      [](MapModel& map) {
+        EntityIndexes before;
+        EntityIndexes after;
+        map.set_entities_layer(indexes({{0, 0}, {0, 2}, {2, 0}}), {1, 2, 0}, before, after);
+        for (const EntityIndex& index : after) {
+          map.add_entity_xy(index, QPoint(8, 16));
+        }
+        AddableEntities removed = map.remove_entities(indexes({{1, 0}, {2, 1}}));
+        map.add_entities(std::move(removed));
+      } },
+  };
+  for (const auto& [name, change] : changes) {
+    QTest::newRow(name) << change << false;
+    QTest::addRow("%s, in bulk mode", name) << change << true;
+  }
 }
 
 void TestMapScene::items_follow_the_model() {
   QFETCH(std::function<void(MapModel&)>, change);
+  QFETCH(bool, bulk);
   MapQuest quest(map_text(entities));
   MapScene scene(quest.get_map(), nullptr);
   check_items_follow_model(scene, quest.get_map());
+  quest.get_map().set_bulk_mode(bulk);
   change(quest.get_map());
+  quest.get_map().set_bulk_mode(false);
   check_items_follow_model(scene, quest.get_map());
 
   // The picture of the static tiles follows too: every visible static tile
