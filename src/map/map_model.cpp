@@ -511,9 +511,10 @@ int MapModel::get_entities_group(const EntityIndexes& indexes) const {
   if (indexes.isEmpty()) {
     return -1;
   }
-  const int group = get_entity(indexes.first()).get_group();
+  // The engine's records: one look-up each, on a selection of a whole big map.
+  const int group = get_internal_entity(indexes.first()).get_group();
   for (const EntityIndex& index : indexes) {
-    if (get_entity(index).get_group() != group) {
+    if (get_internal_entity(index).get_group() != group) {
       return -1;
     }
   }

@@ -565,8 +565,10 @@ void MapEditor::paste() {
 }
 
 bool MapEditor::can_group() const {
-  const EntityIndexes selection = map_view->get_selected_entities();
-  return selection.size() >= 2 && map->get_entities_group(selection) <= 0;
+  if (map_view->get_num_selected_entities() < 2) {
+    return false;
+  }
+  return map->get_entities_group(map_view->get_selected_entities()) <= 0;
 }
 
 void MapEditor::group() {
@@ -574,8 +576,10 @@ void MapEditor::group() {
 }
 
 bool MapEditor::can_ungroup() const {
-  const EntityIndexes selection = map_view->get_selected_entities();
-  return selection.size() >= 2 && map->get_entities_group(selection) != 0;
+  if (map_view->get_num_selected_entities() < 2) {
+    return false;
+  }
+  return map->get_entities_group(map_view->get_selected_entities()) != 0;
 }
 
 void MapEditor::ungroup() {
