@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
     }
   };
 
-  Figures floor_figures, import, load, open, open_share, select_all, move, undo, remove, remove_undo, layer,
-      layer_undo;
+  Figures floor_figures, import, load, open, open_share, construction, select_all, move, undo, remove, remove_undo,
+      layer, layer_undo;
   int num_entities = 0;
   for (int run = 0; run < runs; ++run) {
     const Timing floor = BenchTools::timing(floor_run);
@@ -165,8 +165,10 @@ int main(int argc, char** argv) {
     PaintWatcher watcher;
     std::unique_ptr<VelmoraEditor::MapEditor> editor;
     VelmoraEditor::MapView* view = nullptr;
+    Timing construction_timing{};
     const Timing open_timing = BenchTools::timing([&]() {
-               editor = std::make_unique<VelmoraEditor::MapEditor>(quest, path);
+               construction_timing = BenchTools::timing(
+                   [&]() { editor = std::make_unique<VelmoraEditor::MapEditor>(quest, path); });
                view = &editor->get_map_view();
                view->viewport()->installEventFilter(&watcher);
                editor->resize(1600, 1000);
@@ -176,6 +178,7 @@ int main(int argc, char** argv) {
                }
              });
     open.add(open_timing, floor);
+    construction.add(construction_timing, floor);
     // What the editor adds to the engine's import of the file.
     open_share.add({ open_timing.wall_ms - import_timing.wall_ms, open_timing.cpu_ms - import_timing.cpu_ms }, floor);
     num_entities = view->get_map()->get_num_entities();
@@ -228,6 +231,7 @@ int main(int argc, char** argv) {
   load.print("map model load alone");
   open.print("open the tab until the first paint");
   open_share.print("  the same minus the engine's import");
+  construction.print("  of which the tab's construction");
   select_all.print("select all, until painted");
   move.print("move everything by 8 px, until painted");
   undo.print("undo the move, until painted");
