@@ -136,8 +136,23 @@ int main(int argc, char** argv) {
     add_ms = time_ms([&]() { map.add_entities(std::move(removed)); });
   };
 
+  // A save as after an edit: one entity moved by 8 pixels (untimed) and back
+  // in turns, so that every save writes the file.
+  int saves = 0;
+  const auto save_run = [&saves](VelmoraEditor::MapModel& map) {
+    map.add_entity_xy(VelmoraEditor::EntityIndex(0, 0), QPoint(saves++ % 2 == 0 ? 8 : -8, 0));
+    return BenchTools::timing([&map]() { map.save(); });
+  };
+
   if (argc > 2) {
     const std::string phase = argv[2];
+    if (phase == "save") {
+      VelmoraEditor::MapModel map(quest, "big");
+      for (int i = 0; i < runs; ++i) {
+        save_run(map);
+      }
+      return 0;
+    }
     if (phase == "edit") {
       VelmoraEditor::MapModel map(quest, "big");
       double a = 0;
@@ -199,7 +214,16 @@ int main(int argc, char** argv) {
   const size_t model_heap = heap_in_use() - model_heap_before;
   const size_t model_resident = static_cast<size_t>(BenchTools::resident_memory()) - resident_before;
 
-  const double export_ms = BenchTools::best_of(3, [&model]() { model->save(); });
+  // Saves, each against a bare run just before it.
+  std::vector<double> save_times, save_cpu, save_ratios, save_cpu_ratios;
+  for (int i = 0; i < runs; ++i) {
+    const BenchTools::Timing bare = BenchTools::timing(bare_run);
+    const BenchTools::Timing save = save_run(*model);
+    save_times.push_back(save.wall_ms);
+    save_cpu.push_back(save.cpu_ms);
+    save_ratios.push_back(save.wall_ms / bare.wall_ms);
+    save_cpu_ratios.push_back(save.cpu_ms / bare.cpu_ms);
+  }
 
   // Editing, each run against a load of the map just before it.
   std::vector<double> load_times, forth_times, back_times, remove_times, add_times;
@@ -230,11 +254,16 @@ int main(int argc, char** argv) {
               median(import_cpu));
   std::printf("MapModel load:                          %8.1f ms, %8.1f ms processor\n", median(model_times),
               median(model_cpu));
-  std::printf("MapModel save:                          %8.1f ms (best)\n", export_ms);
+  std::printf("MapModel save (the file written):       %8.1f ms, %8.1f ms processor\n", median(save_times),
+              median(save_cpu));
   std::printf("(a) ratio import / bare run (median of %d pairs): %.2f, processor time %.2f\n", runs,
               median(import_ratios), median(import_cpu_ratios));
   std::printf("(b) ratio map model / bare run (median of %d pairs): %.2f, processor time %.2f\n", runs,
               median(model_ratios), median(model_cpu_ratios));
+  std::printf("    the map model's own share of the load, (model - import) / bare run: %.2f, processor time %.2f\n",
+              median(model_ratios) - median(import_ratios), median(model_cpu_ratios) - median(import_cpu_ratios));
+  std::printf("    ratio save / bare run (median of %d pairs): %.2f, processor time %.2f\n", runs, median(save_ratios),
+              median(save_cpu_ratios));
   std::printf("(c) memory per entity: engine data %.0f B, map model in all %.0f B (heap); "
               "resident growth %.0f B\n",
               static_cast<double>(data_heap) / num_entities, static_cast<double>(model_heap) / num_entities,

@@ -1,9 +1,13 @@
 // Rendering a map: the map model's load, the map scene's construction, the
 // export of the whole map as the map editor's PNG export makes it, and
-// repaints of a 1280 x 800 viewport at zoom 1 and 0.25.
+// repaints of a 1280 x 800 viewport at zoom 1 and 0.25; then the export job
+// as a whole process, run again as a child with --export-only.
 //
-// The floor of the export is a bare loop of QPainter::drawPixmap of the same
-// static tiles into an image of the same size.
+// The floor of the render step is a bare loop of QPainter::drawPixmap of the
+// same static tiles into an image of the same size, run in turns with it;
+// the load, the scene and the whole process are also given as ratios to
+// LuaJIT merely running the map's file with empty entries, measured in the
+// same run.
 //
 // Usage:
 //   velmora_bench_map_render --generate QUEST_DIR
@@ -11,9 +15,15 @@
 //       three full tile layers over a tileset of 256 patterns, and some
 //       entities of other types) and the map "small" (64 x 64 cells, alike)
 //   velmora_bench_map_render QUEST_DIR MAP_ID OUT.png [runs]
+//   velmora_bench_map_render --export-only QUEST_DIR MAP_ID OUT.png
+//       the export job alone (load, scene, render, PNG written), nothing
+//       measured or printed beside it: to be timed from outside, as a whole
+//       process (for instance with /usr/bin/time -v)
 #include "bench_quest.h"
 #include "bench_tools.h"
+#include "lua_floor.h"
 
+#include "core/file_tools.h"
 #include "core/quest.h"
 #include "core/view_settings.h"
 #include "map/entities/entity_model.h"
@@ -28,15 +38,22 @@
 #include <velmora/tileset_data.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using BenchTools::median;
 using BenchTools::peak_resident_memory;
@@ -134,14 +151,15 @@ double megabytes(long long bytes) {
   return bytes / (1024.0 * 1024.0);
 }
 
-/** The floor: every static tile's pattern picture drawn at its place, nothing else. */
-double bare_draw_pixmap_loop(VelmoraEditor::MapModel& map, const QString& out_path) {
+/** The static tiles of a map, each with its pattern's picture, for the floor. */
+struct Placed {
+  QPoint top_left;
+  QPixmap picture;  // Shared with the others of its pattern.
+};
+
+std::vector<Placed> place_static_tiles(VelmoraEditor::MapModel& map) {
   VelmoraEditor::TilesetModel* tileset = map.get_tileset_model();
   QHash<QString, QPixmap> pictures;
-  struct Placed {
-    QPoint top_left;
-    QPixmap picture;  // Shared with the others of its pattern.
-  };
   std::vector<Placed> tiles;
   for (int layer = map.get_min_layer(); layer <= map.get_max_layer(); ++layer) {
     for (int i = 0; i < map.get_num_tiles(layer); ++i) {
@@ -153,22 +171,86 @@ double bare_draw_pixmap_loop(VelmoraEditor::MapModel& map, const QString& out_pa
       tiles.push_back({map.get_entity_top_left(index), pictures.value(id)});
     }
   }
-  std::vector<double> times;
-  for (int run = 0; run < 3; ++run) {
-    QImage image(map.get_size(), QImage::Format_ARGB32);
-    times.push_back(time_ms([&]() {
-      image.fill(Qt::transparent);
-      QPainter painter(&image);
-      for (const Placed& tile : tiles) {
-        painter.drawPixmap(tile.top_left, tile.picture);
-      }
-    }));
-    if (run == 0 && !out_path.isEmpty()) {
-      image.save(out_path);
+  return tiles;
+}
+
+/** The floor: every static tile's pattern picture drawn at its place, nothing else. */
+double bare_draw_pixmap_loop(const std::vector<Placed>& tiles, const QSize& size) {
+  QImage image;
+  return time_ms([&]() {
+    image = QImage(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (const Placed& tile : tiles) {
+      painter.drawPixmap(tile.top_left, tile.picture);
     }
+  });
+}
+
+/** The map editor's export: the view's picture of the map, encoded in memory, written through the atomic writer. */
+bool export_map(VelmoraEditor::MapView& view, const QString& out_path) {
+  const QImage image = view.export_to_image();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    return false;
   }
-  std::printf("  static tiles drawn: %zu\n", tiles.size());
-  return median(times);
+  try {
+    VelmoraEditor::FileTools::write_file(out_path, bytes);
+  } catch (const VelmoraEditor::EditorException&) {
+    return false;
+  }
+  return true;
+}
+
+/** The export job alone, as a process of its own: load, scene, render, PNG written. */
+int export_only(const QString& root, const QString& map_id, const QString& out_path) {
+  try {
+    VelmoraEditor::Quest quest(root);
+    VelmoraEditor::MapModel map(quest, map_id);
+    VelmoraEditor::MapView view;
+    view.set_map(&map);
+    return export_map(view, out_path) ? 0 : 1;
+  } catch (const VelmoraEditor::EditorException& error) {
+    std::fprintf(stderr, "%s\n", qPrintable(error.get_message()));
+    return 1;
+  }
+}
+
+/** A child process's time on the clock and its peak resident memory. */
+struct ProcessRun {
+  double wall_ms = 0;
+  double peak_mb = 0;
+};
+
+/** Runs this program again with --export-only; false when it fails. */
+bool run_export_process(const char* program, const char* root, const char* map_id, const char* out_path,
+                        ProcessRun& run) {
+  pid_t pid = 0;
+  int status = 0;
+  struct rusage usage {};
+  const double wall = time_ms([&]() {
+    pid = fork();
+    if (pid == 0) {
+      execl(program, program, "--export-only", root, map_id, out_path, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid > 0) {
+      wait4(pid, &status, 0, &usage);
+    }
+  });
+  if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return false;
+  }
+  run.wall_ms = wall;
+  run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return true;
+}
+
+/** Median, lowest and highest of a list of figures. */
+void print_spread(const char* name, const std::vector<double>& values, const char* unit) {
+  const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+  std::printf("%s %.2f%s (%.2f to %.2f)", name, median(values), unit, *lowest, *highest);
 }
 
 }  // namespace
@@ -179,13 +261,20 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     return generate(QString::fromLocal8Bit(argv[2]));
   }
-  if (argc < 4) {
-    std::fprintf(stderr, "Usage: %s --generate QUEST_DIR\n       %s QUEST_DIR MAP_ID OUT.png [runs]\n", argv[0],
-                 argv[0]);
-    return 2;
-  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  if (argc == 5 && std::string(argv[1]) == "--export-only") {
+    QApplication application(argc, argv);
+    return export_only(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]));
+  }
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "Usage: %s --generate QUEST_DIR\n       %s QUEST_DIR MAP_ID OUT.png [runs]\n"
+                 "       %s --export-only QUEST_DIR MAP_ID OUT.png\n",
+                 argv[0], argv[0], argv[0]);
+    return 2;
   }
   QApplication application(argc, argv);
   const QString root = QString::fromLocal8Bit(argv[1]);
@@ -195,14 +284,24 @@ int main(int argc, char** argv) {
 
   const long long baseline = peak_resident_memory();
   VelmoraEditor::Quest quest(root);
+  const std::string file_name = QFile::encodeName(quest.get_map_data_file_path(map_id)).toStdString();
+  const auto floor_run = [&file_name]() {
+    std::string error;
+    if (!LuaFloor::run_map_file(file_name, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+  };
+  floor_run();
+  const double floor = time_ms(floor_run);
   std::unique_ptr<VelmoraEditor::MapModel> map;
   const double load = time_ms([&]() { map = std::make_unique<VelmoraEditor::MapModel>(quest, map_id); });
   const int num_entities = map->get_num_entities();
-  std::printf("Map \"%s\": %d x %d pixels, %d entities\n", qPrintable(map_id), map->get_size().width(),
-              map->get_size().height(), num_entities);
+  std::printf("Map \"%s\": %d x %d pixels, %d entities; LuaJIT running its file with empty entries: %.1f ms\n",
+              qPrintable(map_id), map->get_size().width(), map->get_size().height(), num_entities, floor);
   const long long after_load = resident_memory();
-  std::printf("(a) load into MapModel: %.1f ms; resident %.1f MB (%.0f bytes per entity)\n", load,
-              megabytes(after_load), static_cast<double>(after_load - baseline) / num_entities);
+  std::printf("(a) load into MapModel: %.1f ms, ratio %.2f to LuaJIT; resident %.1f MB (%.0f bytes per entity)\n",
+              load, load / floor, megabytes(after_load), static_cast<double>(after_load - baseline) / num_entities);
 
   VelmoraEditor::MapView view;
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,24 +310,30 @@ int main(int argc, char** argv) {
   view.resize(1280, 800);
   const double build = time_ms([&]() { view.set_map(map.get()); });
   const long long after_build = resident_memory();
-  std::printf("(b) scene built: %.1f ms; resident %.1f MB (%.0f bytes per entity)\n", build,
-              megabytes(after_build), static_cast<double>(after_build - after_load) / num_entities);
+  std::printf("(b) scene built: %.1f ms, ratio %.2f to LuaJIT; resident %.1f MB (%.0f bytes per entity)\n", build,
+              build / floor, megabytes(after_build), static_cast<double>(after_build - after_load) / num_entities);
 
-  QImage exported;
-  std::vector<double> render_times;
+  // The render step and its floor in turns, each pair's ratio.
+  const std::vector<Placed> tiles = place_static_tiles(*map);
+  QImage exported = view.export_to_image();
+  exported = QImage();
+  bare_draw_pixmap_loop(tiles, map->get_size());
+  std::vector<double> render_times, floor_times, render_ratios;
   for (int run = 0; run < runs; ++run) {
-    exported = QImage();
     render_times.push_back(time_ms([&]() { exported = view.export_to_image(); }));
+    exported = QImage();
+    floor_times.push_back(bare_draw_pixmap_loop(tiles, map->get_size()));
+    render_ratios.push_back(render_times.back() / floor_times.back());
   }
-  const double render = median(render_times);
+  exported = view.export_to_image();
   const double write = time_ms([&]() { exported.save(out_path, "PNG"); });
   exported = QImage();
   const long long peak_after_export = peak_resident_memory();
-  const double floor = bare_draw_pixmap_loop(*map, QString());
-  std::printf("(c) render of the map to an image: %.1f ms (median of %d); floor, bare drawPixmap loop: %.1f ms; "
-              "ratio %.2f\n",
-              render, runs, floor, render / floor);
-  std::printf("    PNG written in %.1f ms to %s\n", write, qPrintable(out_path));
+  std::printf("(c) render of the map to an image: %.1f ms; floor, a bare drawPixmap loop of the %zu static tiles: "
+              "%.1f ms (medians of %d); ",
+              median(render_times), tiles.size(), median(floor_times), runs);
+  print_spread("ratio", render_ratios, "");
+  std::printf("\n    PNG written in %.1f ms to %s\n", write, qPrintable(out_path));
   std::printf("    peak resident memory after load, scene and export: %.1f MB (%.0f bytes per entity over the "
               "%.1f MB before loading)\n",
               megabytes(peak_after_export), static_cast<double>(peak_after_export - baseline) / num_entities,
@@ -252,5 +357,31 @@ int main(int argc, char** argv) {
   }
   std::printf("    peak resident memory at the end: %.1f MB\n", megabytes(peak_resident_memory()));
   view.set_map(nullptr);
+  map.reset();
+
+  // The export job as a process of its own, each run after a floor run.
+  std::vector<double> process_times, process_peaks, process_ratios;
+  const QByteArray root_arg = QFile::encodeName(root);
+  const QByteArray id_arg = map_id.toLocal8Bit();
+  const QByteArray out_arg = QFile::encodeName(out_path);
+  for (int run = 0; run < runs; ++run) {
+    const double process_floor = time_ms(floor_run);
+    ProcessRun process;
+    if (!run_export_process("/proc/self/exe", root_arg.constData(), id_arg.constData(), out_arg.constData(),
+                            process)) {
+      std::fprintf(stderr, "The export process failed\n");
+      return 1;
+    }
+    process_times.push_back(process.wall_ms);
+    process_peaks.push_back(process.peak_mb);
+    process_ratios.push_back(process.wall_ms / process_floor);
+  }
+  std::printf("(f) --export-only as a whole process, %d runs: ", runs);
+  print_spread("time", process_times, " ms");
+  std::printf(", ");
+  print_spread("ratio to LuaJIT", process_ratios, "");
+  std::printf(", ");
+  print_spread("peak memory", process_peaks, " MB");
+  std::printf("\n");
   return 0;
 }

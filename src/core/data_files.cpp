@@ -23,7 +23,7 @@ bool save(const Velmora::LuaData& data, const QString& path, const QString& fail
     throw EditorException(failure_message + "\n" + QString::fromStdString(data.get_last_error().message));
   }
   try {
-    return FileTools::write_file(path, QByteArray::fromStdString(buffer));
+    return FileTools::write_file(path, buffer);
   } catch (const EditorException& ex) {
     throw EditorException(failure_message + "\n" + ex.get_message());
   }

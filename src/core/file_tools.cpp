@@ -10,8 +10,11 @@
 
 #include <velmora/file_tools.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -195,13 +198,36 @@ std::string to_engine_path(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-bool write_file(const QString& path, const QByteArray& content) {
-  QFile old_file(path);
-  if (old_file.size() == content.size() && old_file.open(QIODevice::ReadOnly) &&
-      old_file.readAll() == content) {
+namespace {
+
+/** Whether a file holds exactly these bytes, read a block at a time. */
+bool holds(const QString& path, const char* data, qint64 size) {
+  QFile file(path);
+  if (file.size() != size || !file.open(QIODevice::ReadOnly)) {
     return false;
   }
-  old_file.close();
+  constexpr qint64 block_size = 1 << 16;
+  std::vector<char> block(static_cast<size_t>(std::min(size, block_size)));
+  for (qint64 offset = 0; offset < size;) {
+    const qint64 count = file.read(block.data(), std::min(size - offset, block_size));
+    if (count <= 0 || std::memcmp(block.data(), data + offset, static_cast<size_t>(count)) != 0) {
+      return false;
+    }
+    offset += count;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_file(const QString& path, const QByteArray& content) {
+  return write_file(path, content.toStdString());
+}
+
+bool write_file(const QString& path, const std::string& content) {
+  if (holds(path, content.data(), static_cast<qint64>(content.size()))) {
+    return false;
+  }
 
   // A temporary file and a rename would also replace a read-only file in a
   // writable folder: refuse what could not be written in place.
@@ -213,7 +239,7 @@ bool write_file(const QString& path, const QByteArray& content) {
         QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path), true);
   }
   std::string error;
-  if (!Velmora::FileTools::write_file_atomically(to_engine_path(path), content.toStdString(), error)) {
+  if (!Velmora::FileTools::write_file_atomically(to_engine_path(path), content, error)) {
     throw FileWriteError(QCoreApplication::translate("QApplication", "Cannot write file '%1'").arg(path),
                          false);
   }

@@ -90,6 +90,8 @@ inline QString from_engine_text(const std::string& text) {
  * "Cannot write file '%1'" when writing fails; the old file then stays whole.
  */
 bool write_file(const QString& path, const QByteArray& content);
+/** write_file() of bytes held as the engine holds them, without a copy of them (a big map's file). */
+bool write_file(const QString& path, const std::string& content);
 
 /** Writes a text in UTF-8 with write_file. */
 bool write_text_file(const QString& path, const QString& text);

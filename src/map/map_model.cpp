@@ -4,6 +4,7 @@
 #include "core/point.h"
 #include "core/quest.h"
 #include "core/size.h"
+#include "map/entities/tile.h"
 #include "models/tileset_model.h"
 
 #include <velmora/batch_edit.h>
@@ -48,13 +49,14 @@ MapModel::MapModel(Quest& quest, const QString& map_id, QObject* parent) :
 
   // Only the layers that hold entities get a list now: a layer range read
   // from a file may span billions of layers. Every other layer reads as empty.
+  const Tile::PatternCache pattern_cache;
   for (const int layer : map.get_layers_with_entities()) {
     EntityList& list = entities[layer];
     const int count = map.get_num_entities(layer);
     for (int i = 0; i < count; ++i) {
       const EntityIndex index(layer, i);
       list.push_back(EntityModel::create(*this, index));
-      const int group = list.back()->get_group();
+      const int group = map.get_entity(index).get_group();
       if (group != 0) {
         groups[group].insert(index);
       }
@@ -225,6 +227,7 @@ void MapModel::set_tileset(const QPointer<TilesetModel>& tileset_model) {
 }
 
 void MapModel::notify_tileset_changed() {
+  const Tile::PatternCache pattern_cache;
   const QString tileset_id = get_tileset_id();
   for (auto& kvp : entities) {
     for (const EntityModelPtr& entity : kvp.second) {
@@ -531,9 +534,10 @@ int MapModel::get_entities_group(const EntityIndexes& indexes) const {
   if (indexes.isEmpty()) {
     return -1;
   }
-  const int group = get_entity(indexes.first()).get_group();
+  // The engine's records: one look-up each, on a selection of a whole big map.
+  const int group = get_internal_entity(indexes.first()).get_group();
   for (const EntityIndex& index : indexes) {
-    if (get_entity(index).get_group() != group) {
+    if (get_internal_entity(index).get_group() != group) {
       return -1;
     }
   }

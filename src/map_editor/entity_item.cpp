@@ -1,6 +1,5 @@
 #include "map_editor/entity_item.h"
 
-#include "core/drawing_tools.h"
 #include "core/view_settings.h"
 #include "map/entities/entity_model.h"
 #include "map_editor/map_scene.h"
@@ -41,12 +40,30 @@ void EntityItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
 }
 
 void EntityItem::draw_selection_frame(QPainter& painter) const {
-  const QColor color = get_line_color();
-  const QRect rect(0, 0, size.width(), size.height());
-  GuiTools::draw_rectangle_border(painter, rect, color, 1);
+  draw_selection_frames(painter, { QRect(0, 0, size.width(), size.height()) }, get_line_color());
+}
+
+void EntityItem::draw_selection_frames(QPainter& painter, const QList<QRect>& rects, const QColor& color) {
+  if (rects.isEmpty()) {
+    return;
+  }
+  painter.save();
+  // The band of one pixel inside each edge, then the outline of one device pixel.
+  QList<QRect> bands;
+  bands.reserve(rects.size() * 4);
+  for (const QRect& rect : rects) {
+    bands.append(QRect(rect.left(), rect.top(), rect.width(), 1));
+    bands.append(QRect(rect.left(), rect.bottom(), rect.width(), 1));
+    bands.append(QRect(rect.left(), rect.top(), 1, rect.height()));
+    bands.append(QRect(rect.right(), rect.top(), 1, rect.height()));
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawRects(bands.constData(), static_cast<int>(bands.size()));
   painter.setPen(QPen(QBrush(color), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(rect);
+  painter.drawRects(rects.constData(), static_cast<int>(rects.size()));
+  painter.restore();
 }
 
 int EntityItem::type() const {
@@ -86,6 +103,10 @@ void EntityItem::update_visibility(const ViewSettings& view_settings) {
 }
 
 QColor EntityItem::get_line_color() const {
+  return get_line_color(entity);
+}
+
+QColor EntityItem::get_line_color(const EntityModel& entity) {
   if (entity.is_locked()) {
     return Qt::gray;
   }
@@ -101,19 +122,17 @@ bool EntityItem::is_drawn_by_chunks() const {
 
 void EntityItem::set_drawn_by_chunks(bool drawn_by_chunks) {
   this->drawn_by_chunks = drawn_by_chunks;
-  update_contents_flag();
+  setFlag(QGraphicsItem::ItemHasNoContents, drawn_by_chunks);
 }
 
+/** A stand-in's selection is the scene's selection of its tile: the scene follows a change made on the item. */
 QVariant EntityItem::itemChange(GraphicsItemChange change, const QVariant& value) {
-  if (change == QGraphicsItem::ItemSelectedHasChanged) {
-    update_contents_flag();
+  if (change == QGraphicsItem::ItemSelectedHasChanged && drawn_by_chunks) {
+    if (auto* map_scene = qobject_cast<MapScene*>(scene())) {
+      map_scene->tile_item_selection_changed(*this);
+    }
   }
   return QGraphicsItem::itemChange(change, value);
-}
-
-/** A tile drawn by its chunks has something to draw only while its frame shows. */
-void EntityItem::update_contents_flag() {
-  setFlag(QGraphicsItem::ItemHasNoContents, drawn_by_chunks && !isSelected());
 }
 
 }  // namespace VelmoraEditor

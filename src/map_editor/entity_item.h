@@ -22,9 +22,10 @@ class ViewSettings;
  * being added) have no parent.
  *
  * The static tiles of a layer are drawn together by the layer's tile chunks
- * (TileChunks): the item of such a tile draws only its selection frame, and
- * has no contents at all while it is not selected, so that a repaint skips
- * it at once. It still takes part in hit tests and selection.
+ * (TileChunks), and the scene keeps their selection and draws their frames
+ * itself: the item of such a tile, made only when a caller asks for it, is a
+ * stand-in that draws nothing and mirrors the tile's place, visibility and
+ * selection (see MapScene).
  */
 class EntityItem : public QGraphicsItem {
 public:
@@ -50,11 +51,14 @@ public:
   void update_visibility(const ViewSettings& view_settings);
   /** The selection frame's colour: gray when locked, else cyan when grouped, else green. */
   QColor get_line_color() const;
+  static QColor get_line_color(const EntityModel& entity);
 
   /** Draws the selection frame over the item's rectangle. */
   void draw_selection_frame(QPainter& painter) const;
+  /** Draws the selection frames of many rectangles of one colour: a band inside each edge and an outline. */
+  static void draw_selection_frames(QPainter& painter, const QList<QRect>& rects, const QColor& color);
 
-  /** Whether the tile chunks draw this item's entity, the item its frame only. */
+  /** Whether the tile chunks draw this item's entity: the item is a stand-in that draws nothing. */
   bool is_drawn_by_chunks() const;
   void set_drawn_by_chunks(bool drawn_by_chunks);
 
@@ -62,8 +66,6 @@ protected:
   QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
-  void update_contents_flag();
-
   EntityModel& entity;
   QSize size;
   bool drawn_by_chunks = false;

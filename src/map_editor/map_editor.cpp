@@ -7,6 +7,7 @@
 #include "core/point.h"
 #include "core/quest.h"
 #include "core/quest_database.h"
+#include "editor_kit/busy_cursor.h"
 #include "editor_kit/description_field.h"
 #include "editor_kit/gui_tools.h"
 #include "editor_kit/pair_spin_box.h"
@@ -30,6 +31,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,9 +52,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -81,6 +89,32 @@ ResourceSelector* make_tileset_selector(const char* name) {
   selector->setToolTip(MapEditor::tr("Tileset of the map"));
   return selector;
 }
+
+/** The fields "tileset" and "pattern" of each entity type (none for a type without them), found once. */
+class TileFields {
+public:
+  const Velmora::EntityField* tileset(const Velmora::EntityData& data) const { return find(data, 0, "tileset"); }
+  const Velmora::EntityField* pattern(const Velmora::EntityData& data) const { return find(data, 1, "pattern"); }
+
+private:
+  const Velmora::EntityField* find(const Velmora::EntityData& data, int which, const char* key) const {
+    const auto type = static_cast<size_t>(data.get_type());
+    if (type >= found.size()) {
+      return nullptr;
+    }
+    auto& [known, field] = found[type][which];
+    if (!known) {
+      field = data.get_type_fields().find(key, std::strlen(key));
+      if (field != nullptr && field->legacy) {
+        field = nullptr;
+      }
+      known = true;
+    }
+    return field;
+  }
+
+  mutable std::array<std::array<std::pair<bool, const Velmora::EntityField*>, 2>, 32> found{};
+};
 
 /** The types that the toolbar adds, in its order: all but the dynamic tile, which tiles are converted to. */
 const std::initializer_list<EntityType> toolbar_types = {
@@ -122,6 +156,7 @@ QString toolbar_text(EntityType type) {
 }  // namespace
 
 MapEditor::MapEditor(Quest& quest, const QString& path, QWidget* parent) : Editor(quest, path, parent) {
+  const BusyCursor busy(QFileInfo(path).size() >= busy_file_size);
   build_form();
   build_entity_creation_toolbar();
   build_status_bar();
@@ -510,6 +545,7 @@ void MapEditor::set_common_actions(const QMap<QString, QAction*>& actions) {
 }
 
 void MapEditor::save() {
+  const BusyCursor busy(map->get_num_entities() >= busy_entity_count);
   map->save();
 }
 
@@ -538,8 +574,10 @@ void MapEditor::paste() {
 }
 
 bool MapEditor::can_group() const {
-  const EntityIndexes selection = map_view->get_selected_entities();
-  return selection.size() >= 2 && map->get_entities_group(selection) <= 0;
+  if (map_view->get_num_selected_entities() < 2) {
+    return false;
+  }
+  return map->get_entities_group(map_view->get_selected_entities()) <= 0;
 }
 
 void MapEditor::group() {
@@ -547,8 +585,10 @@ void MapEditor::group() {
 }
 
 bool MapEditor::can_ungroup() const {
-  const EntityIndexes selection = map_view->get_selected_entities();
-  return selection.size() >= 2 && map->get_entities_group(selection) != 0;
+  if (map_view->get_num_selected_entities() < 2) {
+    return false;
+  }
+  return map->get_entities_group(map_view->get_selected_entities()) != 0;
 }
 
 void MapEditor::ungroup() {
@@ -557,12 +597,14 @@ void MapEditor::ungroup() {
 
 void MapEditor::select_all() {
   if (MapScene* scene = map_view->get_scene()) {
+    const BusyCursor busy(map->get_num_entities() >= busy_entity_count);
     scene->select_all_except_locked();
   }
 }
 
 void MapEditor::unselect_all() {
   if (MapScene* scene = map_view->get_scene()) {
+    const BusyCursor busy(scene->get_num_selected_entities() >= busy_entity_count);
     scene->unselect_all();
   }
 }
@@ -579,6 +621,7 @@ void MapEditor::export_to_image() {
   if (file_name.isEmpty()) {
     return;
   }
+  const BusyCursor busy(map->get_num_entities() >= busy_entity_count);
   const QString failure = tr("Cannot save the image of the map to '%1'").arg(file_name);
   // Encoded in memory, then written through a temporary file: a failed export
   // leaves a picture already at that path whole.
@@ -869,21 +912,45 @@ void MapEditor::map_selection_changed() {
   emit can_copy_changed(!empty);
   emit can_group_ungroup_changed();
 
+  // One pass over the selection, reading the engine's records: a selection
+  // may hold every tile of a big map, whose patterns are few.
   const EntityIndexes selection = map_view->get_selected_entities();
-  QString common = selection.isEmpty() ? QString() : map->get_entity_field(selection.first(), "tileset").toString();
-  for (const EntityIndex& index : selection) {
-    const EntityType type = map->get_entity_type(index);
-    if ((type == EntityType::TILE || type == EntityType::DYNAMIC_TILE) &&
-        map->get_entity_field(index, "tileset").toString() != common) {
-      common.clear();
-      break;
+  const TileFields tile_fields;
+  std::string common;
+  bool common_cleared = false;
+  std::vector<std::pair<std::string_view, std::unordered_set<std::string_view>>> patterns_by_tileset;
+  for (int i = 0; i < selection.size(); ++i) {
+    const Velmora::EntityData& data = map->get_internal_entity(selection[i]);
+    const Velmora::EntityField* tileset_field = tile_fields.tileset(data);
+    const std::string_view tileset =
+        tileset_field != nullptr ? std::string_view(data.get_string(*tileset_field)) : std::string_view();
+    if (i == 0) {
+      common = std::string(tileset);
     }
+    const EntityType type = data.get_type();
+    if ((type == EntityType::TILE || type == EntityType::DYNAMIC_TILE) && tileset != common) {
+      common_cleared = true;
+    }
+    const Velmora::EntityField* pattern_field = tile_fields.pattern(data);
+    if (tileset_field == nullptr || pattern_field == nullptr || data.get_string(*pattern_field).empty()) {
+      continue;
+    }
+    auto it = std::find_if(patterns_by_tileset.begin(), patterns_by_tileset.end(),
+                           [&tileset](const auto& entry) { return entry.first == tileset; });
+    if (it == patterns_by_tileset.end()) {
+      it = patterns_by_tileset.insert(patterns_by_tileset.end(), { tileset, {} });
+    }
+    it->second.insert(std::string_view(data.get_string(*pattern_field)));
   }
-  patterns_tileset_field->set_selected_id(common);
+  if (common_cleared) {
+    common.clear();
+  }
+  const QString common_id = QString::fromStdString(common);
+  patterns_tileset_field->set_selected_id(common_id);
 
   // A tileset that cannot be read was said when the palette changed to it:
   // following the selection says nothing more.
-  const QString tileset_id = common.isEmpty() ? map->get_tileset_id() : common;
+  const QString tileset_id = common_id.isEmpty() ? map->get_tileset_id() : common_id;
   TilesetModel* tileset = nullptr;
   try {
     tileset = tileset_id.isEmpty() ? nullptr : get_quest().get_tileset(tileset_id);
@@ -893,15 +960,15 @@ void MapEditor::map_selection_changed() {
     return;
   }
   QList<int> pattern_indexes;
-  for (const EntityIndex& index : selection) {
-    if (!map->has_entity_field(index, "tileset")) {
+  for (const auto& [tileset_value, pattern_ids] : patterns_by_tileset) {
+    if (tileset_value != common) {
       continue;
     }
-    const QString pattern_id = map->get_entity_field(index, "pattern").toString();
-    if (!pattern_id.isEmpty() && map->get_entity_field(index, "tileset").toString() == common) {
-      pattern_indexes.append(tileset->id_to_index(pattern_id));
+    for (const std::string_view pattern_id : pattern_ids) {
+      pattern_indexes.append(tileset->id_to_index(QString::fromUtf8(pattern_id.data(), pattern_id.size())));
     }
   }
+  std::sort(pattern_indexes.begin(), pattern_indexes.end());
   tileset->set_selected_indexes(pattern_indexes);
 }
 

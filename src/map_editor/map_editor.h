@@ -52,6 +52,14 @@ class MapEditor : public Editor {
   Q_OBJECT
 
 public:
+  /**
+   * A step on at least this many entities at once (select all, a move, an
+   * undo, a save) shows the busy cursor: it may take half a second on a slow
+   * machine. So does opening a map file of at least busy_file_size bytes.
+   */
+  static constexpr int busy_entity_count = 10000;
+  static constexpr qint64 busy_file_size = 1024 * 1024;
+
   /** \throws EditorException when the file is missing, is not a declared map, or cannot be read. */
   MapEditor(Quest& quest, const QString& path, QWidget* parent = nullptr);
   ~MapEditor() override;

@@ -1,4 +1,5 @@
 #include "map_editor/map_editor_commands.h"
+#include "editor_kit/busy_cursor.h"
 #include "map/entities/dynamic_tile.h"
 #include "map/entities/entity_model.h"
 #include "map/entities/tile.h"
@@ -66,6 +67,10 @@ MapView& MapEditorCommand::get_map_view() {
   return editor.get_map_view();
 }
 
+bool MapEditorCommand::is_big(qsizetype num_entities) {
+  return num_entities >= MapEditor::busy_entity_count;
+}
+
 void MapEditorCommand::select(const EntityIndexes& indexes) {
   get_map_view().set_selected_entities(indexes);
 }
@@ -83,10 +88,12 @@ AddableEntities SetLayerRangeCommand::set_layer(int layer) {
 }
 
 void SetLayerRangeCommand::redo() {
+  const BusyCursor busy(is_big(get_map().get_num_entities()));
   removed = set_layer(after);
 }
 
 void SetLayerRangeCommand::undo() {
+  const BusyCursor busy(is_big(get_map().get_num_entities()));
   // The layers that redo removed come back empty, then get their entities back.
   set_layer(before);
   get_map().add_entities(std::move(removed));
@@ -168,7 +175,9 @@ MoveEntitiesCommand::MoveEntitiesCommand(MapEditor& editor, const EntityIndexes&
     translation(translation),
     allow_merge_to_previous(allow_merge_to_previous) {}
 
+/** In bulk mode: the views follow a move of many entities once. */
 void MoveEntitiesCommand::move(const QPoint& translation) {
+  const BulkMode bulk(get_map());
   for (const EntityIndex& index : std::as_const(indexes)) {
     get_map().add_entity_xy(index, translation);
   }
@@ -176,10 +185,12 @@ void MoveEntitiesCommand::move(const QPoint& translation) {
 }
 
 void MoveEntitiesCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   move(translation);
 }
 
 void MoveEntitiesCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   move(-translation);
 }
 
@@ -219,10 +230,12 @@ void ResizeEntitiesCommand::apply(const QMap<EntityIndex, QRect>& boxes) {
 }
 
 void ResizeEntitiesCommand::redo() {
+  const BusyCursor busy(is_big(boxes_after.size()));
   apply(boxes_after);
 }
 
 void ResizeEntitiesCommand::undo() {
+  const BusyCursor busy(is_big(boxes_after.size()));
   apply(boxes_before);
 }
 
@@ -256,6 +269,7 @@ ConvertTilesCommand::ConvertTilesCommand(MapEditor& editor, const EntityIndexes&
     direction(direction) {}
 
 void ConvertTilesCommand::redo() {
+  const BusyCursor busy(is_big(indexes_before.size()));
   MapModel& map = get_map();
   AddableEntities converted;
   for (const EntityIndex& index : std::as_const(indexes_before)) {
@@ -289,6 +303,7 @@ void ConvertTilesCommand::redo() {
 }
 
 void ConvertTilesCommand::undo() {
+  const BusyCursor busy(is_big(indexes_before.size()));
   MapModel& map = get_map();
   map.remove_entities(sorted(indexes_after));
   map.add_entities(std::move(removed));
@@ -311,6 +326,7 @@ ChangeTilesPatternCommand::ChangeTilesPatternCommand(MapEditor& editor, const En
 }
 
 void ChangeTilesPatternCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   MapModel& map = get_map();
   for (const EntityIndex& index : std::as_const(indexes)) {
     map.set_entity_field(index, "pattern", pattern_id);
@@ -324,6 +340,7 @@ void ChangeTilesPatternCommand::redo() {
 }
 
 void ChangeTilesPatternCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   MapModel& map = get_map();
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     map.set_entity_field(indexes.at(i), "pattern", patterns_before.at(i));
@@ -342,6 +359,7 @@ SetEntitiesDirectionCommand::SetEntitiesDirectionCommand(MapEditor& editor, cons
     direction(direction) {}
 
 void SetEntitiesDirectionCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   MapModel& map = get_map();
   directions_before.clear();
   sizes_before.clear();
@@ -360,6 +378,7 @@ void SetEntitiesDirectionCommand::redo() {
 }
 
 void SetEntitiesDirectionCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   MapModel& map = get_map();
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     map.set_entity_direction(indexes.at(i), directions_before.at(i));
@@ -391,6 +410,7 @@ ChangeEntitiesLayerCommand::ChangeEntitiesLayerCommand(MapEditor& editor, const 
     layers(layers) {}
 
 void ChangeEntitiesLayerCommand::redo() {
+  const BusyCursor busy(is_big(indexes_before.size()));
   {
     BulkMode bulk(get_map());
     EntityIndexes intermediate;
@@ -403,6 +423,7 @@ void ChangeEntitiesLayerCommand::redo() {
 }
 
 void ChangeEntitiesLayerCommand::undo() {
+  const BusyCursor busy(is_big(indexes_before.size()));
   {
     BulkMode bulk(get_map());
     get_map().undo_set_entities_layer(indexes_after, indexes_intermediate);
@@ -430,6 +451,7 @@ BringEntitiesCommand::BringEntitiesCommand(MapEditor& editor, const EntityIndexe
     side(side) {}
 
 void BringEntitiesCommand::redo() {
+  const BusyCursor busy(is_big(indexes_before.size()));
   MapModel& map = get_map();
   QList<EntityModel*> entities;
   for (const EntityIndex& index : std::as_const(indexes_before)) {
@@ -453,6 +475,7 @@ void BringEntitiesCommand::redo() {
 }
 
 void BringEntitiesCommand::undo() {
+  const BusyCursor busy(is_big(indexes_before.size()));
   MapModel& map = get_map();
   QList<EntityModel*> entities;
   for (const EntityIndex& index : std::as_const(indexes_after)) {
@@ -479,6 +502,7 @@ SetEntitiesLockedCommand::SetEntitiesLockedCommand(MapEditor& editor, const Enti
     locked(locked) {}
 
 void SetEntitiesLockedCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   MapModel& map = get_map();
   locked_before.clear();
   for (const EntityIndex& index : std::as_const(indexes)) {
@@ -489,6 +513,7 @@ void SetEntitiesLockedCommand::redo() {
 }
 
 void SetEntitiesLockedCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     get_map().set_entity_locked(indexes.at(i), locked_before.at(i));
   }
@@ -508,6 +533,7 @@ void SetEntitiesGroupCommand::done() {
 }
 
 void SetEntitiesGroupCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   MapModel& map = get_map();
   groups_before.clear();
   for (const EntityIndex& index : std::as_const(indexes)) {
@@ -524,6 +550,7 @@ void SetEntitiesGroupCommand::redo() {
 }
 
 void SetEntitiesGroupCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   for (qsizetype i = 0; i < indexes.size(); ++i) {
     get_map().set_entity_group(indexes.at(i), groups_before.at(i));
   }
@@ -547,6 +574,7 @@ AddEntitiesCommand::AddEntitiesCommand(MapEditor& editor, AddableEntities&& enti
 }
 
 void AddEntitiesCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   get_map().add_entities(std::move(entities));
   entities.clear();
   // The entities kept selected move along when new ones go in before them.
@@ -554,6 +582,7 @@ void AddEntitiesCommand::redo() {
 }
 
 void AddEntitiesCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   entities = get_map().remove_entities(indexes);
   select(selection_kept);
 }
@@ -563,11 +592,13 @@ RemoveEntitiesCommand::RemoveEntitiesCommand(MapEditor& editor, const EntityInde
     indexes(sorted(indexes)) {}
 
 void RemoveEntitiesCommand::redo() {
+  const BusyCursor busy(is_big(indexes.size()));
   BulkMode bulk(get_map());
   removed = get_map().remove_entities(indexes);
 }
 
 void RemoveEntitiesCommand::undo() {
+  const BusyCursor busy(is_big(indexes.size()));
   {
     BulkMode bulk(get_map());
     get_map().add_entities(std::move(removed));

@@ -42,6 +42,8 @@ protected:
   MapView& get_map_view();
   /** Selects exactly these entities in the view. */
   void select(const EntityIndexes& indexes);
+  /** Whether a step over that many entities shows the busy cursor (MapEditor::busy_entity_count). */
+  static bool is_big(qsizetype num_entities);
 
 private:
   MapEditor& editor;

@@ -160,11 +160,11 @@ EntityIndexes MapView::get_selected_entities() const {
 }
 
 int MapView::get_num_selected_entities() const {
-  return scene != nullptr ? static_cast<int>(scene->selectedItems().size()) : 0;
+  return scene != nullptr ? scene->get_num_selected_entities() : 0;
 }
 
 bool MapView::is_selection_empty() const {
-  return get_num_selected_entities() == 0;
+  return scene == nullptr || scene->is_selection_empty();
 }
 
 void MapView::clear_selection() {
@@ -218,8 +218,8 @@ EntityIndex MapView::get_entity_index_under_cursor() const {
   if (scene == nullptr || !viewport()->rect().contains(position)) {
     return EntityIndex();
   }
-  const EntityItem* item = scene->get_topmost_entity_item(QRectF(mapToScene(position), QSizeF(1, 1)));
-  return item != nullptr ? item->get_index() : EntityIndex();
+  // A hit test that makes no item: the status bar asks on every move of the mouse.
+  return scene->get_topmost_entity(QRectF(mapToScene(position), QSizeF(1, 1)));
 }
 
 // ---------------------------------------------------------------- Clipboard
@@ -283,11 +283,14 @@ QImage MapView::export_to_image() {
   if (scene == nullptr || map.isNull()) {
     return QImage();
   }
-  QImage image(map->get_size(), QImage::Format_ARGB32);
+  // Drawn premultiplied, the painter's own format, which spares a conversion
+  // of the picture's pixels at every tile drawn; converted once at the end.
+  QImage image(map->get_size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   scene->render_map(painter, QRect(QPoint(0, 0), map->get_size()));
   painter.end();
+  image.convertTo(QImage::Format_ARGB32);
   return image;
 }
 
@@ -449,11 +452,11 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (!is_interactive() || scene->selectedItems().size() != 1) {
+  if (!is_interactive() || scene->get_num_selected_entities() != 1) {
     return;
   }
   const QPointF scene_point = mapToScene(event->position().toPoint());
-  if (scene->get_topmost_entity_item(QRectF(scene_point, QSizeF(1, 1))) == nullptr) {
+  if (!scene->get_topmost_entity(QRectF(scene_point, QSizeF(1, 1))).is_valid()) {
     return;
   }
   start_state_idle();
@@ -468,8 +471,10 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
   if (event->pos() == QPoint(0, 0)) {
     // Asked for from the keyboard: beside the first selected entity, or at
     // the view's corner when nothing is selected.
-    const QList<QGraphicsItem*> selected = scene->selectedItems();
-    where = selected.isEmpty() ? QPoint(8, 8) : mapFromScene(selected.first()->scenePos() + QPointF(8, 8));
+    const EntityIndexes selected = scene->get_selected_entities();
+    where = selected.isEmpty() ? QPoint(8, 8)
+                               : mapFromScene(QPointF(map->get_entity_top_left(selected.first()) +
+                                                      MapScene::get_margin_top_left() + QPoint(8, 8)));
   }
   const QPoint global = viewport()->mapToGlobal(where);
   state.handle([&global](State& current) { current.context_menu_requested(global); });

@@ -117,7 +117,7 @@ QList<QAction*> MapView::get_layer_actions() const {
 QMenu* MapView::create_context_menu() {
   auto* menu = new QMenu(this);
   StyleKit::QlementineStyle::setAutoIconColor(menu, StyleKit::AutoIconColor::ForegroundColor);
-  const bool has_selection = scene != nullptr && !scene->selectedItems().isEmpty() && !map.isNull();
+  const bool has_selection = scene != nullptr && !scene->is_selection_empty() && !map.isNull();
   const EntityIndexes indexes = get_selected_entities();
 
   if (has_selection) {

@@ -46,13 +46,13 @@ bool has_modifier(const QMouseEvent& event) {
   return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
 }
 
-/** The topmost entity under one viewport pixel, or null. */
-EntityItem* entity_item_at(const MapView& view, const QPoint& point) {
+/** The topmost entity under one viewport pixel, or the invalid index. */
+EntityIndex entity_at(const MapView& view, const QPoint& point) {
   MapScene* scene = view.get_scene();
   if (scene == nullptr) {
-    return nullptr;
+    return EntityIndex();
   }
-  return scene->get_topmost_entity_item(view.mapToScene(QRect(point, QSize(1, 1))).boundingRect());
+  return scene->get_topmost_entity(view.mapToScene(QRect(point, QSize(1, 1))).boundingRect());
 }
 
 bool is_layer_locked(const MapView& view, int layer) {
@@ -86,15 +86,19 @@ public:
   void tileset_selection_changed(const QString& tileset_id, const QList<int>& indexes) override;
 
 private:
-  bool is_locked(const EntityItem& item) const;
+  bool is_locked(const EntityIndex& index) const;
+  bool is_selected(const EntityIndex& index) const;
 
   QPoint press_position;
   bool pending_click = false;
 };
 
-bool IdleState::is_locked(const EntityItem& item) const {
-  const EntityIndex index = item.get_index();
+bool IdleState::is_locked(const EntityIndex& index) const {
   return is_layer_locked(get_view(), index.layer) || get_map()->is_entity_locked(index);
+}
+
+bool IdleState::is_selected(const EntityIndex& index) const {
+  return get_scene()->is_entity_selected(index);
 }
 
 void IdleState::key_pressed(const QKeyEvent& event) {
@@ -114,14 +118,14 @@ void IdleState::mouse_pressed(const QMouseEvent& event) {
   MapView& view = get_view();
   const bool left = event.button() == Qt::LeftButton;
   press_position = view_point(event);
-  EntityItem* item = entity_item_at(view, press_position);
+  const EntityIndex index = entity_at(view, press_position);
 
   if (has_modifier(event)) {
-    if (item != nullptr) {
+    if (index.is_valid()) {
       if (left) {
         pending_click = true;
-      } else if (!item->isSelected() && !is_locked(*item)) {
-        view.set_entity_and_group_selected(item->get_index(), true);
+      } else if (!is_selected(index) && !is_locked(index)) {
+        view.set_entity_and_group_selected(index, true);
       }
     } else if (left) {
       view.start_state_drawing_rectangle(press_position);
@@ -129,9 +133,9 @@ void IdleState::mouse_pressed(const QMouseEvent& event) {
     return;
   }
 
-  if (item != nullptr && item->isSelected()) {
+  if (index.is_valid() && is_selected(index)) {
     if (left) {
-      if (is_locked(*item)) {
+      if (is_locked(index)) {
         pending_click = true;
       } else {
         view.start_state_moving_entities(press_position);
@@ -141,9 +145,8 @@ void IdleState::mouse_pressed(const QMouseEvent& event) {
   }
 
   view.clear_selection();
-  if (item != nullptr) {
-    const EntityIndex index = item->get_index();
-    const bool locked = is_locked(*item);
+  if (index.is_valid()) {
+    const bool locked = is_locked(index);
     if (left && locked) {
       pending_click = true;
     } else if (!locked) {
@@ -164,12 +167,11 @@ void IdleState::mouse_released(const QMouseEvent& event) {
     return;
   }
   MapView& view = get_view();
-  EntityItem* item = entity_item_at(view, view_point(event));
-  if (item == nullptr) {
+  const EntityIndex index = entity_at(view, view_point(event));
+  if (!index.is_valid()) {
     return;
   }
-  const EntityIndex index = item->get_index();
-  if (item->isSelected()) {
+  if (is_selected(index)) {
     if (has_modifier(event)) {
       view.set_entity_and_group_selected(index, false);
       pending_click = false;
@@ -248,8 +250,7 @@ void DrawingRectangleState::mouse_moved(const QMouseEvent& event) {
 
   const MapModel& map = *get_map();
   std::set<EntityIndex> selection;
-  for (const EntityItem* item : get_scene()->get_entity_items_inside(QRectF(rectangle.adjusted(-1, -1, 1, 1)))) {
-    const EntityIndex index = item->get_index();
+  for (const EntityIndex& index : get_scene()->get_entities_inside(QRectF(rectangle.adjusted(-1, -1, 1, 1)))) {
     if (!is_layer_locked(view, index.layer)) {
       selection.insert(index);
     }

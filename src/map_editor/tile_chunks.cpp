@@ -28,18 +28,33 @@ QRect get_scene_box(const EntityModel& entity) {
   return entity.get_bounding_box().translated(MapScene::get_margin_top_left());
 }
 
+bool ShownTiles::shows(const EntityModel& tile) const {
+  return tile.is_traversable() ? traversable : obstacles;
+}
+
+void draw_tile(QPainter& painter, const EntityModel& tile, const QRect& box) {
+  try {
+    if (const QPixmap* picture = tile.get_plain_picture()) {
+      painter.drawPixmap(box.topLeft(), *picture);
+      return;
+    }
+    painter.translate(box.topLeft());
+    tile.draw(painter);
+    painter.translate(-box.topLeft());
+  } catch (const std::exception& error) {
+    qWarning("Cannot draw a tile: %s", error.what());
+  }
+}
+
 // ---------------------------------------------------------------- TileChunkItem
 
 TileChunkItem::TileChunkItem(const QRect& square, TileChunks& chunks, TileChunkCache& cache,
                              QGraphicsItem* parent) :
   QGraphicsItem(parent),
   square(square),
-  bounds(square),
   chunks(chunks),
   cache(cache) {
-  // Every child lies inside the bounds: repaints and hit tests skip the
-  // whole chunk when the bounds are out of their way.
-  setFlags(QGraphicsItem::ItemContainsChildrenInShape | QGraphicsItem::ItemUsesExtendedStyleOption);
+  setFlags(QGraphicsItem::ItemUsesExtendedStyleOption);
   // Under the layer's other entities, which all come after its static tiles.
   setZValue(-1);
 }
@@ -49,7 +64,7 @@ TileChunkItem::~TileChunkItem() {
 }
 
 QRectF TileChunkItem::boundingRect() const {
-  return bounds;
+  return QRectF(square);
 }
 
 int TileChunkItem::type() const {
@@ -60,20 +75,19 @@ QRect TileChunkItem::get_square() const {
   return square;
 }
 
-void TileChunkItem::cover(const QRect& box) {
-  const QRectF united = bounds | QRectF(box);
-  if (united != bounds) {
-    prepareGeometryChange();
-    bounds = united;
-  }
-}
-
-void TileChunkItem::add_tile(EntityModel& tile) {
+void TileChunkItem::add_tile(EntityModel& tile, bool repaint) {
   if (tiles_sorted && !tiles.empty() && !index_less(tiles.back(), &tile)) {
     tiles_sorted = false;
   }
   tiles.push_back(&tile);
-  invalidate();
+  if (repaint) {
+    invalidate();
+  }
+}
+
+void TileChunkItem::clear_tiles() {
+  tiles.clear();
+  tiles_sorted = true;
 }
 
 void TileChunkItem::remove_tile(EntityModel& tile) {
@@ -110,20 +124,17 @@ std::int64_t TileChunkItem::get_picture_bytes() const {
 }
 
 void TileChunkItem::draw_tiles(QPainter& painter, const QRectF& exposed) const {
+  const ShownTiles shown = chunks.get_shown_tiles();
+  if (!shown.any()) {
+    return;
+  }
   painter.save();
   painter.setClipRect(QRectF(square), Qt::IntersectClip);
   for (const EntityModel* tile : get_tiles()) {
     const QRect box = get_scene_box(*tile);
-    if (!exposed.intersects(QRectF(box)) || !chunks.is_visible(*tile)) {
-      continue;
+    if (exposed.intersects(QRectF(box)) && shown.shows(*tile)) {
+      draw_tile(painter, *tile, box);
     }
-    painter.translate(box.topLeft());
-    try {
-      tile->draw(painter);
-    } catch (const std::exception& error) {
-      qWarning("Cannot draw a tile: %s", error.what());
-    }
-    painter.translate(-box.topLeft());
   }
   painter.restore();
 }
@@ -200,10 +211,10 @@ std::int64_t TileChunkCache::get_used_bytes() const {
 
 // ---------------------------------------------------------------- TileChunks
 
-TileChunks::TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache, const VisibilityTest& is_visible) :
+TileChunks::TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache, const VisibilityRule& visibility_rule) :
   layer_item(layer_item),
   cache(cache),
-  visibility_test(is_visible) {
+  visibility_rule(visibility_rule) {
 }
 
 QRect TileChunks::squares_of(const QRect& box) const {
@@ -230,25 +241,40 @@ qint64 TileChunks::count_squares(const QRect& box) {
          squares(qint64(box.top()) - origin.y(), qint64(box.top()) + box.height() - origin.y());
 }
 
+bool TileChunks::fits(const QRect& box) {
+  return count_squares(box) <= max_squares_per_tile;
+}
+
 TileChunkItem& TileChunks::chunk_at(const QPoint& square) {
   TileChunkItem*& chunk = chunks[square];
   if (chunk == nullptr) {
     const QPoint top_left = MapScene::get_margin_top_left() + square * square_size;
     chunk = new TileChunkItem(QRect(top_left, QSize(square_size, square_size)), *this, cache, &layer_item);
+    bounds |= chunk->get_square();
   }
   return *chunk;
 }
 
-void TileChunks::add(EntityModel& tile, const QRect& box) {
+void TileChunks::add(EntityModel& tile, const QRect& box, bool repaint) {
   if (box.isEmpty()) {
     return;
   }
   const QRect squares = squares_of(box);
   for (int y = squares.top(); y <= squares.bottom(); ++y) {
     for (int x = squares.left(); x <= squares.right(); ++x) {
-      chunk_at(QPoint(x, y)).add_tile(tile);
+      chunk_at(QPoint(x, y)).add_tile(tile, repaint);
     }
   }
+}
+
+void TileChunks::rebuild(const std::vector<std::pair<EntityModel*, QRect>>& tiles) {
+  for (TileChunkItem* chunk : std::as_const(chunks)) {
+    chunk->clear_tiles();
+  }
+  for (const auto& [tile, box] : tiles) {
+    add(*tile, box, false);
+  }
+  invalidate_all();
 }
 
 void TileChunks::for_each_chunk(const QRect& box, const std::function<void(TileChunkItem&)>& function) const {
@@ -279,17 +305,15 @@ void TileChunks::remove(EntityModel& tile, const QRect& box) {
   for_each_chunk(box, [&tile](TileChunkItem& chunk) { chunk.remove_tile(tile); });
 }
 
-TileChunkItem& TileChunks::get_owner(const QRect& box) {
-  TileChunkItem& owner = chunk_at(squares_of(box).topLeft());
-  owner.cover(box);
-  return owner;
-}
-
 std::vector<EntityModel*> TileChunks::get_tiles_in(const QRectF& rect) const {
   std::vector<EntityModel*> found;
-  for_each_chunk(rect.toAlignedRect(), [this, &rect, &found](TileChunkItem& chunk) {
+  const ShownTiles shown = get_shown_tiles();
+  if (!shown.any()) {
+    return found;
+  }
+  for_each_chunk(rect.toAlignedRect(), [&rect, &found, &shown](TileChunkItem& chunk) {
     for (EntityModel* tile : chunk.get_tiles()) {
-      if (rect.intersects(QRectF(get_scene_box(*tile))) && is_visible(*tile)) {
+      if (rect.intersects(QRectF(get_scene_box(*tile))) && shown.shows(*tile)) {
         found.push_back(tile);
       }
     }
@@ -309,8 +333,12 @@ void TileChunks::invalidate_all() {
   }
 }
 
-bool TileChunks::is_visible(const EntityModel& tile) const {
-  return !visibility_test || visibility_test(tile);
+QRect TileChunks::get_bounds() const {
+  return bounds;
+}
+
+ShownTiles TileChunks::get_shown_tiles() const {
+  return visibility_rule ? visibility_rule() : ShownTiles();
 }
 
 QList<TileChunkItem*> TileChunks::get_chunks() const {

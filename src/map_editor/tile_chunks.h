@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <utility>
 #include <vector>
+
+class QPainter;
 
 namespace VelmoraEditor {
 
@@ -17,15 +20,19 @@ class EntityModel;
 class TileChunkCache;
 class TileChunks;
 
+/** Which static tiles of a layer the view settings show: by kind, traversable or obstacle. */
+struct ShownTiles {
+  bool traversable = true;
+  bool obstacles = true;
+
+  bool any() const { return traversable || obstacles; }
+  bool shows(const EntityModel& tile) const;
+};
+
 /**
  * \brief One square of a layer's static tiles: it draws every visible static
  * tile of the layer that meets its square, in the layer's order, clipped to
  * the square.
- *
- * The entity items of static tiles (made only when needed, see MapScene)
- * whose top-left corner lies in the square are its children; its bounding
- * rectangle covers them all, so that repaints and hit tests skip a whole
- * square that lies outside the area they look at.
  *
  * Views draw it from a picture kept in the shared cache at the view's scale
  * (at most 1: zooming in scales the picture up, as tiles scale up anyway);
@@ -43,11 +50,12 @@ public:
   int type() const override;
 
   QRect get_square() const;
-  /** Grows the bounding rectangle to hold a child's box. */
-  void cover(const QRect& box);
 
-  void add_tile(EntityModel& tile);
+  /** Adds a tile after the others; repaints unless the caller repaints the chunk once for many. */
+  void add_tile(EntityModel& tile, bool repaint = true);
   void remove_tile(EntityModel& tile);
+  /** Forgets every tile, without repainting. */
+  void clear_tiles();
   /** The tiles that meet the square, in the layer's order. */
   const std::vector<EntityModel*>& get_tiles() const;
   /** Forgets the cached picture and repaints. */
@@ -61,7 +69,6 @@ public:
 
 private:
   QRect square;
-  QRectF bounds;
   TileChunks& chunks;
   TileChunkCache& cache;
   mutable std::vector<EntityModel*> tiles;
@@ -105,29 +112,40 @@ public:
   /** The side of a square, in map pixels. */
   static constexpr int square_size = 256;
 
-  /** The most squares one tile may meet: a bigger tile would need millions of chunks. */
-  static constexpr qint64 max_squares_per_tile = 1 << 18;
+  /**
+   * The most squares one tile may meet (a square of 16,000 pixels a side):
+   * a bigger tile is drawn by an item of its own instead.
+   */
+  static constexpr qint64 max_squares_per_tile = 4096;
 
-  /** How many squares a box meets. */
+  /** How many squares a box meets, at most. */
   static qint64 count_squares(const QRect& box);
+  /** Whether a tile of that box belongs to the chunks (not too big). */
+  static bool fits(const QRect& box);
 
-  /** Tells whether the view settings show a static tile. */
-  using VisibilityTest = std::function<bool(const EntityModel&)>;
+  /** Tells which static tiles of the layer the view settings show. */
+  using VisibilityRule = std::function<ShownTiles()>;
 
-  TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache, const VisibilityTest& is_visible);
+  TileChunks(QGraphicsItem& layer_item, TileChunkCache& cache, const VisibilityRule& visibility_rule);
   TileChunks(const TileChunks&) = delete;
   TileChunks& operator=(const TileChunks&) = delete;
 
-  void add(EntityModel& tile, const QRect& box);
+  /** Adds a tile after the tiles of the squares it meets. */
+  void add(EntityModel& tile, const QRect& box, bool repaint = true);
   void remove(EntityModel& tile, const QRect& box);
-  /** The chunk of a box's top-left corner, the parent of the tile's item; it grows to cover the box. */
-  TileChunkItem& get_owner(const QRect& box);
+  /**
+   * \brief Forgets every tile and takes these instead, in the layer's order,
+   * each with its box; repaints every square once.
+   */
+  void rebuild(const std::vector<std::pair<EntityModel*, QRect>>& tiles);
   /** The visible tiles whose box meets a scene rectangle, each once, in the layer's order. */
   std::vector<EntityModel*> get_tiles_in(const QRectF& rect) const;
   /** Repaints the squares that a scene rectangle meets. */
   void invalidate(const QRect& box);
   void invalidate_all();
-  bool is_visible(const EntityModel& tile) const;
+  ShownTiles get_shown_tiles() const;
+  /** The squares of every chunk made so far: every tile lies inside. */
+  QRect get_bounds() const;
 
   /** The chunks in ascending order of rows, then columns. */
   QList<TileChunkItem*> get_chunks() const;
@@ -140,11 +158,19 @@ private:
 
   QGraphicsItem& layer_item;
   TileChunkCache& cache;
-  VisibilityTest visibility_test;
+  VisibilityRule visibility_rule;
   QHash<QPoint, TileChunkItem*> chunks;
+  QRect bounds;
 };
 
 /** The scene box of an entity: its bounding box moved by the scene margin. */
 QRect get_scene_box(const EntityModel& entity);
+
+/**
+ * \brief Draws a visible static tile at its box (the painter's origin at the
+ * scene's): one copy of its pattern's picture when that is all it is, else
+ * as the tile draws itself. Never throws.
+ */
+void draw_tile(QPainter& painter, const EntityModel& tile, const QRect& box);
 
 }  // namespace VelmoraEditor

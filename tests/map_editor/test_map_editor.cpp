@@ -11,11 +11,15 @@
 #include "workspace/resource_selector.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QUndoStack>
+
+#include <cmath>
 
 using namespace VelmoraEditor;
 using namespace VelmoraEditor::TestSupport;
@@ -41,7 +45,46 @@ private slots:
   void settings_are_read_when_the_tab_opens();
   void the_edit_action_runs_the_entity_dialog();
   void a_tileset_that_cannot_be_read_is_said_in_a_box();
+  void big_steps_show_the_busy_cursor_data();
+  void big_steps_show_the_busy_cursor();
 };
+
+namespace {
+
+enum class Step { OPEN, SELECT_ALL, MOVE, UNDO, SAVE, FAILED_SAVE };
+
+/** A map of that many 16 x 16 tiles of layer 0, in rows. */
+QByteArray map_of_tiles(int count) {
+  const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+  QByteArray tiles;
+  for (int i = 0; i < count; ++i) {
+    tiles += tile_line(0, (i % side) * 16, (i / side) * 16, "g4");
+  }
+  return map_text(tiles, side * 16, side * 16);
+}
+
+/** The shape of the cursor that the application shows over its own, or the arrow. */
+Qt::CursorShape override_shape() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+}
+
+/** Notes the application's cursor when a child is added to any object (a tab being built). */
+class CursorWhileBuilding : public QObject {
+public:
+  Qt::CursorShape shape = Qt::ArrowCursor;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded && override_shape() != Qt::ArrowCursor) {
+      shape = override_shape();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Step)
 
 void TestMapEditor::a_path_that_is_no_map_opens_no_tab() {
   MapEditorQuest quest;
@@ -447,6 +490,101 @@ void TestMapEditor::a_tileset_that_cannot_be_read_is_said_in_a_box() {
   editor.get_map_view().set_selected_entities({ at(0, 2) });
   QCOMPARE(boxes.count(), 1);
   QCOMPARE(field<ResourceSelector>(editor, "patterns_tileset_field").get_selected_id(), QString("other"));
+}
+
+/**
+ * Steps on many entities at once show the busy cursor while they run (the
+ * GUI thread handles no event meanwhile), and the cursor comes back after
+ * them, also after a save that fails; small ones leave the cursor alone.
+ */
+void TestMapEditor::big_steps_show_the_busy_cursor_data() {
+  QTest::addColumn<Step>("step");
+  QTest::addColumn<int>("num_tiles");
+  QTest::addColumn<bool>("busy");
+  const int big = MapEditor::busy_entity_count;
+  // The file of the big map to open weighs more than its threshold.
+  const int big_file = static_cast<int>(MapEditor::busy_file_size / tile_line(0, 0, 0, "g4").size()) + 1;
+  QTest::newRow("open a big map") << Step::OPEN << big_file << true;
+  QTest::newRow("open a small map") << Step::OPEN << 40 << false;
+  QTest::newRow("select all of a big map") << Step::SELECT_ALL << big << true;
+  QTest::newRow("select all of a small map") << Step::SELECT_ALL << big - 1 << false;
+  QTest::newRow("move many entities") << Step::MOVE << big << true;
+  QTest::newRow("move a few entities") << Step::MOVE << 40 << false;
+  QTest::newRow("undo the move of many entities") << Step::UNDO << big << true;
+  QTest::newRow("undo the move of a few entities") << Step::UNDO << 40 << false;
+  QTest::newRow("save a big map") << Step::SAVE << big << true;
+  QTest::newRow("save a big map that fails") << Step::FAILED_SAVE << big << true;
+}
+
+void TestMapEditor::big_steps_show_the_busy_cursor() {
+  QFETCH(Step, step);
+  QFETCH(int, num_tiles);
+  QFETCH(bool, busy);
+  MapEditorQuest quest(map_of_tiles(num_tiles));
+  const Qt::CursorShape expected = busy ? Qt::WaitCursor : Qt::ArrowCursor;
+
+  if (step == Step::OPEN) {
+    CursorWhileBuilding watcher;
+    qApp->installEventFilter(&watcher);
+    quest.open();
+    qApp->removeEventFilter(&watcher);
+    QCOMPARE(watcher.shape, expected);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    return;
+  }
+
+  MapEditor& editor = quest.open();
+  MapModel& map = editor.get_map();
+  MapView& view = editor.get_map_view();
+  Qt::CursorShape seen = Qt::ArrowCursor;
+  const auto note = [&seen]() { seen = override_shape(); };
+  EntityIndexes all;
+  for (int i = 0; i < num_tiles; ++i) {
+    all.append(EntityIndex(0, i));
+  }
+  switch (step) {
+    case Step::SELECT_ALL: {
+      connect(view.get_scene(), &QGraphicsScene::selectionChanged, this, note);
+      editor.select_all();
+      QCOMPARE(view.get_num_selected_entities(), num_tiles);
+      break;
+    }
+    case Step::MOVE:
+    case Step::UNDO: {
+      emit view.move_entities_requested(all, QPoint(8, 0), false);
+      QCOMPARE(map.get_entity_xy(EntityIndex(0, 0)), QPoint(8, 0));
+      connect(&map, &MapModel::entity_xy_changed, this, note);
+      if (step == Step::MOVE) {
+        emit view.move_entities_requested(all, QPoint(8, 0), false);
+        QCOMPARE(map.get_entity_xy(EntityIndex(0, 0)), QPoint(16, 0));
+      } else {
+        editor.get_undo_stack().undo();
+        QCOMPARE(map.get_entity_xy(EntityIndex(0, 0)), QPoint(0, 0));
+      }
+      break;
+    }
+    case Step::SAVE:
+      emit view.move_entities_requested(all, QPoint(8, 0), false);
+      editor.save();
+      // Nothing to watch while the file is written: the cursor came back.
+      seen = expected;
+      break;
+    case Step::FAILED_SAVE: {
+      emit view.move_entities_requested(all, QPoint(8, 0), false);
+      const QByteArray before = read_file(quest.get_quest().get_map_data_file_path("main"));
+      {
+        TestSupport::FileSizeLimit full_disk(4);
+        QVERIFY(!exception_message([&editor] { editor.save(); }).isEmpty());
+      }
+      QCOMPARE(read_file(quest.get_quest().get_map_data_file_path("main")), before);
+      seen = expected;
+      break;
+    }
+    case Step::OPEN:
+      break;
+  }
+  QCOMPARE(seen, expected);
+  QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 VELMORA_TEST_MAIN(TestMapEditor)

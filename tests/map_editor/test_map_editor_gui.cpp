@@ -23,7 +23,8 @@ namespace {
 /** The tab of the main map at zoom 1, shown in an active window. */
 class ShownEditor : public MapEditorQuest {
 public:
-  ShownEditor() {
+  explicit ShownEditor(const QByteArray& map = map_text(editor_map_entities(), 320, 240, -1, 2)) :
+      MapEditorQuest(map) {
     MapEditor& editor = open();
     editor.get_view_settings().set_zoom(1.0);
     editor.show();
@@ -63,6 +64,7 @@ private slots:
   void toolbar_buttons_are_exclusive();
   void patterns_chosen_in_the_palette_are_placed();
   void the_status_bar_shows_the_point_under_the_mouse();
+  void hovering_leaves_no_items_of_tiles_behind();
   void double_click_edits_the_entity();
   void the_status_bar_follows_the_entity_dialog_data();
   void the_status_bar_follows_the_entity_dialog();
@@ -161,6 +163,30 @@ void TestMapEditorGui::the_status_bar_shows_the_point_under_the_mouse() {
   QCursor::setPos(editor.mapToGlobal(QPoint(-50, -50)));
   emit editor.get_map_view().mouse_left();
   QCOMPARE(status_bar.currentMessage(), QString());
+}
+
+/**
+ * The status bar names the entity under the mouse: crossing a map covered
+ * with tiles leaves no graphics items of them behind (a big map would hold
+ * one per tile crossed).
+ */
+void TestMapEditorGui::hovering_leaves_no_items_of_tiles_behind() {
+  QByteArray tiles;
+  for (int y = 0; y < 480; y += 16) {
+    for (int x = 0; x < 640; x += 16) {
+      tiles += tile_line(0, x, y, "g4");
+    }
+  }
+  ShownEditor shown(map_text(tiles, 640, 480));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  for (int step = 0; step < 40; ++step) {
+    shown.move(QPoint(4 + step * 14, 4 + step * 11));
+    QVERIFY2(editor.get_status_bar().currentMessage().endsWith(" - Tile"),
+             qPrintable(editor.get_status_bar().currentMessage()));
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(editor.get_map_view().get_scene()->get_num_tile_items(), 0, 1000);
+  QVERIFY(editor.get_map_view().is_selection_empty());
 }
 
 void TestMapEditorGui::double_click_edits_the_entity() {

@@ -3,6 +3,7 @@
 // layer under a rectangle, and what the scene draws.
 #include "map_view_fixture.h"
 
+#include "core/editor_exception.h"
 #include "map_editor/tile_chunks.h"
 #include "models/tileset_model.h"
 
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 using namespace VelmoraEditor;
 using TestSupport::indexes;
@@ -42,6 +44,18 @@ void check_items_follow_model(MapScene& scene, const MapModel& map) {
       QCOMPARE(items[i]->boundingRect().size().toSize(), map.get_entity_size(index));
       QCOMPARE(items[i]->scene(), &scene);
     }
+    // The entities drawn by their own items stack in the layer's order.
+    if (!items.isEmpty()) {
+      int previous = -1;
+      for (const QGraphicsItem* child : items.first()->parentItem()->childItems()) {
+        const auto* item = qgraphicsitem_cast<const EntityItem*>(child);
+        if (item != nullptr && !item->is_drawn_by_chunks()) {
+          QCOMPARE(item->get_index().layer, layer);
+          QVERIFY(previous < item->get_index().index);
+          previous = item->get_index().index;
+        }
+      }
+    }
   }
 }
 
@@ -67,6 +81,8 @@ private slots:
   void layer_under_a_rectangle();
   void frame_colours();
   void static_tiles_are_drawn_by_chunks_in_layer_order();
+  void oversized_tiles_are_drawn_by_their_own_item_data();
+  void oversized_tiles_are_drawn_by_their_own_item();
 };
 
 void TestMapScene::geometry_and_layer_items() {
@@ -92,45 +108,67 @@ void TestMapScene::geometry_and_layer_items() {
 
 void TestMapScene::items_follow_the_model_data() {
   QTest::addColumn<std::function<void(MapModel&)>>("change");
+  QTest::addColumn<bool>("bulk");
 
-  QTest::newRow("add a tile before the others") << std::function<void(MapModel&)>([](MapModel& map) {
-    AddableEntities added;
-    EntityModelPtr tile = EntityModel::create(map, EntityType::TILE);
-    tile->set_field("pattern", "g6");
-    tile->set_size(QSize(16, 16));
-    tile->set_top_left(QPoint(48, 48));
-    added.emplace_back(std::move(tile), EntityIndex(0, 0));
-    map.add_entities(std::move(added));
-  });
-  QTest::newRow("remove positions 0 and 2 of layer 0") << std::function<void(MapModel&)>(
-      [](MapModel& map) { map.remove_entities(indexes({{0, 0}, {0, 2}})); });
-  QTest::newRow("move and resize") << std::function<void(MapModel&)>([](MapModel& map) {
-    map.add_entity_xy(EntityIndex(1, 0), QPoint(300, 8));
-    map.set_entity_size(EntityIndex(1, 0), QSize(48, 32));
-    map.add_entity_xy(EntityIndex(0, 1), QPoint(-8, 400));
-  });
-  QTest::newRow("tile to another layer") << std::function<void(MapModel&)>(
-      [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 0), 2); });
-  QTest::newRow("chest to another layer") << std::function<void(MapModel&)>(
-      [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 2), 1); });
-  QTest::newRow("bring to front and back") << std::function<void(MapModel&)>([](MapModel& map) {
-    map.bring_entity_to_front(EntityIndex(0, 0));
-    map.bring_entity_to_back(EntityIndex(2, 1));
-  });
-  QTest::newRow("several layers at once, then back") << std::function<void(MapModel&)>([](MapModel& map) {
-    EntityIndexes before;
-    EntityIndexes after;
-    map.set_entities_layer(indexes({{0, 0}, {0, 1}, {1, 0}}), {1, 2, 0}, before, after);
-    map.undo_set_entities_layer(after, before);
-  });
+  const QList<std::pair<const char*, std::function<void(MapModel&)>>> changes = {
+    { "add a tile before the others",
+      [](MapModel& map) {
+        AddableEntities added;
+        EntityModelPtr tile = EntityModel::create(map, EntityType::TILE);
+        tile->set_field("pattern", "g6");
+        tile->set_size(QSize(16, 16));
+        tile->set_top_left(QPoint(48, 48));
+        added.emplace_back(std::move(tile), EntityIndex(0, 0));
+        map.add_entities(std::move(added));
+      } },
+    { "remove positions 0 and 2 of layer 0", [](MapModel& map) { map.remove_entities(indexes({{0, 0}, {0, 2}})); } },
+    { "move and resize",
+      [](MapModel& map) {
+        map.add_entity_xy(EntityIndex(1, 0), QPoint(300, 8));
+        map.set_entity_size(EntityIndex(1, 0), QSize(48, 32));
+        map.add_entity_xy(EntityIndex(0, 1), QPoint(-8, 400));
+      } },
+    { "tile to another layer", [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 0), 2); } },
+    { "chest to another layer", [](MapModel& map) { map.set_entity_layer(EntityIndex(0, 2), 1); } },
+    { "bring to front and back",
+      [](MapModel& map) {
+        map.bring_entity_to_front(EntityIndex(0, 0));
+        map.bring_entity_to_back(EntityIndex(2, 1));
+      } },
+    { "several layers at once, then back",
+      [](MapModel& map) {
+        EntityIndexes before;
+        EntityIndexes after;
+        map.set_entities_layer(indexes({{0, 0}, {0, 1}, {1, 0}}), {1, 2, 0}, before, after);
+        map.undo_set_entities_layer(after, before);
+      } },
+    { "several layers at once, moved, then removed and added back",
+      [](MapModel& map) {
+        EntityIndexes before;
+        EntityIndexes after;
+        map.set_entities_layer(indexes({{0, 0}, {0, 2}, {2, 0}}), {1, 2, 0}, before, after);
+        for (const EntityIndex& index : after) {
+          map.add_entity_xy(index, QPoint(8, 16));
+        }
+        AddableEntities removed = map.remove_entities(indexes({{1, 0}, {2, 1}}));
+        map.add_entities(std::move(removed));
+      } },
+  };
+  for (const auto& [name, change] : changes) {
+    QTest::newRow(name) << change << false;
+    QTest::addRow("%s, in bulk mode", name) << change << true;
+  }
 }
 
 void TestMapScene::items_follow_the_model() {
   QFETCH(std::function<void(MapModel&)>, change);
+  QFETCH(bool, bulk);
   MapQuest quest(map_text(entities));
   MapScene scene(quest.get_map(), nullptr);
   check_items_follow_model(scene, quest.get_map());
+  quest.get_map().set_bulk_mode(bulk);
   change(quest.get_map());
+  quest.get_map().set_bulk_mode(false);
   check_items_follow_model(scene, quest.get_map());
 
   // The picture of the static tiles follows too: every visible static tile
@@ -258,21 +296,24 @@ void TestMapScene::selection_by_index() {
   QCOMPARE(changes.count(), 5);
   QCOMPARE(scene.get_selected_entities().size(), quest.get_map().get_num_entities());
 
-  // Selecting a static tile shows its frame: it then has something to draw.
+  // The item of a static tile is a stand-in that follows the tile's
+  // selection both ways, and goes at the next turn of the event loop: the
+  // selection stays without it.
   scene.unselect_all();
   EntityItem* tile = scene.get_entity_item(EntityIndex(0, 0));
-  QVERIFY(tile->flags() & QGraphicsItem::ItemHasNoContents);
+  QVERIFY(!tile->isSelected());
   scene.select_only_entities(indexes({{0, 0}}));
-  QVERIFY(!(tile->flags() & QGraphicsItem::ItemHasNoContents));
-
-  // Items of static tiles last only while they are selected.
+  QVERIFY(tile->isSelected());
+  tile->setSelected(false);
+  QVERIFY(scene.get_selected_entities().isEmpty());
+  tile->setSelected(true);
+  QCOMPARE(scene.get_selected_entities(), indexes({{0, 0}}));
   scene.select_only_entities(indexes({{0, 1}}));
   QCoreApplication::processEvents();
-  QCOMPARE(scene.get_num_tile_items(), 1);
-  QCOMPARE(scene.get_selected_entities(), indexes({{0, 1}}));
-  scene.unselect_all();
-  QCoreApplication::processEvents();
   QCOMPARE(scene.get_num_tile_items(), 0);
+  QCOMPARE(scene.get_selected_entities(), indexes({{0, 1}}));
+  QVERIFY(scene.is_entity_selected(EntityIndex(0, 1)));
+  QCOMPARE(scene.get_num_selected_entities(), 1);
 }
 
 void TestMapScene::selection_skips_locked_layers() {
@@ -343,6 +384,61 @@ void TestMapScene::static_tiles_are_drawn_by_chunks_in_layer_order() {
   QCOMPARE(image.pixelColor(edge, 0), g0);
   // The map's background outside the tiles: the tileset's colour.
   QCOMPARE(image.pixelColor(8, 40), QColor(32, 64, 128));
+}
+
+/**
+ * A tile far bigger than the map (the entity dialog accepts 999999 pixels a
+ * side) would meet millions of the squares in which tiles are drawn
+ * together: it gets an item of its own instead, whether the map holds it
+ * when it opens or an edit makes it that big, and goes back to the squares
+ * when it shrinks.
+ */
+void TestMapScene::oversized_tiles_are_drawn_by_their_own_item_data() {
+  QTest::addColumn<int>("side_in_file");
+  QTest::addColumn<int>("side_after_edit");
+  QTest::newRow("in the file") << 200000 << 200000;
+  QTest::newRow("grown by an edit") << 16 << 999999;
+  QTest::newRow("shrunk by an edit") << 200000 << 64;
+}
+
+void TestMapScene::oversized_tiles_are_drawn_by_their_own_item() {
+  QFETCH(int, side_in_file);
+  QFETCH(int, side_after_edit);
+  // The big tile first, then a small tile of the same layer and a chest of layer 1 over it.
+  MapQuest quest(map_text("tile{ layer = 0, x = 0, y = 0, width = " + QByteArray::number(side_in_file) +
+                          ", height = " + QByteArray::number(side_in_file) + ", pattern = \"g0\" }\n" +
+                          tile_line(0, 32, 32, "g4") + "chest{ layer = 1, x = 200, y = 77 }\n"));
+  MapModel& map = quest.get_map();
+  std::unique_ptr<MapScene> scene;
+  try {
+    scene = std::make_unique<MapScene>(map, nullptr);
+  } catch (const EditorException& error) {
+    QFAIL(qPrintable(error.get_message()));
+  }
+  map.set_entity_size(EntityIndex(0, 0), QSize(side_after_edit, side_after_edit));
+  // The layers, the chunks of the small tiles and a few items: nothing that grows with the tile.
+  QVERIFY2(scene->items().size() < 40, qPrintable(QString::number(scene->items().size())));
+
+  QImage image(map.get_size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  scene->render_map(painter, QRect(QPoint(0, 0), map.get_size()));
+  painter.end();
+  // The patterns' pictures at their top-left pixels.
+  const QColor g0 = QColor(qRgb(0, 0, 200));
+  QCOMPARE(image.pixelColor(16, 16), g0);
+  QCOMPARE(image.pixelColor(32, 32), QColor(qRgb(64, 0, 200)));
+  if (side_after_edit > 64) {
+    QCOMPARE(image.pixelColor(304, 224), g0);
+  }
+
+  // Under the mouse and selectable, like any other entity.
+  const QRectF point(QPointF(8, 8) + MapScene::get_margin_top_left(), QSizeF(1, 1));
+  const EntityItem* item = scene->get_topmost_entity_item(point);
+  QVERIFY(item != nullptr);
+  QCOMPARE(item->get_index(), EntityIndex(0, 0));
+  scene->select_only_entities(indexes({{0, 0}}));
+  QCOMPARE(scene->get_selected_entities(), indexes({{0, 0}}));
 }
 
 VELMORA_TEST_MAIN(TestMapScene)

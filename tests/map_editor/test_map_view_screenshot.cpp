@@ -51,10 +51,14 @@ void TestMapViewScreenshot::light_and_dark_at_zoom_1_and_2() {
       const QString name = QString("map_view_zoom_%1_%2.png").arg(zoom).arg(ScreenshotWindow::mode_name(mode));
       QVERIFY2(ScreenshotWindow::save(shot, name), qPrintable(name));
 
-      // The wall tile's frame, green, at its top-left corner (0, 0) of the map.
-      const QPoint corner =
-          view->viewport()->mapTo(&window.get_window(), view->mapFromScene(QPointF(64.25, 64.25)));
-      QCOMPARE(shot.pixelColor(corner), QColor(Qt::green));
+      // The wall tile's frame, green, at its top-left corner (0, 0) of the map,
+      // and along its top edge past the first square of 256 pixels in which
+      // the layer's tiles are drawn together.
+      for (const QPointF& map_point : {QPointF(0.25, 0.25), QPointF(264.25, 0.25)}) {
+        const QPoint point = view->viewport()->mapTo(
+            &window.get_window(), view->mapFromScene(map_point + MapScene::get_margin_top_left()));
+        QCOMPARE(shot.pixelColor(point), QColor(Qt::green));
+      }
     }
   }
 }

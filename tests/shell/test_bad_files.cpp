@@ -396,7 +396,7 @@ void TestBadFiles::open_a_bad_file_in_a_tab_data() {
       "tile{ layer = 0, x = 999999984, y = 999999984, width = 16, height = 16, pattern = \"grass\" }\n", O);
   own("map tile of 1e9 x 1e9", "maps/first_map.dat",
       "properties{ width = 1000000000, height = 1000000000, tileset = \"overworld\" }\n"
-      "tile{ layer = 0, x = 0, y = 0, width = 1000000000, height = 1000000000, pattern = \"grass\" }\n", R);
+      "tile{ layer = 0, x = 0, y = 0, width = 1000000000, height = 1000000000, pattern = \"grass\" }\n", O);
   own("map with layers of the whole int range", "maps/first_map.dat",
       "properties{ width = 320, height = 240, min_layer = -2147483648, max_layer = 2147483647 }\n", R);
   own("map tile of a missing pattern", "maps/first_map.dat",

@@ -32,6 +32,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -62,6 +63,51 @@ const QString& key_string(const Velmora::EntityField& field) {
     return list;
   }();
   return keys[field.key_id];
+}
+
+/**
+ * The size and origin fields of a type, found once per type: each pair when
+ * both are integers, and whether the type has such a pair of another kind.
+ */
+struct GeometryFields {
+  const Velmora::EntityField* width = nullptr;
+  const Velmora::EntityField* height = nullptr;
+  const Velmora::EntityField* origin_x = nullptr;
+  const Velmora::EntityField* origin_y = nullptr;
+  bool other_size_fields = false;
+  bool other_origin_fields = false;
+};
+
+const GeometryFields& geometry_fields(EntityType type) {
+  static const std::vector<GeometryFields> table = [] {
+    // A pair of integer fields, or none; other_kind tells a pair of fields of another kind.
+    const auto find_pair = [](const Velmora::EntityTypeFields& fields, const char* first_key, const char* second_key,
+                              const Velmora::EntityField*& first, const Velmora::EntityField*& second,
+                              bool& other_kind) {
+      const auto find = [&fields](const char* key) {
+        const Velmora::EntityField* field = fields.find(key, std::strlen(key));
+        return field != nullptr && !field->legacy ? field : nullptr;
+      };
+      first = find(first_key);
+      second = find(second_key);
+      if (first == nullptr || second == nullptr || first->kind != Velmora::EntityFieldKind::INTEGER ||
+          second->kind != Velmora::EntityFieldKind::INTEGER) {
+        other_kind = first != nullptr && second != nullptr;
+        first = second = nullptr;
+      }
+    };
+    std::vector<GeometryFields> result(64);
+    for (size_t i = 0; i < result.size(); ++i) {
+      const Velmora::EntityTypeFields& fields = Velmora::EntityTypeFields::of(static_cast<EntityType>(i));
+      GeometryFields& geometry = result[i];
+      find_pair(fields, "width", "height", geometry.width, geometry.height, geometry.other_size_fields);
+      find_pair(fields, "origin_x", "origin_y", geometry.origin_x, geometry.origin_y, geometry.other_origin_fields);
+    }
+    return result;
+  }();
+  static const GeometryFields none;
+  const auto index = static_cast<size_t>(type);
+  return index < table.size() ? table[index] : none;
 }
 
 /** The model of the subclass of a type; null for a type map files cannot hold. */
@@ -123,10 +169,19 @@ EntityModelPtr EntityModel::create(MapModel& map, const EntityIndex& index, Enti
   } else {
     model->name = QString::fromStdString(model->get_entity().get_name());
   }
-  if (model->has_size_fields()) {
+  // The model's size and origin are those of the record: read once, with
+  // nothing to write back (every field is announced just below). A map
+  // loads a hundred thousand of these.
+  const GeometryFields& geometry = geometry_fields(type);
+  const Velmora::EntityData& data = model->get_entity();
+  if (geometry.width != nullptr) {
+    model->size = QSize(data.get_number(*geometry.width), data.get_number(*geometry.height));
+  } else if (geometry.other_size_fields) {
     model->set_size(QSize(model->get_field(width_key).toInt(), model->get_field(height_key).toInt()));
   }
-  if (model->has_origin_fields()) {
+  if (geometry.origin_x != nullptr) {
+    model->origin = QPoint(data.get_number(*geometry.origin_x), data.get_number(*geometry.origin_y));
+  } else if (geometry.other_origin_fields) {
     model->set_origin(QPoint(model->get_field(origin_x_key).toInt(), model->get_field(origin_y_key).toInt()));
   }
   model->notify_all_fields_changed();
@@ -812,6 +867,10 @@ void EntityModel::draw(QPainter& painter) const {
     return;
   }
   draw_as_icon(painter);
+}
+
+const QPixmap* EntityModel::get_plain_picture() const {
+  return nullptr;
 }
 
 bool EntityModel::draw_as_sprite(QPainter& painter) const {

@@ -276,6 +276,12 @@ public:
    * frame and the pictures are loaded once and kept.
    */
   virtual void draw(QPainter& painter) const;
+  /**
+   * \brief The picture that draw() would draw once at the top-left corner
+   * and nothing else, or null when the entity draws otherwise: lets a view
+   * draw many entities without a call per entity through draw().
+   */
+  virtual const QPixmap* get_plain_picture() const;
   /** The sprite step: the "sprite" field's sprite, else the sprite description's. */
   bool draw_as_sprite(QPainter& painter) const;
   /**

@@ -75,18 +75,77 @@ ResizeMode resize_mode_of(Velmora::PatternRepeatMode repeat_mode) {
 
 }  // namespace
 
-void Tile::update_pattern() {
-  // Every tile of a map passes here when the map loads: one look-up of the
-  // tileset and of the pattern.
+/** What a tile takes from its pattern. */
+struct Tile::PatternFacts {
+  bool tileset_failed = false;
+  bool found = false;
+  QSize base_size;
+  ResizeMode resize_mode = ResizeMode::FREE;
+  int default_layer = 0;
+  bool traversable = true;
+};
+
+Tile::PatternCache* Tile::PatternCache::current = nullptr;
+
+Tile::PatternCache::PatternCache() : previous(current) {
+  current = this;
+}
+
+Tile::PatternCache::~PatternCache() {
+  current = previous;
+}
+
+Tile::PatternFacts Tile::look_up_pattern() const {
+  PatternFacts facts;
   const TilesetModel* tileset = find_tileset();
+  facts.tileset_failed = tileset_failed;
   const int pattern = tileset != nullptr ? tileset->id_to_index(get_pattern_id()) : -1;
   if (pattern != -1) {
-    set_base_size(tileset->get_pattern_frame(pattern).size());
-    set_resize_mode(resize_mode_of(tileset->get_pattern_repeat_mode(pattern)));
-    set_preferred_layer(tileset->get_pattern_default_layer(pattern));
-    set_traversable(EnumTraits<Velmora::Ground>::is_traversable(tileset->get_pattern_ground(pattern)));
+    facts.found = true;
+    facts.base_size = tileset->get_pattern_frame(pattern).size();
+    facts.resize_mode = resize_mode_of(tileset->get_pattern_repeat_mode(pattern));
+    facts.default_layer = tileset->get_pattern_default_layer(pattern);
+    facts.traversable = EnumTraits<Velmora::Ground>::is_traversable(tileset->get_pattern_ground(pattern));
   }
+  return facts;
+}
+
+void Tile::apply(const PatternFacts& facts) {
+  tileset_failed = facts.tileset_failed;
+  if (facts.found) {
+    set_base_size(facts.base_size);
+    set_resize_mode(facts.resize_mode);
+    set_preferred_layer(facts.default_layer);
+    set_traversable(facts.traversable);
+  }
+}
+
+void Tile::update_pattern() {
   pattern_image = QPixmap();
+  PatternCache* cache = PatternCache::current;
+  if (cache == nullptr) {
+    apply(look_up_pattern());
+    return;
+  }
+  // Keyed by the fields as the record holds them: the tile's own tileset
+  // (empty: the map's) and its pattern.
+  const Velmora::EntityData& data = get_entity();
+  const Velmora::EntityTypeFields& fields = data.get_type_fields();
+  const Velmora::EntityField* tileset_field = fields.find("tileset", 7);
+  const Velmora::EntityField* pattern_field = fields.find("pattern", 7);
+  std::string key;
+  if (tileset_field != nullptr) {
+    key = data.get_string(*tileset_field);
+  }
+  key += '\n';
+  if (pattern_field != nullptr) {
+    key += data.get_string(*pattern_field);
+  }
+  std::unique_ptr<PatternFacts>& facts = cache->facts[key];
+  if (facts == nullptr) {
+    facts = std::make_unique<PatternFacts>(look_up_pattern());
+  }
+  apply(*facts);
 }
 
 ResizeMode Tile::get_pattern_resize_mode() const {
@@ -112,14 +171,13 @@ EntityModelPtr Tile::create_from_dynamic_tile(MapModel& map, const EntityIndex& 
   return create_from_tile(map, index, EntityType::TILE);
 }
 
-void Tile::draw(QPainter& painter) const {
+bool Tile::take_pattern_image() const {
   if (pattern_image.isNull() && !tileset_failed) {
     const TilesetModel* tileset = find_tileset();
     if (tileset != nullptr) {
       const int pattern = tileset->id_to_index(get_pattern_id());
       if (pattern == -1) {
-        EntityModel::draw(painter);
-        return;
+        return false;
       }
       const QPixmap image = tileset->get_pattern_image(pattern);
       if (!image.isNull()) {
@@ -127,13 +185,32 @@ void Tile::draw(QPainter& painter) const {
       }
     }
   }
+  return true;
+}
+
+void Tile::draw(QPainter& painter) const {
+  if (!take_pattern_image()) {
+    EntityModel::draw(painter);
+    return;
+  }
   if (pattern_image.isNull()) {
     // No tileset, one that cannot be read, or one without its tiles image: a
     // tile that drew nothing could still be selected and moved unseen.
     EntityDrawing::draw_tiled_picture(painter, EntityDrawing::get_missing_tile_mark(), get_size());
     return;
   }
+  if (pattern_image.size() == get_size()) {
+    painter.drawPixmap(0, 0, pattern_image);
+    return;
+  }
   painter.drawTiledPixmap(QRect(QPoint(0, 0), get_size()), pattern_image);
+}
+
+const QPixmap* Tile::get_plain_picture() const {
+  if (!take_pattern_image() || tileset_failed || pattern_image.isNull() || pattern_image.size() != get_size()) {
+    return nullptr;
+  }
+  return &pattern_image;
 }
 
 void Tile::notify_tileset_changed(const QString& tileset_id) {
@@ -143,20 +220,12 @@ void Tile::notify_tileset_changed(const QString& tileset_id) {
 
 void Tile::notify_field_changed(const QString& key, const QVariant& value) {
   EntityModel::notify_field_changed(key, value);
-  if (!notifying_all_fields && (key == pattern_key || key == tileset_key)) {
+  if (key == pattern_key || key == tileset_key) {
     update_pattern();
   }
 }
 
 void Tile::notify_all_fields_changed() {
-  notifying_all_fields = true;
-  try {
-    EntityModel::notify_all_fields_changed();
-  } catch (...) {
-    notifying_all_fields = false;
-    throw;
-  }
-  notifying_all_fields = false;
   update_pattern();
 }
 
