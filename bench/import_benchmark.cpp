@@ -82,17 +82,19 @@ bool run_map_process(int argc, char** argv) {
       fail(map.get_last_error().to_string());
     }
     const BenchTools::Usage imported = BenchTools::usage();
-    if (!map.export_to_file(argv[3])) {
-      fail(map.get_last_error().to_string());
-    }
+    const double export_wall_ms = time_ms([&map, &argv]() {
+      if (!map.export_to_file(argv[3])) {
+        fail(map.get_last_error().to_string());
+      }
+    });
     const BenchTools::Usage exported = BenchTools::usage();
     std::fprintf(stderr,
                  "processor time (of which the system's), page faults: before %.1f ms (%.1f), %ld; "
-                 "import %.1f ms (%.1f), %ld; export to the file %.1f ms (%.1f), %ld\n",
+                 "import %.1f ms (%.1f), %ld; export to the file %.1f ms (%.1f), %ld, %.1f ms on the clock\n",
                  start.cpu_ms, start.system_ms, start.page_faults, imported.cpu_ms - start.cpu_ms,
                  imported.system_ms - start.system_ms, imported.page_faults - start.page_faults,
                  exported.cpu_ms - imported.cpu_ms, exported.system_ms - imported.system_ms,
-                 exported.page_faults - imported.page_faults);
+                 exported.page_faults - imported.page_faults, export_wall_ms);
     return true;
   }
   return false;
@@ -135,10 +137,11 @@ int main(int argc, char** argv) {
   FileTools::read_file(file_name, content, error);
 
   const auto bare_run = [&file_name]() {
-    std::string content;
+    // Read as every import reads a file.
+    FileTools::ReadOnlyFile file;
     std::string error;
-    FileTools::read_file(file_name, content, error);
-    LuaImporter importer(content, "project_db.dat");
+    file.open(file_name, error);
+    LuaImporter importer(file.text(), "project_db.dat");
     for (const auto& kvp : EnumInfoTraits<ResourceType>::names()) {
       importer.add_entry(kvp.second, [](const LuaTable&) {});
     }

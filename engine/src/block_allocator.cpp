@@ -41,8 +41,8 @@ char* new_block() {
     return nullptr;
   }
   char* const start = static_cast<char*>(area);
-  char* const aligned =
-      reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + block_size - 1) & ~(uintptr_t{ block_size } - 1));
+  const uintptr_t mask = uintptr_t{ block_size } - 1;
+  char* const aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + mask) & ~mask);
   if (aligned > start) {
     ::munmap(start, static_cast<size_t>(aligned - start));
   }

@@ -80,7 +80,9 @@ struct EntityData::Values {
   Values& operator=(const Values&) = delete;
 
   const EntityTypeFields& fields() const { return *type_fields; }
-  int32_t* numbers() { return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(this) + sizeof(Values)); }
+  int32_t* numbers() {
+    return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(this) + sizeof(Values));
+  }
   std::string* strings() {
     return reinterpret_cast<std::string*>(reinterpret_cast<unsigned char*>(this) + sizeof(Values) +
                                           strings_offset(fields().get_num_numbers()));
@@ -435,8 +437,12 @@ bool EntityData::is_unset(const EntityField& field) const {
   if (!field.optional) {
     return false;
   }
-  return field.is_number() ? get_number(field) == field.default_number :
-                             get_string(field) == field.default_string;
+  if (field.is_number()) {
+    return get_number(field) == field.default_number;
+  }
+  // Most defaults are empty: told without measuring them.
+  const std::string& value = get_string(field);
+  return field.default_string[0] == '\0' ? value.empty() : value == field.default_string;
 }
 
 bool EntityData::set_string(const EntityField& field, const std::string& value) {
@@ -522,13 +528,21 @@ bool EntityData::operator==(const EntityData& other) const {
 }
 
 void EntityData::write(LuaWriter& writer) const {
+  // Every key an entity may write, made ready once, by key id.
+  static const std::vector<LuaWriter::Key> keys = []() {
+    std::vector<LuaWriter::Key> result;
+    for (const std::string& key : EntityFieldKeys::get_all()) {
+      result.emplace_back(key);
+    }
+    return result;
+  }();
   writer.begin_entry(get_type_name());
-  writer.write_int("layer", layer);
-  writer.write_int("x", xy.x);
-  writer.write_int("y", xy.y);
+  writer.write_int(keys[EntityFieldKeys::LAYER], layer);
+  writer.write_int(keys[EntityFieldKeys::X], xy.x);
+  writer.write_int(keys[EntityFieldKeys::Y], xy.y);
   const std::vector<const EntityField*>& order = get_type_fields().get_file_order();
   const auto write_field = [this, &writer](const EntityField& field) {
-    const std::string_view key(field.key, field.key_size);
+    const LuaWriter::Key& key = keys[static_cast<size_t>(field.key_id)];
     switch (field.kind) {
       case EntityFieldKind::STRING: writer.write_string(key, get_string(field)); break;
       case EntityFieldKind::INTEGER: writer.write_int(key, get_number(field)); break;
@@ -544,16 +558,16 @@ void EntityData::write(LuaWriter& writer) const {
     ++next;
   }
   if (has_name()) {
-    writer.write_string("name", values->name);
+    writer.write_string(keys[EntityFieldKeys::NAME], values->name);
   }
   if (!enabled_at_start) {
-    writer.write_bool("enabled_at_start", false);
+    writer.write_bool(keys[EntityFieldKeys::ENABLED_AT_START], false);
   }
   if (locked) {
-    writer.write_bool("locked", true);
+    writer.write_bool(keys[EntityFieldKeys::LOCKED], true);
   }
   if (values->group != 0) {
-    writer.write_int("group", values->group);
+    writer.write_int(keys[EntityFieldKeys::GROUP], values->group);
   }
   for (; next < order.size(); ++next) {
     if (!is_unset(*order[next])) {
@@ -616,6 +630,7 @@ size_t address_hash(const char* address) {
  */
 struct EntityData::ValuesCache {
   std::vector<Values*> read_blocks;  // By type.
+  std::vector<std::vector<std::string_view>> default_texts;  // By type.
   std::vector<std::string_view> read_texts;
   std::vector<Values*> slots;        // Open addressing by the hash of the fields; null: free.
   size_t count = 0;
@@ -644,27 +659,25 @@ struct EntityData::ValuesCache {
     }
     if (read_blocks[index] == nullptr) {
       read_blocks[index] = Values::make(type);
+      default_texts.resize(read_blocks.size());
+      const Values& defaults = *Values::defaults(type);
+      default_texts[index].assign(defaults.strings(), defaults.strings() + defaults.fields().get_num_strings());
     }
     Values& values = *read_blocks[index];
     values.group = 0;
     values.name.clear();
     values.user_properties.reset();
-    const EntityTypeFields& fields = values.fields();
-    read_texts.resize(static_cast<size_t>(fields.get_num_strings()));
-    for (const EntityField& field : fields.get_fields()) {
-      if (field.is_number()) {
-        values.numbers()[field.slot] = field.default_number;
-      } else {
-        read_texts[static_cast<size_t>(field.slot)] = std::string_view(field.default_string);
-      }
-    }
+    const Values& defaults = *Values::defaults(type);
+    std::copy_n(defaults.numbers(), values.fields().get_num_numbers(), values.numbers());
+    read_texts = default_texts[index];
     return values;
   }
 
   static size_t hash(EntityType type, int group, const int32_t* numbers, int num_numbers,
                      const std::string_view* texts, int num_texts) {
-    uint64_t result = (static_cast<uint64_t>(type) + 1) ^ (static_cast<uint64_t>(static_cast<uint32_t>(group)) << 8);
+    uint64_t result = static_cast<uint64_t>(type) + 1;
     const auto mix = [&result](uint64_t value) { result = (result ^ value) * 0x100000001B3ull; };
+    mix(static_cast<uint32_t>(group));
     for (int i = 0; i < num_numbers; ++i) {
       mix(static_cast<uint32_t>(numbers[i]));
     }
@@ -720,8 +733,8 @@ struct EntityData::ValuesCache {
       return make_copy();  // Its own anyway.
     }
     const EntityTypeFields& fields = read.fields();
-    const size_t read_hash = hash(read.type, read.group, read.numbers(), fields.get_num_numbers(), read_texts.data(),
-                                  static_cast<int>(read_texts.size()));
+    const size_t read_hash = hash(read.type, read.group, read.numbers(), fields.get_num_numbers(),
+                                  read_texts.data(), static_cast<int>(read_texts.size()));
     const size_t mask = slots.size() - 1;
     size_t slot = read_hash & mask;
     while (slots[slot] != nullptr) {

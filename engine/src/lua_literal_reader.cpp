@@ -196,6 +196,20 @@ LuaLiteralReader::LuaLiteralReader(std::string_view buffer, std::vector<Entry> e
   for (const Entry& entry : this->entries) {
     entry_hashes.push_back(hash(entry.name->data(), entry.name->size()));
   }
+  // Every entry of a map file looks its function up: found by the hash of its name.
+  size_t slots = 16;
+  while (slots < 2 * this->entries.size()) {
+    slots *= 2;
+  }
+  entry_slots.assign(slots, -1);
+  for (size_t i = 0; i < this->entries.size(); ++i) {
+    size_t slot = entry_hashes[i] & (slots - 1);
+    while (entry_slots[slot] >= 0 &&
+           *this->entries[static_cast<size_t>(entry_slots[slot])].name != *this->entries[i].name) {
+      slot = (slot + 1) & (slots - 1);
+    }
+    entry_slots[slot] = static_cast<int>(i);  // A later one of the same name takes the place.
+  }
 }
 
 LuaLiteralReader::~LuaLiteralReader() {
@@ -353,7 +367,9 @@ bool LuaLiteralReader::read_entry() {
   }
   // The last one registered under a name is the global of that name.
   const Entry* entry = nullptr;
-  for (size_t i = entries.size(); i-- > 0;) {
+  const size_t mask = entry_slots.size() - 1;
+  for (size_t slot = hash & mask; entry_slots[slot] >= 0; slot = (slot + 1) & mask) {
+    const size_t i = static_cast<size_t>(entry_slots[slot]);
     if (entry_hashes[i] == hash && entries[i].name->size() == size &&
         std::memcmp(entries[i].name->data(), name, size) == 0) {
       entry = &entries[i];
@@ -615,24 +631,31 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
     }
   };
 
-  // Items have keys of their own unless a [number] key is there too.
+  // In one pass: the buckets of the keys and of the items, and nil values,
+  // which are absent. Items have keys of their own unless a [number] key is
+  // there too.
   bool has_number_key = false;
+  bool twice_among_keys = false;
+  bool twice_among_items = false;
+  uint64_t seen_keys = 0;
+  uint64_t seen_items = 0;
   for (size_t i = 0; i < count; ++i) {
-    if ((begin[i].flags & LITERAL_ITEM) == 0 && begin[i].key.type == LuaValue::NUMBER) {
-      has_number_key = true;
-      break;
+    LuaLiteralField& field = begin[i];
+    if (field.value.type == LuaValue::NIL) {
+      field.flags |= LITERAL_REMOVED;
+    }
+    const uint64_t bit = uint64_t(1) << bucket(field);
+    if ((field.flags & LITERAL_ITEM) != 0) {
+      twice_among_items = twice_among_items || (seen_items & bit) != 0;
+      seen_items |= bit;
+    } else {
+      has_number_key = has_number_key || field.key.type == LuaValue::NUMBER;
+      twice_among_keys = twice_among_keys || (seen_keys & bit) != 0;
+      seen_keys |= bit;
     }
   }
-  uint64_t seen = 0;
-  bool maybe_twice = false;
-  for (size_t i = 0; i < count && !maybe_twice; ++i) {
-    if ((begin[i].flags & LITERAL_ITEM) != 0 && !has_number_key) {
-      continue;
-    }
-    const uint64_t bit = uint64_t(1) << bucket(begin[i]);
-    maybe_twice = (seen & bit) != 0;
-    seen |= bit;
-  }
+  const bool maybe_twice =
+      twice_among_keys || (has_number_key && (twice_among_items || (seen_keys & seen_items) != 0));
 
   if (maybe_twice) {
     std::vector<uint32_t> candidates;
@@ -703,12 +726,6 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
       const size_t bytes = candidates.size() * sizeof(uint32_t);
       budget.memory_used -= std::min(budget.memory_used, bytes);
       charged_memory -= std::min(charged_memory, bytes);
-    }
-  }
-
-  for (size_t i = 0; i < count; ++i) {
-    if (begin[i].value.type == LuaValue::NIL) {
-      begin[i].flags |= LITERAL_REMOVED;  // Absent, as nil values are.
     }
   }
 }

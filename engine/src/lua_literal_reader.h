@@ -155,6 +155,7 @@ private:
   const char* const end;
   std::vector<Entry> entries;
   std::vector<uint32_t> entry_hashes;
+  std::vector<int> entry_slots;  // Open addressing by hash: the last entry registered under each name, or -1.
   LuaImportBudget& budget;
   int num_entries_called = 0;
 

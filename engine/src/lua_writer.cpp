@@ -156,6 +156,99 @@ bool LuaWriter::begin_line(std::string_view name, size_t value_size) {
   return true;
 }
 
+bool LuaWriter::begin_line(const Key& key, size_t value_size) {
+  const std::string_view start = key.line_start();
+  if (start.size() <= Key::short_size) {
+    if (!reserve(Key::short_size + value_size + 2)) {
+      return false;
+    }
+    std::memcpy(next, key.short_text, Key::short_size);  // A size known here: no call.
+  } else {
+    if (!reserve(start.size() + value_size + 2)) {
+      return false;
+    }
+    std::memcpy(next, start.data(), start.size());
+  }
+  next += start.size();
+  return true;
+}
+
+bool LuaWriter::end_string_line(std::string_view value) {
+  char* const line = next;
+  *next++ = '"';
+  for (const char c : value) {
+    if (needs_escape(static_cast<unsigned char>(c))) {
+      next = line;
+      return false;
+    }
+    *next++ = c;
+  }
+  *next++ = '"';
+  end_line();
+  return true;
+}
+
+LuaWriter::Key::Key(std::string_view name) :
+  text("  ") {
+  if (is_identifier(name)) {
+    text += name;
+  } else {
+    text += '[';
+    append_quoted(text, name);
+    text += ']';
+  }
+  text += " = ";
+  if (text.size() <= short_size) {
+    std::memcpy(short_text, text.data(), text.size());
+  }
+}
+
+void LuaWriter::write_string(const Key& key, std::string_view value) {
+  if (value.size() <= piece_size / 2 && begin_line(key, value.size() + 2)) {
+    if (end_string_line(value)) {
+      return;
+    }
+  } else {
+    put(key.line_start());
+  }
+  // Long, or holding bytes to escape: after the line start, as below.
+  std::string quoted;
+  append_quoted(quoted, value);
+  put(quoted);
+  put(",\n");
+}
+
+void LuaWriter::write_int(const Key& key, long long value) {
+  constexpr size_t max_digits = 20;
+  if (begin_line(key, max_digits)) {
+    if (value >= 0 && value < 10000) {
+      // Most numbers of a map: a position or size of a few digits.
+      const unsigned number = static_cast<unsigned>(value);
+      const int digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : 4;
+      unsigned rest = number;
+      for (int i = digits - 1; i >= 0; --i) {
+        next[i] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      }
+      next += digits;
+    } else {
+      next = std::to_chars(next, next + max_digits, value).ptr;
+    }
+    end_line();
+    return;
+  }
+  put(key.line_start());
+  char text[max_digits];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+  put(std::string_view(text, static_cast<size_t>(result.ptr - text)));
+  put(",\n");
+}
+
+void LuaWriter::write_bool(const Key& key, bool value) {
+  put(key.line_start());
+  put(value ? "true,\n" : "false,\n");
+}
+
 void LuaWriter::end_line() {
   next[0] = ',';
   next[1] = '\n';
@@ -170,25 +263,13 @@ void LuaWriter::write_raw_field(std::string_view name, std::string_view lua_valu
 
 void LuaWriter::write_string(std::string_view name, std::string_view value) {
   if (value.size() <= piece_size / 2 && begin_line(name, value.size() + 2)) {
-    char* const line = next;
-    *next++ = '"';
-    for (const char c : value) {
-      if (needs_escape(static_cast<unsigned char>(c))) {
-        // Rare: escaped as below, from the start of the value.
-        next = line;
-        std::string quoted;
-        append_quoted(quoted, value);
-        put(quoted);
-        put(",\n");
-        return;
-      }
-      *next++ = c;
+    if (end_string_line(value)) {
+      return;
     }
-    *next++ = '"';
-    end_line();
-    return;
+    // Rare: escaped as below, after the line start written.
+  } else {
+    begin_field(name);
   }
-  begin_field(name);
   std::string quoted;
   append_quoted(quoted, value);
   put(quoted);

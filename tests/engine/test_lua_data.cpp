@@ -603,8 +603,9 @@ void TestLuaData::field_lines_data() {
   const std::string long_text(300, 't');
   QTest::newRow("integer") << WriteFields([](LuaWriter& writer) { writer.write_int("x", -2147483648LL); })
                            << "  x = -2147483648,\n";
-  QTest::newRow("biggest integer") << WriteFields([](LuaWriter& writer) { writer.write_int("big", 9223372036854775807LL); })
-                                   << "  big = 9223372036854775807,\n";
+  QTest::newRow("biggest integer")
+      << WriteFields([](LuaWriter& writer) { writer.write_int("big", 9223372036854775807LL); })
+      << "  big = 9223372036854775807,\n";
   QTest::newRow("booleans") << WriteFields([](LuaWriter& writer) {
     writer.write_bool("on", true);
     writer.write_bool("off", false);
@@ -616,8 +617,9 @@ void TestLuaData::field_lines_data() {
   QTest::newRow("string with escapes")
       << WriteFields([](LuaWriter& writer) { writer.write_string("text", std::string("a\"b\\c\n\x01", 7)); })
       << "  text = \"a\\\"b\\\\c\\n\\001\",\n";
-  QTest::newRow("long string") << WriteFields([long_text](LuaWriter& writer) { writer.write_string("text", long_text); })
-                               << QString::fromStdString("  text = \"" + long_text + "\",\n");
+  QTest::newRow("long string")
+      << WriteFields([long_text](LuaWriter& writer) { writer.write_string("text", long_text); })
+      << QString::fromStdString("  text = \"" + long_text + "\",\n");
   QTest::newRow("long name") << WriteFields([long_name](LuaWriter& writer) { writer.write_int(long_name, 1); })
                              << QString::fromStdString("  " + long_name + " = 1,\n");
   QTest::newRow("keyword name") << WriteFields([](LuaWriter& writer) { writer.write_int("end", 1); })
@@ -705,7 +707,8 @@ void TestLuaData::file_cut_while_read_is_refused() {
   const QString path = dir.path() + "/values.dat";
   QByteArray content;
   for (int i = 0; i < 2000; ++i) {
-    content += "value{ text = \"text number " + QByteArray::number(i) + "\", number = " + QByteArray::number(i) + " }\n";
+    content += "value{ text = \"text number " + QByteArray::number(i) + "\", number = " + QByteArray::number(i) +
+               " }\n";
   }
   TestSupport::write_file(path, content);
 

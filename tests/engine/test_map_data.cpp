@@ -623,8 +623,8 @@ void TestMapData::entities_read_alike_change_alone() {
   const QString properties = "properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n"
                              "  min_layer = 0,\n  max_layer = 2,\n}\n\n";
   MapData map;
-  QVERIFY(map.import_from_buffer((properties + tile(0, fields) + tile(16, fields) + tile(32, fields)).toStdString(),
-                                 "alike.dat"));
+  const QString text = properties + tile(0, fields) + tile(16, fields) + tile(32, fields);
+  QVERIFY(map.import_from_buffer(text.toStdString(), "alike.dat"));
   const EntityData before = map.get_entity(EntityIndex(0, 1));
 
   change(map, EntityIndex(0, 1));

@@ -29,6 +29,23 @@ namespace Velmora {
  */
 class LuaWriter {
 public:
+  /**
+   * \brief A field name made ready once for the many lines that write it: the
+   * start of its line, "  name = " (or "  [\"name\"] = ").
+   */
+  class Key {
+  public:
+    explicit Key(std::string_view name);
+    std::string_view line_start() const { return text; }
+
+  private:
+    friend class LuaWriter;
+    static constexpr size_t short_size = 32;
+
+    std::string text;
+    char short_text[short_size] = {};  // The text again when it is this short, copied whole at once.
+  };
+
   explicit LuaWriter(std::string& output);
   /**
    * \brief A writer that hands its output to flush() (which empties it) after
@@ -49,6 +66,9 @@ public:
   void end_entry();
 
   void write_string(std::string_view name, std::string_view value);
+  void write_string(const Key& key, std::string_view value);
+  void write_int(const Key& key, long long value);
+  void write_bool(const Key& key, bool value);
   void write_int(std::string_view name, long long value);
   void write_number(std::string_view name, double value);
   void write_bool(std::string_view name, bool value);
@@ -87,6 +107,9 @@ private:
   void begin_field(std::string_view name);
   /** Starts a line "  name = " of a value of at most value_size bytes in the piece; false when it cannot. */
   bool begin_line(std::string_view name, size_t value_size);
+  bool begin_line(const Key& key, size_t value_size);
+  /** Writes the quoted value and ends the line started; false (nothing written) when it needs escapes. */
+  bool end_string_line(std::string_view value);
   /** Ends the line started with begin_line() once its value is written at next. */
   void end_line();
   /** Room for size bytes at next; false when the piece cannot hold them. */
