@@ -628,6 +628,34 @@ void TestLuaData::field_lines_data() {
       << WriteFields([](LuaWriter& writer) { writer.write_string("1st", "x"); }) << "  [\"1st\"] = \"x\",\n";
   QTest::newRow("name with a space") << WriteFields([](LuaWriter& writer) { writer.write_bool("a b", true); })
                                      << "  [\"a b\"] = true,\n";
+  // The same lines through keys made ready once.
+  QTest::newRow("key, integers") << WriteFields([](LuaWriter& writer) {
+    const LuaWriter::Key key("width");
+    for (const long long value : { 0LL, 7LL, 10LL, 99LL, 100LL, 9999LL, 10000LL, -1LL, -2147483648LL }) {
+      writer.write_int(key, value);
+    }
+  }) << "  width = 0,\n  width = 7,\n  width = 10,\n  width = 99,\n  width = 100,\n  width = 9999,\n"
+        "  width = 10000,\n  width = -1,\n  width = -2147483648,\n";
+  QTest::newRow("key, strings and booleans") << WriteFields([](LuaWriter& writer) {
+    const LuaWriter::Key key("pattern");
+    writer.write_string(key, "wall.left");
+    writer.write_string(key, "");
+    writer.write_string(key, "a\"b\n");
+    writer.write_bool(key, true);
+    writer.write_bool(key, false);
+  }) << "  pattern = \"wall.left\",\n  pattern = \"\",\n  pattern = \"a\\\"b\\n\",\n"
+        "  pattern = true,\n  pattern = false,\n";
+  QTest::newRow("key, keyword") << WriteFields([](LuaWriter& writer) { writer.write_int(LuaWriter::Key("end"), 1); })
+                                << "  [\"end\"] = 1,\n";
+  QTest::newRow("key, long name") << WriteFields([long_name](LuaWriter& writer) {
+    const LuaWriter::Key key(long_name);
+    writer.write_int(key, 12);
+    writer.write_string(key, "x");
+  }) << QString::fromStdString("  " + long_name + " = 12,\n  " + long_name + " = \"x\",\n");
+  const std::string huge_text(100000, 'h');
+  QTest::newRow("key, string bigger than a piece")
+      << WriteFields([huge_text](LuaWriter& writer) { writer.write_string(LuaWriter::Key("text"), huge_text); })
+      << QString::fromStdString("  text = \"" + huge_text + "\",\n");
   QTest::newRow("long kind") << WriteFields([long_name](LuaWriter& writer) {
     writer.begin_entry(long_name + long_name);
     writer.end_entry();
