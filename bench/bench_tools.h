@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace BenchTools {
@@ -35,6 +36,22 @@ inline double cpu_time_ms(const std::function<void()>& function) {
   const double start = thread_cpu_ms();
   function();
   return thread_cpu_ms() - start;
+}
+
+/** What the process has used so far: processor time (user and system, and system alone) and page faults. */
+struct Usage {
+  double cpu_ms;
+  double system_ms;
+  long page_faults;
+};
+
+inline Usage usage() {
+  rusage now{};
+  getrusage(RUSAGE_SELF, &now);
+  const auto ms = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+  };
+  return { ms(now.ru_utime) + ms(now.ru_stime), ms(now.ru_stime), now.ru_minflt + now.ru_majflt };
 }
 
 /** Both times of one call, in milliseconds. */

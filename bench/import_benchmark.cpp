@@ -8,8 +8,12 @@
 // Whole processes on the big map of velmora_bench_map (time them from
 // outside, e.g. with /usr/bin/time, the floor against the open and save):
 //   velmora_bench_import --write-map FILE         writes the map
-//   velmora_bench_import --floor-map FILE         LuaJIT runs it with entries that do nothing
-//   velmora_bench_import --open-save-map FILE OUT imports it and exports it to OUT
+//   velmora_bench_import --floor-map FILE         maps it as every import does, and LuaJIT runs it
+//                                                 (cut in pieces, in the sandbox of every import)
+//                                                 with entries that do nothing
+//   velmora_bench_import --open-save-map FILE OUT imports it into a MapData and exports it to OUT
+// The program links the engine's data files alone: neither process loads the
+// audio stack.
 #include "bench_tools.h"
 #include "generated_map.h"
 
@@ -51,12 +55,13 @@ bool run_map_process(int argc, char** argv) {
     return true;
   }
   if (mode == "--floor-map") {
-    std::string content;
+    // The file read as every import reads it.
+    FileTools::ReadOnlyFile file;
     std::string error;
-    if (!FileTools::read_file(argv[2], content, error)) {
+    if (!file.open(argv[2], error)) {
       fail(error);
     }
-    LuaImporter importer(content, argv[2]);
+    LuaImporter importer(file.text(), argv[2]);
     importer.add_entry("properties", [](const LuaTable&) {});
     for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
       if (EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
@@ -69,19 +74,27 @@ bool run_map_process(int argc, char** argv) {
     return true;
   }
   if (mode == "--open-save-map" && argc > 3) {
-    // What each step takes, on standard error (farm-bench throws it away).
+    // What each step takes, on standard error (farm-bench throws it away):
+    // processor time and page faults, which are dear on a virtual machine.
     MapData map;
-    const double import_ms = BenchTools::cpu_time_ms([&]() {
-      if (!map.import_from_file(argv[2])) {
-        fail(map.get_last_error().to_string());
-      }
-    });
-    const double save_ms = BenchTools::cpu_time_ms([&]() {
+    const BenchTools::Usage start = BenchTools::usage();
+    if (!map.import_from_file(argv[2])) {
+      fail(map.get_last_error().to_string());
+    }
+    const BenchTools::Usage imported = BenchTools::usage();
+    const double export_wall_ms = time_ms([&map, &argv]() {
       if (!map.export_to_file(argv[3])) {
         fail(map.get_last_error().to_string());
       }
     });
-    std::fprintf(stderr, "processor time: import %.1f ms, export to the file %.1f ms\n", import_ms, save_ms);
+    const BenchTools::Usage exported = BenchTools::usage();
+    std::fprintf(stderr,
+                 "processor time (of which the system's), page faults: before %.1f ms (%.1f), %ld; "
+                 "import %.1f ms (%.1f), %ld; export to the file %.1f ms (%.1f), %ld, %.1f ms on the clock\n",
+                 start.cpu_ms, start.system_ms, start.page_faults, imported.cpu_ms - start.cpu_ms,
+                 imported.system_ms - start.system_ms, imported.page_faults - start.page_faults,
+                 exported.cpu_ms - imported.cpu_ms, exported.system_ms - imported.system_ms,
+                 exported.page_faults - imported.page_faults, export_wall_ms);
     return true;
   }
   return false;
@@ -124,10 +137,11 @@ int main(int argc, char** argv) {
   FileTools::read_file(file_name, content, error);
 
   const auto bare_run = [&file_name]() {
-    std::string content;
+    // Read as every import reads a file.
+    FileTools::ReadOnlyFile file;
     std::string error;
-    FileTools::read_file(file_name, content, error);
-    LuaImporter importer(content, "project_db.dat");
+    file.open(file_name, error);
+    LuaImporter importer(file.text(), "project_db.dat");
     for (const auto& kvp : EnumInfoTraits<ResourceType>::names()) {
       importer.add_entry(kvp.second, [](const LuaTable&) {});
     }

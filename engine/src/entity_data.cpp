@@ -7,6 +7,7 @@
 #include "velmora/transition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -59,6 +60,133 @@ std::string user_properties_to_lua(const std::vector<EntityData::UserProperty>& 
 
 }  // namespace
 
+// ---------------------------------------------------------------- Values
+
+/**
+ * The name, user properties and field values of one or more records, with
+ * the numbers and strings of the type's table right after the header.
+ */
+struct EntityData::Values {
+  std::atomic<int> references{ 1 };  // Unused by the blocks of defaults, which live as long as the process.
+  const EntityType type;
+  int group = 0;
+  bool lasting = false;
+  const EntityTypeFields* const type_fields;
+  std::string name;
+  std::unique_ptr<std::vector<UserProperty>> user_properties;
+
+  explicit Values(EntityType type) : type(type), type_fields(&EntityTypeFields::of(type)) {}
+  Values(const Values&) = delete;
+  Values& operator=(const Values&) = delete;
+
+  const EntityTypeFields& fields() const { return *type_fields; }
+  int32_t* numbers() {
+    return reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(this) + sizeof(Values));
+  }
+  std::string* strings() {
+    return reinterpret_cast<std::string*>(reinterpret_cast<unsigned char*>(this) + sizeof(Values) +
+                                          strings_offset(fields().get_num_numbers()));
+  }
+  const int32_t* numbers() const { return const_cast<Values*>(this)->numbers(); }
+  const std::string* strings() const { return const_cast<Values*>(this)->strings(); }
+
+  /** A block of the type's defaults, or a copy of another block, referenced once. */
+  static Values* make(EntityType type, const Values* other = nullptr);
+  static Values* add_reference(Values* values) noexcept {
+    if (!values->lasting) {
+      values->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    return values;
+  }
+  static void release(Values* values) noexcept;
+  /** The block of defaults that new records of the type share. */
+  static Values* defaults(EntityType type);
+  /** Whether no other record shares the block: it may change in place. */
+  bool is_own() const { return !lasting && references.load(std::memory_order_acquire) == 1; }
+
+  /** Whether the fields and the group hold the same values (the name and user properties aside). */
+  bool same_fields(const Values& other) const {
+    const EntityTypeFields& type_fields = fields();
+    return type == other.type && group == other.group &&
+           std::equal(numbers(), numbers() + type_fields.get_num_numbers(), other.numbers()) &&
+           std::equal(strings(), strings() + type_fields.get_num_strings(), other.strings());
+  }
+  };
+
+static_assert(alignof(std::string) >= alignof(int32_t), "numbers and strings share the alignment of strings");
+
+EntityData::Values* EntityData::Values::make(EntityType type, const Values* other) {
+  const EntityTypeFields& type_fields = EntityTypeFields::of(type);
+  static_assert(sizeof(Values) % alignof(std::string) == 0, "the values follow the header, aligned");
+  void* memory = ::operator new(sizeof(Values) + values_size(type_fields));
+  Values* values = new (memory) Values(type);
+  std::string* texts = values->strings();
+  int constructed = 0;
+  try {
+    if (other != nullptr) {
+      values->group = other->group;
+      values->name = other->name;
+      if (other->user_properties != nullptr) {
+        values->user_properties = std::make_unique<std::vector<UserProperty>>(*other->user_properties);
+      }
+      std::copy_n(other->numbers(), type_fields.get_num_numbers(), values->numbers());
+      for (; constructed < type_fields.get_num_strings(); ++constructed) {
+        new (&texts[constructed]) std::string(other->strings()[constructed]);
+      }
+    } else {
+      for (const EntityField& field : type_fields.get_fields()) {
+        if (field.is_number()) {
+          values->numbers()[field.slot] = field.default_number;
+        }
+      }
+      for (const EntityField& field : type_fields.get_fields()) {
+        if (!field.is_number()) {
+          // Slots follow key order, so each string is built at the next place.
+          new (&texts[field.slot]) std::string(field.default_string);
+          ++constructed;
+        }
+      }
+    }
+  } catch (...) {
+    for (int i = 0; i < constructed; ++i) {
+      texts[i].~basic_string();
+    }
+    values->~Values();
+    ::operator delete(memory);
+    throw;
+  }
+  return values;
+}
+
+void EntityData::Values::release(Values* values) noexcept {
+  if (values->lasting || values->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    return;
+  }
+  std::string* texts = values->strings();
+  for (int i = 0; i < values->fields().get_num_strings(); ++i) {
+    texts[i].~basic_string();
+  }
+  values->~Values();
+  ::operator delete(values);
+}
+
+EntityData::Values* EntityData::Values::defaults(EntityType type) {
+  // One block per type, made once and kept for the whole process.
+  static const std::vector<Values*> blocks = []() {
+    std::vector<Values*> result;
+    for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
+      const size_t index = static_cast<size_t>(kvp.first);
+      if (result.size() <= index) {
+        result.resize(index + 1, nullptr);
+      }
+      result[index] = make(kvp.first);
+      result[index]->lasting = true;
+    }
+    return result;
+  }();
+  return blocks[static_cast<size_t>(type)];
+}
+
 // ---------------------------------------------------------------- EntityData
 
 EntityData::EntityData() :
@@ -66,183 +194,124 @@ EntityData::EntityData() :
 }
 
 EntityData::EntityData(EntityType type) :
-  type(type) {
-  make_values();
+  values(Values::defaults(type)) {
 }
 
 EntityData::EntityData(const EntityData& other) :
   LuaData(other),
-  type(other.type),
-  enabled_at_start(other.enabled_at_start),
-  locked(other.locked),
   layer(other.layer),
   xy(other.xy),
-  group(other.group),
-  name(other.name),
-  user_properties(other.user_properties != nullptr ?
-                      std::make_unique<std::vector<UserProperty>>(*other.user_properties) : nullptr) {
-  copy_values(other);
+  enabled_at_start(other.enabled_at_start),
+  locked(other.locked),
+  values(Values::add_reference(other.values)) {
 }
 
 EntityData::EntityData(EntityData&& other) noexcept :
   LuaData(other),
-  type(other.type),
-  enabled_at_start(other.enabled_at_start),
-  locked(other.locked),
   layer(other.layer),
   xy(other.xy),
-  group(other.group),
-  name(std::move(other.name)),
-  user_properties(std::move(other.user_properties)) {
-  take_values(other);
-  // The moved-from entity keeps a type and no values: it may only be
+  enabled_at_start(other.enabled_at_start),
+  locked(other.locked),
+  values(other.values) {
+  // The moved-from entity becomes a crystal with its defaults: it may only be
   // destroyed or assigned to, as any moved-from object.
-  other.type = EntityType::CRYSTAL;
+  other.values = Values::defaults(EntityType::CRYSTAL);
 }
 
 EntityData& EntityData::operator=(const EntityData& other) {
   if (this != &other) {
-    EntityData copy(other);
-    *this = std::move(copy);
+    LuaData::operator=(other);
+    Values::add_reference(other.values);
+    Values::release(values);
+    values = other.values;
+    layer = other.layer;
+    xy = other.xy;
+    enabled_at_start = other.enabled_at_start;
+    locked = other.locked;
   }
   return *this;
 }
 
 EntityData& EntityData::operator=(EntityData&& other) noexcept {
   if (this != &other) {
-    free_values();
     LuaData::operator=(other);
-    type = other.type;
-    enabled_at_start = other.enabled_at_start;
-    locked = other.locked;
+    Values::release(values);
+    values = other.values;
+    other.values = Values::defaults(EntityType::CRYSTAL);
     layer = other.layer;
     xy = other.xy;
-    group = other.group;
-    name = std::move(other.name);
-    user_properties = std::move(other.user_properties);
-    take_values(other);
-    other.type = EntityType::CRYSTAL;
+    enabled_at_start = other.enabled_at_start;
+    locked = other.locked;
   }
   return *this;
 }
 
 EntityData::~EntityData() {
-  free_values();
+  Values::release(values);
 }
 
-int32_t* EntityData::numbers() const {
-  return reinterpret_cast<int32_t*>(values);
+const int32_t* EntityData::numbers() const {
+  return values->numbers();
 }
 
-std::string* EntityData::strings() const {
-  return reinterpret_cast<std::string*>(values + strings_offset(get_type_fields().get_num_numbers()));
+const std::string* EntityData::strings() const {
+  return values->strings();
 }
 
-unsigned char* EntityData::allocate_values() {
-  const size_t size = values_size(get_type_fields());
-  static_assert(alignof(std::string) >= alignof(int32_t), "numbers and strings share the alignment of strings");
-  return size <= inline_values_size ? inline_values : static_cast<unsigned char*>(::operator new(size));
-}
-
-void EntityData::make_values() {
-  const EntityTypeFields& fields = get_type_fields();
-  if (fields.get_fields().empty()) {
-    values = nullptr;
-    return;
+EntityData::Values& EntityData::own_values() {
+  if (!values->is_own()) {
+    Values* copy = Values::make(values->type, values);
+    Values::release(values);
+    values = copy;
   }
-  values = allocate_values();
-  std::string* texts = strings();
-  int constructed = 0;
-  try {
-    for (const EntityField& field : fields.get_fields()) {
-      if (field.is_number()) {
-        numbers()[field.slot] = field.default_number;
-      }
-    }
-    for (const EntityField& field : fields.get_fields()) {
-      if (!field.is_number()) {
-        // Slots follow key order, so each string is built at the next place.
-        new (&texts[field.slot]) std::string(field.default_string);
-        ++constructed;
-      }
-    }
-  } catch (...) {
-    for (int i = 0; i < constructed; ++i) {
-      texts[i].~basic_string();
-    }
-    if (values != inline_values) {
-      ::operator delete(values);
-    }
-    values = nullptr;
-    throw;
+  return *values;
+}
+
+const std::string& EntityData::get_name() const {
+  return values->name;
+}
+
+void EntityData::set_name(const std::string& name) {
+  if (name != values->name) {
+    own_values().name = name;
   }
 }
 
-void EntityData::copy_values(const EntityData& other) {
-  const EntityTypeFields& fields = get_type_fields();
-  if (other.values == nullptr) {
-    values = nullptr;
-    return;
-  }
-  values = allocate_values();
-  std::copy_n(other.numbers(), fields.get_num_numbers(), numbers());
-  std::string* texts = strings();
-  const std::string* other_texts = other.strings();
-  int constructed = 0;
-  try {
-    for (; constructed < fields.get_num_strings(); ++constructed) {
-      new (&texts[constructed]) std::string(other_texts[constructed]);
-    }
-  } catch (...) {
-    for (int i = 0; i < constructed; ++i) {
-      texts[i].~basic_string();
-    }
-    if (values != inline_values) {
-      ::operator delete(values);
-    }
-    values = nullptr;
-    throw;
-  }
+bool EntityData::has_name() const {
+  return !values->name.empty();
 }
 
-void EntityData::take_values(EntityData& other) noexcept {
-  if (other.values != other.inline_values) {
-    values = other.values;
-    other.values = nullptr;
-    return;
-  }
-  const EntityTypeFields& fields = get_type_fields();
-  values = inline_values;
-  std::copy_n(other.numbers(), fields.get_num_numbers(), numbers());
-  std::string* texts = strings();
-  std::string* other_texts = other.strings();
-  for (int i = 0; i < fields.get_num_strings(); ++i) {
-    new (&texts[i]) std::string(std::move(other_texts[i]));
-    other_texts[i].~basic_string();
-  }
-  other.values = nullptr;
+EntityType EntityData::get_type() const {
+  return values->type;
 }
 
-void EntityData::free_values() {
-  if (values == nullptr) {
-    return;
-  }
-  std::string* texts = strings();
-  for (int i = 0; i < get_type_fields().get_num_strings(); ++i) {
-    texts[i].~basic_string();
-  }
-  if (values != inline_values) {
-    ::operator delete(values);
-  }
-  values = nullptr;
+bool EntityData::is_dynamic() const {
+  return values->type != EntityType::TILE;
+}
+
+const EntityTypeFields& EntityData::get_type_fields() const {
+  return *values->type_fields;
 }
 
 const std::string& EntityData::get_type_name() const {
-  return enum_to_name(type);
+  // Every entry of a map file names its type: found by the number, not in the table of names.
+  static const std::vector<const std::string*> names = []() {
+    std::vector<const std::string*> result;
+    for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
+      const size_t index = static_cast<size_t>(kvp.first);
+      if (result.size() <= index) {
+        result.resize(index + 1, nullptr);
+      }
+      result[index] = &kvp.second;
+    }
+    return result;
+  }();
+  const size_t index = static_cast<size_t>(values->type);
+  return index < names.size() && names[index] != nullptr ? *names[index] : enum_to_name(values->type);
 }
 
 const std::vector<EntityData::UserProperty>& EntityData::get_user_properties() const {
-  return user_properties != nullptr ? *user_properties : no_user_properties;
+  return values->user_properties != nullptr ? *values->user_properties : no_user_properties;
 }
 
 int EntityData::get_user_property_count() const {
@@ -253,7 +322,7 @@ EntityData::UserProperty EntityData::get_user_property(int index) const {
   if (index < 0 || index >= get_user_property_count()) {
     return UserProperty();
   }
-  return (*user_properties)[static_cast<size_t>(index)];
+  return (*values->user_properties)[static_cast<size_t>(index)];
 }
 
 bool EntityData::has_user_property(const std::string& key) const {
@@ -268,11 +337,12 @@ bool EntityData::set_user_property(int index, const UserProperty& property) {
     return false;
   }
   for (int i = 0; i < get_user_property_count(); ++i) {
-    if (i != index && (*user_properties)[static_cast<size_t>(i)].first == property.first) {
+    if (i != index && (*values->user_properties)[static_cast<size_t>(i)].first == property.first) {
       return false;
     }
   }
-  (*user_properties)[static_cast<size_t>(index)] = property;
+  const UserProperty copy = property;
+  (*own_values().user_properties)[static_cast<size_t>(index)] = copy;
   return true;
 }
 
@@ -280,10 +350,12 @@ bool EntityData::add_user_property(const UserProperty& property) {
   if (!is_user_property_key_valid(property.first) || has_user_property(property.first)) {
     return false;
   }
-  if (user_properties == nullptr) {
-    user_properties = std::make_unique<std::vector<UserProperty>>();
+  const UserProperty copy = property;
+  Values& own = own_values();
+  if (own.user_properties == nullptr) {
+    own.user_properties = std::make_unique<std::vector<UserProperty>>();
   }
-  user_properties->push_back(property);
+  own.user_properties->push_back(copy);
   return true;
 }
 
@@ -291,9 +363,10 @@ bool EntityData::remove_user_property(int index) {
   if (index < 0 || index >= get_user_property_count()) {
     return false;
   }
-  user_properties->erase(user_properties->begin() + index);
-  if (user_properties->empty()) {
-    user_properties.reset();
+  Values& own = own_values();
+  own.user_properties->erase(own.user_properties->begin() + index);
+  if (own.user_properties->empty()) {
+    own.user_properties.reset();
   }
   return true;
 }
@@ -302,11 +375,17 @@ bool EntityData::is_user_property_key_valid(const std::string& key) {
   return LuaWriter::is_identifier(key);
 }
 
+int EntityData::get_group() const {
+  return values->group;
+}
+
 bool EntityData::set_group(int group) {
   if (group < 0) {
     return false;
   }
-  this->group = group;
+  if (group != values->group) {
+    own_values().group = group;
+  }
   return true;
 }
 
@@ -358,20 +437,29 @@ bool EntityData::is_unset(const EntityField& field) const {
   if (!field.optional) {
     return false;
   }
-  return field.is_number() ? get_number(field) == field.default_number :
-                             get_string(field) == field.default_string;
+  if (field.is_number()) {
+    return get_number(field) == field.default_number;
+  }
+  // Most defaults are empty: told without measuring them.
+  const std::string& value = get_string(field);
+  return field.default_string[0] == '\0' ? value.empty() : value == field.default_string;
 }
 
 bool EntityData::set_string(const EntityField& field, const std::string& value) {
   if (!is_allowed_name(field.names, value)) {
     return false;
   }
-  strings()[field.slot] = value;
+  if (strings()[field.slot] != value) {
+    own_values().strings()[field.slot] = value;
+  }
   return true;
 }
 
 void EntityData::set_number(const EntityField& field, int value) {
-  numbers()[field.slot] = field.kind == EntityFieldKind::BOOLEAN ? (value != 0 ? 1 : 0) : value;
+  const int32_t number = field.kind == EntityFieldKind::BOOLEAN ? (value != 0 ? 1 : 0) : value;
+  if (numbers()[field.slot] != number) {
+    own_values().numbers()[field.slot] = number;
+  }
 }
 
 bool EntityData::set_string(const std::string& key, const std::string& value) {
@@ -430,58 +518,64 @@ bool EntityData::is_allowed_name(EntityFieldNames names, const std::string& valu
 }
 
 bool EntityData::operator==(const EntityData& other) const {
-  if (type != other.type || name != other.name || layer != other.layer || xy != other.xy ||
-      enabled_at_start != other.enabled_at_start || locked != other.locked ||
-      group != other.group || get_user_properties() != other.get_user_properties()) {
+  if (get_type() != other.get_type() || layer != other.layer || xy != other.xy ||
+      enabled_at_start != other.enabled_at_start || locked != other.locked) {
     return false;
   }
-  if (values == nullptr || other.values == nullptr) {
-    return values == other.values;
-  }
-  const EntityTypeFields& fields = get_type_fields();
-  return std::equal(numbers(), numbers() + fields.get_num_numbers(), other.numbers()) &&
-         std::equal(strings(), strings() + fields.get_num_strings(), other.strings());
+  return values == other.values ||
+         (values->name == other.values->name && get_user_properties() == other.get_user_properties() &&
+          values->same_fields(*other.values));
 }
 
 void EntityData::write(LuaWriter& writer) const {
+  // Every key an entity may write, made ready once, by key id.
+  static const std::vector<LuaWriter::Key> keys = []() {
+    std::vector<LuaWriter::Key> result;
+    for (const std::string& key : EntityFieldKeys::get_all()) {
+      result.emplace_back(key);
+    }
+    return result;
+  }();
   writer.begin_entry(get_type_name());
-  writer.write_int("layer", layer);
-  writer.write_int("x", xy.x);
-  writer.write_int("y", xy.y);
+  writer.write_int(keys[EntityFieldKeys::LAYER], layer);
+  writer.write_int(keys[EntityFieldKeys::X], xy.x);
+  writer.write_int(keys[EntityFieldKeys::Y], xy.y);
   const std::vector<const EntityField*>& order = get_type_fields().get_file_order();
   const auto write_field = [this, &writer](const EntityField& field) {
+    const LuaWriter::Key& key = keys[static_cast<size_t>(field.key_id)];
     switch (field.kind) {
-      case EntityFieldKind::STRING: writer.write_string(field.key, get_string(field)); break;
-      case EntityFieldKind::INTEGER: writer.write_int(field.key, get_number(field)); break;
-      case EntityFieldKind::BOOLEAN: writer.write_bool(field.key, get_number(field) != 0); break;
+      case EntityFieldKind::STRING: writer.write_string(key, get_string(field)); break;
+      case EntityFieldKind::INTEGER: writer.write_int(key, get_number(field)); break;
+      case EntityFieldKind::BOOLEAN: writer.write_bool(key, get_number(field) != 0); break;
     }
   };
+  static const int width_id = EntityFieldKeys::find("width", 5);
+  static const int height_id = EntityFieldKeys::find("height", 6);
   size_t next = 0;
   // The size stays next to the position.
-  while (next < order.size() &&
-         (std::strcmp(order[next]->key, "width") == 0 || std::strcmp(order[next]->key, "height") == 0)) {
+  while (next < order.size() && (order[next]->key_id == width_id || order[next]->key_id == height_id)) {
     write_field(*order[next]);
     ++next;
   }
-  if (!name.empty()) {
-    writer.write_string("name", name);
+  if (has_name()) {
+    writer.write_string(keys[EntityFieldKeys::NAME], values->name);
   }
   if (!enabled_at_start) {
-    writer.write_bool("enabled_at_start", false);
+    writer.write_bool(keys[EntityFieldKeys::ENABLED_AT_START], false);
   }
   if (locked) {
-    writer.write_bool("locked", true);
+    writer.write_bool(keys[EntityFieldKeys::LOCKED], true);
   }
-  if (group != 0) {
-    writer.write_int("group", group);
+  if (values->group != 0) {
+    writer.write_int(keys[EntityFieldKeys::GROUP], values->group);
   }
   for (; next < order.size(); ++next) {
     if (!is_unset(*order[next])) {
       write_field(*order[next]);
     }
   }
-  if (user_properties != nullptr) {
-    writer.write_raw_field("user_properties", user_properties_to_lua(*user_properties));
+  if (values->user_properties != nullptr) {
+    writer.write_raw_field("user_properties", user_properties_to_lua(*values->user_properties));
   }
   writer.end_entry();
 }
@@ -528,7 +622,164 @@ size_t address_hash(const char* address) {
 
 }  // namespace
 
+/**
+ * The blocks of values of the entities read so far, found by their fields, and
+ * what an entry is read into: a block of its type for the numbers, the name
+ * and the user properties, and the texts of its strings where the table holds
+ * them, copied only into a new block.
+ */
+struct EntityData::ValuesCache {
+  std::vector<Values*> read_blocks;  // By type.
+  std::vector<std::vector<std::string_view>> default_texts;  // By type.
+  std::vector<std::string_view> read_texts;
+  std::vector<Values*> slots;        // Open addressing by the hash of the fields; null: free.
+  size_t count = 0;
+
+  ValuesCache() : slots(1024, nullptr) {}
+  ~ValuesCache() {
+    for (Values* values : read_blocks) {
+      if (values != nullptr) {
+        Values::release(values);
+      }
+    }
+    for (Values* values : slots) {
+      if (values != nullptr) {
+        Values::release(values);
+      }
+    }
+  }
+  ValuesCache(const ValuesCache&) = delete;
+  ValuesCache& operator=(const ValuesCache&) = delete;
+
+  /** The block of the type to read an entry into, and its texts, holding the defaults. */
+  Values& start(EntityType type) {
+    const size_t index = static_cast<size_t>(type);
+    if (read_blocks.size() <= index) {
+      read_blocks.resize(index + 1, nullptr);
+    }
+    if (read_blocks[index] == nullptr) {
+      read_blocks[index] = Values::make(type);
+      default_texts.resize(read_blocks.size());
+      const Values& defaults = *Values::defaults(type);
+      default_texts[index].assign(defaults.strings(), defaults.strings() + defaults.fields().get_num_strings());
+    }
+    Values& values = *read_blocks[index];
+    values.group = 0;
+    values.name.clear();
+    values.user_properties.reset();
+    const Values& defaults = *Values::defaults(type);
+    std::copy_n(defaults.numbers(), values.fields().get_num_numbers(), values.numbers());
+    read_texts = default_texts[index];
+    return values;
+  }
+
+  static size_t hash(EntityType type, int group, const int32_t* numbers, int num_numbers,
+                     const std::string_view* texts, int num_texts) {
+    uint64_t result = static_cast<uint64_t>(type) + 1;
+    const auto mix = [&result](uint64_t value) { result = (result ^ value) * 0x100000001B3ull; };
+    mix(static_cast<uint32_t>(group));
+    for (int i = 0; i < num_numbers; ++i) {
+      mix(static_cast<uint32_t>(numbers[i]));
+    }
+    for (int i = 0; i < num_texts; ++i) {
+      const std::string_view text = texts[i];
+      mix(text.size());
+      size_t j = 0;
+      for (; j + 8 <= text.size(); j += 8) {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + j, 8);
+        mix(bytes);
+      }
+      for (; j < text.size(); ++j) {
+        mix(static_cast<unsigned char>(text[j]));
+      }
+    }
+    return static_cast<size_t>(result ^ (result >> 29));
+  }
+
+  static size_t hash(const Values& values) {
+    const EntityTypeFields& fields = values.fields();
+    std::vector<std::string_view> texts(values.strings(), values.strings() + fields.get_num_strings());
+    return hash(values.type, values.group, values.numbers(), fields.get_num_numbers(), texts.data(),
+                fields.get_num_strings());
+  }
+
+  /** Whether a block holds the fields read. */
+  bool holds(const Values& values, const Values& read) const {
+    const EntityTypeFields& fields = read.fields();
+    if (values.type != read.type || values.group != read.group ||
+        !std::equal(read.numbers(), read.numbers() + fields.get_num_numbers(), values.numbers())) {
+      return false;
+    }
+    for (size_t i = 0; i < read_texts.size(); ++i) {
+      if (values.strings()[i] != read_texts[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  /** The block the entity read keeps: one equal to it already made, or a new one. */
+  Values* share(const Values& read, const LuaTable& table) {
+    const auto make_copy = [this, &read, &table]() {
+      table.charge(sizeof(Values) + values_size(read.fields()));
+      Values* values = Values::make(read.type, &read);
+      for (size_t i = 0; i < read_texts.size(); ++i) {
+        values->strings()[i].assign(read_texts[i].data(), read_texts[i].size());
+      }
+      return values;
+    };
+    if (!read.name.empty() || read.user_properties != nullptr) {
+      return make_copy();  // Its own anyway.
+    }
+    const EntityTypeFields& fields = read.fields();
+    const size_t read_hash = hash(read.type, read.group, read.numbers(), fields.get_num_numbers(),
+                                  read_texts.data(), static_cast<int>(read_texts.size()));
+    const size_t mask = slots.size() - 1;
+    size_t slot = read_hash & mask;
+    while (slots[slot] != nullptr) {
+      if (holds(*slots[slot], read)) {
+        return Values::add_reference(slots[slot]);
+      }
+      slot = (slot + 1) & mask;
+    }
+    Values* values = make_copy();
+    if (count * 2 >= slots.size()) {
+      if (slots.size() >= max_slots) {
+        return values;  // Many different entities: the next ones keep their own.
+      }
+      grow();
+      slot = read_hash & (slots.size() - 1);
+      while (slots[slot] != nullptr) {
+        slot = (slot + 1) & (slots.size() - 1);
+      }
+    }
+    Values::add_reference(values);  // The cache's.
+    slots[slot] = values;
+    ++count;
+    return values;
+  }
+
+  void grow() {
+    std::vector<Values*> old(slots.size() * 2, nullptr);
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (Values* values : old) {
+      if (values != nullptr) {
+        size_t slot = hash(*values) & mask;
+        while (slots[slot] != nullptr) {
+          slot = (slot + 1) & mask;
+        }
+        slots[slot] = values;
+      }
+    }
+  }
+
+  static constexpr size_t max_slots = 1u << 16;
+};
+
 EntityData::Reader::Reader() :
+  keys(&EntityFieldKeys::get_all()),
   key_table(key_slots, { nullptr, -1 }),
   literal_key_table(key_slots, { 0u, -1 }) {
   // The literal reader gives each key with the hash of its text.
@@ -577,12 +828,11 @@ int EntityData::Reader::find_key(const char* address) const {
 }
 
 int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) const {
-  const std::vector<std::string>& keys = EntityFieldKeys::get_all();
   size_t slot = hash & (key_slots - 1);
   while (literal_key_table[slot].second >= 0) {
     const std::pair<uint32_t, int>& candidate = literal_key_table[slot];
     if (candidate.first == hash) {
-      const std::string& key = keys[static_cast<size_t>(candidate.second)];
+      const std::string& key = (*keys)[static_cast<size_t>(candidate.second)];
       if (key.size() == size && std::memcmp(key.data(), text, size) == 0) {
         return candidate.second;
       }
@@ -604,11 +854,17 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
   EntityData entity(type);
   const EntityTypeFields& type_fields = entity.get_type_fields();
   const std::vector<EntityField>& fields = type_fields.get_fields();
-  int32_t* const numbers = entity.numbers();
-  std::string* const strings = entity.values != nullptr ? entity.strings() : nullptr;
-  // What the entity keeps counts against the file's memory: the record and
-  // its block of values now, each string as it is copied.
-  table.charge(sizeof(EntityData) + values_size(type_fields));
+  if (values_cache == nullptr) {
+    values_cache = std::make_unique<ValuesCache>();
+  }
+  // The fields are read into a block of the reader's own, which the entity
+  // then shares with the equal entities read before, or copies.
+  Values& read_values = values_cache->start(type);
+  int32_t* const numbers = read_values.numbers();
+  std::string_view* const strings = values_cache->read_texts.data();
+  // What the entity keeps counts against the file's memory: the record now,
+  // each string as it is copied, and a new block of values.
+  table.charge(sizeof(EntityData));
 
   const auto bad_kind = [&table, &context](const char* key, const char* expected, int actual) {
     table.error("Bad field '" + std::string(key) + "' in " + context + " (" + expected +
@@ -648,11 +904,11 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
             bad_kind(field->key, "string", value.type);
           }
           table.charge(value.size);
-          std::string& text = strings[field->slot];
-          text.assign(value.text, value.size);
-          if (!is_allowed_name(field->names, text)) {
+          const std::string_view text(value.text, value.size);
+          strings[field->slot] = text;
+          if (field->names != EntityFieldNames::ANY && !is_allowed_name(field->names, std::string(text))) {
             table.error("Bad field '" + std::string(field->key) + "' in " + context + " (unknown " +
-                        names_word(field->names) + " '" + text + "')");
+                        names_word(field->names) + " '" + std::string(text) + "')");
           }
           break;
         }
@@ -688,7 +944,7 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
           bad_kind("name", "string", value.type);
         }
         table.charge(value.size);
-        entity.name.assign(value.text, value.size);
+        read_values.name.assign(value.text, value.size);
         break;
       }
       case EntityFieldKeys::ENABLED_AT_START:
@@ -701,15 +957,15 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
         break;
       }
       case EntityFieldKeys::GROUP:
-        entity.group = read_int("group", value);
-        if (entity.group < 0) {
+        read_values.group = read_int("group", value);
+        if (read_values.group < 0) {
           table.error("Bad field 'group' in " + context + " (a positive number is expected)");
         }
         break;
       case EntityFieldKeys::USER_PROPERTIES: {
         // The keys met so far, so that a long list is checked in linear time.
         std::unordered_set<std::string> keys;
-        table.for_each_table_in_list("user_properties", [&entity, &keys](const LuaTable& property, int) {
+        table.for_each_table_in_list("user_properties", [&read_values, &keys](const LuaTable& property, int) {
           property.check_fields({ "key", "value" });
           UserProperty pair(property.get_string("key"), property.get_string("value"));
           if (!is_user_property_key_valid(pair.first)) {
@@ -719,10 +975,10 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
             property.error("Duplicate user property '" + pair.first + "' in " + property.get_context());
           }
           property.charge(sizeof(UserProperty) + pair.first.size() + 4 * sizeof(void*));
-          if (entity.user_properties == nullptr) {
-            entity.user_properties = std::make_unique<std::vector<UserProperty>>();
+          if (read_values.user_properties == nullptr) {
+            read_values.user_properties = std::make_unique<std::vector<UserProperty>>();
           }
-          entity.user_properties->push_back(std::move(pair));
+          read_values.user_properties->push_back(std::move(pair));
         });
         break;
       }
@@ -797,6 +1053,8 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
       }
     }
   }
+  // The record held the lasting block of defaults until now: nothing to release.
+  entity.values = values_cache->share(read_values, table);
   return entity;
 }
 

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +62,165 @@ bool write_all(int fd, const std::string& content) {
   return true;
 }
 
+/** Reads what is left of an open file, as read_file() does. */
+bool read_rest(int fd, const std::string& file_name, std::string& content, std::string& error, size_t max_size) {
+  char buffer[65536];
+  while (true) {
+    const ssize_t count = ::read(fd, buffer, sizeof(buffer));
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      content.clear();
+      error = "Cannot read file '" + file_name + "'";
+      return false;
+    }
+    if (count == 0) {
+      return true;
+    }
+    if (content.size() + static_cast<size_t>(count) > max_size) {
+      content.clear();
+      error = "File '" + file_name + "' is too big";
+      return false;
+    }
+    content.append(buffer, static_cast<size_t>(count));
+  }
+}
+
+// The files mapped by this thread. A signal of a bad access is delivered to
+// the thread that made it, so its handler finds the mapping here.
+thread_local ReadOnlyFile::Mapping* thread_mappings = nullptr;
+struct sigaction previous_bus_action;
+size_t page_size = 4096;
+
+/**
+ * Reading a mapped page that the file no longer holds raises SIGBUS: the rest
+ * of the mapping becomes zero pages, the file is marked cut, and the read
+ * goes on. Any other SIGBUS goes where it went before.
+ */
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+  char* const address = static_cast<char*>(info->si_addr);
+  for (ReadOnlyFile::Mapping* mapping = thread_mappings; mapping != nullptr; mapping = mapping->next) {
+    if (address >= mapping->start && address < mapping->start + mapping->file_size) {
+      char* const from = mapping->start + (static_cast<size_t>(address - mapping->start) & ~(page_size - 1));
+      void* const zeros = ::mmap(from, static_cast<size_t>(mapping->start + mapping->size - from), PROT_READ,
+                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+      if (zeros != MAP_FAILED) {
+        *mapping->cut = 1;
+        return;
+      }
+      break;
+    }
+  }
+  if ((previous_bus_action.sa_flags & SA_SIGINFO) != 0 && previous_bus_action.sa_sigaction != nullptr) {
+    previous_bus_action.sa_sigaction(signal, info, context);
+  } else if (previous_bus_action.sa_handler != SIG_DFL && previous_bus_action.sa_handler != SIG_IGN) {
+    previous_bus_action.sa_handler(signal);
+  } else {
+    // The access is made again on return and ends the process, as without this handler.
+    ::signal(SIGBUS, SIG_DFL);
+  }
+}
+
+void install_bus_error_handler() {
+  static std::once_flag installed;
+  std::call_once(installed, []() {
+    page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = &on_bus_error;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previous_bus_action);
+  });
+}
+
 }  // namespace
+
+ReadOnlyFile::~ReadOnlyFile() {
+  close();
+}
+
+void ReadOnlyFile::close() {
+  if (mapping.start != nullptr) {
+    for (Mapping** link = &thread_mappings; *link != nullptr; link = &(*link)->next) {
+      if (*link == &mapping) {
+        *link = mapping.next;
+        break;
+      }
+    }
+    ::munmap(mapping.start, mapping.size);
+    mapping = Mapping{ nullptr, 0, 0, nullptr, nullptr };
+  }
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  copy.clear();
+  data = "";
+  size = 0;
+  cut = 0;
+}
+
+bool ReadOnlyFile::was_cut() const {
+  if (cut != 0) {
+    return true;
+  }
+  // Cut within the last page the reader saw, or in pages it never touched.
+  struct stat info;
+  return mapping.start != nullptr && fstat(fd, &info) == 0 &&
+      static_cast<unsigned long long>(info.st_size) < mapping.file_size;
+}
+
+bool ReadOnlyFile::open(const std::string& file_name, std::string& error, size_t max_size) {
+  close();
+  const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "Cannot open file '" + file_name + "': " + system_error();
+    return false;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    info.st_mode = 0;
+    info.st_size = 0;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    error = "Cannot read file '" + file_name + "': it is a folder";
+    return false;
+  }
+  if (info.st_size > 0 && static_cast<unsigned long long>(info.st_size) > max_size) {
+    ::close(fd);
+    error = "File '" + file_name + "' is too big";
+    return false;
+  }
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    install_bus_error_handler();
+    // The file's pages, then at least one page of zeros: the zero after the text.
+    const size_t file_size = static_cast<size_t>(info.st_size);
+    const size_t mapped_size = (file_size / page_size + 1) * page_size;
+    void* const area = ::mmap(nullptr, mapped_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area != MAP_FAILED) {
+      if (::mmap(area, file_size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED) {
+        this->fd = fd;
+        mapping = Mapping{ static_cast<char*>(area), mapped_size, file_size, &cut, thread_mappings };
+        thread_mappings = &mapping;
+        data = mapping.start;
+        size = file_size;
+        return true;
+      }
+      ::munmap(area, mapped_size);
+    }
+  }
+  // Not a file that can be mapped: read into memory.
+  const bool read = read_rest(fd, file_name, copy, error, max_size);
+  ::close(fd);
+  if (!read) {
+    return false;
+  }
+  data = copy.data();
+  size = copy.size();
+  return true;
+}
 
 bool read_file(const std::string& file_name, std::string& content, std::string& error,
                size_t max_size) {
@@ -171,7 +331,21 @@ bool AtomicFileWriter::write(const std::string& content, std::string& error) {
   if (fd < 0 && !open(error)) {
     return false;
   }
-  return write_all(fd, content) || fail(error);
+  if (!write_all(fd, content)) {
+    return fail(error);
+  }
+  written += content.size();
+#ifdef SYNC_FILE_RANGE_WRITE
+  // A big file goes to the disk while the rest is written, so that the sync
+  // at the end has little left to wait for.
+  constexpr size_t early_write_size = 1024 * 1024;
+  if (written - sent_to_disk >= early_write_size) {
+    (void) ::sync_file_range(fd, static_cast<off_t>(sent_to_disk), static_cast<off_t>(written - sent_to_disk),
+                             SYNC_FILE_RANGE_WRITE);
+    sent_to_disk = written;
+  }
+#endif
+  return true;
 }
 
 bool AtomicFileWriter::commit(const std::string& content, std::string& error) {

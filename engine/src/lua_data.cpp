@@ -41,13 +41,14 @@ void LuaData::set_last_error(LuaDataError error) const {
 }
 
 bool LuaData::import_from_file(const std::string& file_name) {
-  std::string buffer;
+  // Mapped, not copied: a big map is read many times a session.
+  FileTools::ReadOnlyFile file;
   std::string error;
-  if (!FileTools::read_file(file_name, buffer, error)) {
+  if (!file.open(file_name, error)) {
     set_last_error(LuaDataError{ file_name, 0, error });
     return false;
   }
-  return import_from_buffer(buffer, file_name);
+  return import_text(file.text(), file_name, LuaReader::LITERAL, nullptr, &file);
 }
 
 bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name) {
@@ -56,8 +57,14 @@ bool LuaData::import_from_buffer(const std::string& buffer, const std::string& f
 
 bool LuaData::import_from_buffer(const std::string& buffer, const std::string& file_name, LuaReader first_reader,
                                  LuaReader* reader) {
+  return import_text(buffer, file_name, first_reader, reader, nullptr);
+}
+
+bool LuaData::import_text(std::string_view buffer, const std::string& file_name, LuaReader first_reader,
+                          LuaReader* reader, const FileTools::ReadOnlyFile* file) {
   try {
     LuaImporter importer(buffer, file_name, first_reader);
+    importer.set_source_file(file);
     bool success = import_from_lua(importer);
     if (reader != nullptr) {
       *reader = importer.get_reader();
@@ -66,6 +73,7 @@ bool LuaData::import_from_buffer(const std::string& buffer, const std::string& f
       // The literal reader handed the file over after some entries: LuaJIT
       // reads it from the start, with entries that have seen nothing yet.
       LuaImporter lua_importer(buffer, file_name, LuaReader::LUA);
+      lua_importer.set_source_file(file);
       success = import_from_lua(lua_importer);
       if (reader != nullptr) {
         *reader = LuaReader::LUA;
@@ -91,6 +99,7 @@ bool LuaData::export_to_buffer(std::string& buffer) const {
   try {
     LuaWriter writer(buffer);
     export_to_lua(writer);
+    writer.finish();
   } catch (const std::exception& exception) {
     set_last_error(LuaDataError{ std::string(), 0, exception.what() });
     buffer.clear();
@@ -105,6 +114,7 @@ bool LuaData::export_to_file(const std::string& file_name) const {
   // as before: data that cannot be written back first.
   FileTools::AtomicFileWriter file(file_name);
   std::string buffer;
+  buffer.reserve(264 * 1024);  // A piece: what the writer hands over at a time, and an entry more.
   std::string error;
   bool write_failed = false;
   try {
@@ -115,6 +125,7 @@ bool LuaData::export_to_file(const std::string& file_name) const {
       text.clear();
     });
     export_to_lua(writer);
+    writer.finish();
   } catch (const std::exception& exception) {
     set_last_error(LuaDataError{ file_name, 0, exception.what() });
     return false;

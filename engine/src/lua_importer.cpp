@@ -1,4 +1,5 @@
 #include "velmora/lua_importer.h"
+#include "velmora/file_tools.h"
 #include "velmora/lua_data.h"
 #include "velmora/lua_writer.h"
 #include "lua_import_budget.h"
@@ -531,9 +532,15 @@ Word classify_word(std::string_view word) {
     return Word::NAME;
   }
   for (const Keyword& keyword : keywords) {
-    // The first byte rules out most names before any comparison of the whole.
-    if (keyword.word[0] == word[0] && keyword.word == word) {
-      return keyword.meaning;
+    // The first byte and the size rule out most names before any comparison of the bytes.
+    if (keyword.word[0] == word[0] && keyword.word.size() == word.size()) {
+      size_t i = 1;
+      while (i < word.size() && keyword.word[i] == word[i]) {
+        ++i;
+      }
+      if (i == word.size()) {
+        return keyword.meaning;
+      }
     }
   }
   return Word::NAME;
@@ -541,7 +548,7 @@ Word classify_word(std::string_view word) {
 
 }  // namespace
 
-std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string& source,
+std::vector<LuaImporter::Chunk> LuaImporter::split_statements(std::string_view source,
                                                                size_t min_chunk_size) {
   const std::vector<Chunk> whole { { 0, source.size(), 1 } };
   if (source.size() <= min_chunk_size) {
@@ -640,30 +647,47 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(const std::string&
             break;
         }
         break;
-      case LuaSourceScanner::Kind::SYMBOL: {
-        const std::string_view symbol = scanner.text(token);
-        if (symbol == "(" || symbol == "{" || symbol == "[") {
-          ++bracket_depth;
-        } else if (symbol == ")" || symbol == "}") {
-          --bracket_depth;
-          closer = true;
-        } else if (symbol == "]") {
-          --bracket_depth;
-          expression_end = true;
-        } else if (symbol == ";") {
-          closer = true;
-          assigned = false;
-          name_list = false;
-        } else if (symbol == "," && top_level && !assigned) {
-          name_list = true;
-        } else if (symbol == "=" && top_level) {
-          assigned = true;
-          name_list = false;
-        } else if (symbol == "::" && top_level) {
+      case LuaSourceScanner::Kind::SYMBOL:
+        // Symbols of one byte but "::": the byte tells them apart.
+        if (token.size == 1) {
+          switch (source[token.start]) {
+            case '(':
+            case '{':
+            case '[':
+              ++bracket_depth;
+              break;
+            case ')':
+            case '}':
+              --bracket_depth;
+              closer = true;
+              break;
+            case ']':
+              --bracket_depth;
+              expression_end = true;
+              break;
+            case ';':
+              closer = true;
+              assigned = false;
+              name_list = false;
+              break;
+            case ',':
+              if (top_level && !assigned) {
+                name_list = true;
+              }
+              break;
+            case '=':
+              if (top_level) {
+                assigned = true;
+                name_list = false;
+              }
+              break;
+            default:
+              break;
+          }
+        } else if (top_level && scanner.text(token) == "::") {
           return whole;  // A label.
         }
         break;
-      }
     }
     if (bracket_depth < 0) {
       return whole;
@@ -828,7 +852,7 @@ struct LuaImporter::Impl {
   }
 };
 
-LuaImporter::LuaImporter(const std::string& buffer, const std::string& file_name, LuaReader first_reader) :
+LuaImporter::LuaImporter(std::string_view buffer, const std::string& file_name, LuaReader first_reader) :
   impl(new Impl()),
   buffer(buffer),
   file_name(file_name),
@@ -879,6 +903,16 @@ int LuaImporter::load_chunk(const Chunk& chunk) {
 }
 
 bool LuaImporter::run() {
+  const bool success = read_text();
+  if (source_file != nullptr && source_file->was_cut()) {
+    start_over = false;
+    impl->error = LuaDataError{ file_name, 0, "the file changed while it was read" };
+    return false;
+  }
+  return success;
+}
+
+bool LuaImporter::read_text() {
   start_over = false;
   if (first_reader == LuaReader::LITERAL) {
     reader = LuaReader::LITERAL;

@@ -66,25 +66,31 @@ inline int literal_hex_value(char c) {
   return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
+/** Whether the name is that word: compared with a size known at compile time, without a call. */
+template <size_t size>
+bool is_word(std::string_view name, const char (&word)[size]) {
+  return name.size() == size - 1 && std::memcmp(name.data(), word, size - 1) == 0;
+}
+
 bool literal_is_keyword(std::string_view name) {
   if (name.size() < 2 || name.size() > 8) {
     return false;
   }
   switch (name[0]) {
-    case 'a': return name == "and";
-    case 'b': return name == "break";
-    case 'd': return name == "do";
-    case 'e': return name == "else" || name == "elseif" || name == "end";
-    case 'f': return name == "false" || name == "for" || name == "function";
-    case 'g': return name == "goto";
-    case 'i': return name == "if" || name == "in";
-    case 'l': return name == "local";
-    case 'n': return name == "nil" || name == "not";
-    case 'o': return name == "or";
-    case 'r': return name == "repeat" || name == "return";
-    case 't': return name == "then" || name == "true";
-    case 'u': return name == "until";
-    case 'w': return name == "while";
+    case 'a': return is_word(name, "and");
+    case 'b': return is_word(name, "break");
+    case 'd': return is_word(name, "do");
+    case 'e': return is_word(name, "else") || is_word(name, "elseif") || is_word(name, "end");
+    case 'f': return is_word(name, "false") || is_word(name, "for") || is_word(name, "function");
+    case 'g': return is_word(name, "goto");
+    case 'i': return is_word(name, "if") || is_word(name, "in");
+    case 'l': return is_word(name, "local");
+    case 'n': return is_word(name, "nil") || is_word(name, "not");
+    case 'o': return is_word(name, "or");
+    case 'r': return is_word(name, "repeat") || is_word(name, "return");
+    case 't': return is_word(name, "then") || is_word(name, "true");
+    case 'u': return is_word(name, "until");
+    case 'w': return is_word(name, "while");
     default: return false;
   }
 }
@@ -112,6 +118,12 @@ constexpr int literal_entries_between_clock_checks = 64;
 
 // Where a literal table's copy waits in the registry of the reader's Lua state.
 char literal_copy_key;
+
+inline void copy_value(LuaValue& to, const LuaValue& from) {
+  to.type = from.type;
+  to.size = from.size;
+  std::memcpy(&to.number, &from.number, sizeof(to.number));
+}
 
 /** The decoded text of a string that points into the decoded strings. */
 inline const char* literal_decoded_text(const std::string& decoded, const LuaValue& value) {
@@ -174,7 +186,7 @@ const LuaLiteralField* LuaLiteralTable::find(const char* key, size_t size, uint3
   return nullptr;
 }
 
-LuaLiteralReader::LuaLiteralReader(const std::string& buffer, std::vector<Entry> entries,
+LuaLiteralReader::LuaLiteralReader(std::string_view buffer, std::vector<Entry> entries,
                                    LuaImportBudget& budget) :
   buffer(buffer),
   p(buffer.data()),
@@ -183,6 +195,20 @@ LuaLiteralReader::LuaLiteralReader(const std::string& buffer, std::vector<Entry>
   budget(budget) {
   for (const Entry& entry : this->entries) {
     entry_hashes.push_back(hash(entry.name->data(), entry.name->size()));
+  }
+  // Every entry of a map file looks its function up: found by the hash of its name.
+  size_t slots = 16;
+  while (slots < 2 * this->entries.size()) {
+    slots *= 2;
+  }
+  entry_slots.assign(slots, -1);
+  for (size_t i = 0; i < this->entries.size(); ++i) {
+    size_t slot = entry_hashes[i] & (slots - 1);
+    while (entry_slots[slot] >= 0 &&
+           *this->entries[static_cast<size_t>(entry_slots[slot])].name != *this->entries[i].name) {
+      slot = (slot + 1) & (slots - 1);
+    }
+    entry_slots[slot] = static_cast<int>(i);  // A later one of the same name takes the place.
   }
 }
 
@@ -316,17 +342,15 @@ bool LuaLiteralReader::read_name(const char*& name, size_t& size, uint32_t& hash
   }
   name = p;
   uint32_t h = 0;
+  uint32_t power = 1;  // 31 to the number of bytes read
   while ((literal_class(*p) & LITERAL_NAME) != 0) {
     h = h * 31u + static_cast<unsigned char>(*p);
+    power *= 31u;
     ++p;
   }
   size = static_cast<size_t>(p - name);
   // hash() starts from the size: the same result, computed on the way.
-  uint32_t size_part = static_cast<uint32_t>(size);
-  for (size_t i = 0; i < size; ++i) {
-    size_part *= 31u;
-  }
-  hash = size_part + h;
+  hash = static_cast<uint32_t>(size) * power + h;
   return true;
 }
 
@@ -343,7 +367,9 @@ bool LuaLiteralReader::read_entry() {
   }
   // The last one registered under a name is the global of that name.
   const Entry* entry = nullptr;
-  for (size_t i = entries.size(); i-- > 0;) {
+  const size_t mask = entry_slots.size() - 1;
+  for (size_t slot = hash & mask; entry_slots[slot] >= 0; slot = (slot + 1) & mask) {
+    const size_t i = static_cast<size_t>(entry_slots[slot]);
     if (entry_hashes[i] == hash && entries[i].name->size() == size &&
         std::memcmp(entries[i].name->data(), name, size) == 0) {
       entry = &entries[i];
@@ -501,12 +527,14 @@ uint32_t LuaLiteralReader::read_table(int depth) {
       stop();
     }
     reserve_fields(pending);
-    LuaLiteralField field;
-    field.key = key;
-    field.value = value;
+    pending.emplace_back();
+    LuaLiteralField& field = pending.back();
+    // Member by member: the values were just written that way, and a copy in
+    // wider pieces would wait for those writes to finish.
+    copy_value(field.key, key);
+    copy_value(field.value, value);
     field.key_hash = key_hash;
     field.flags = flags;
-    pending.push_back(field);
 
     skip_space();
     if (*p == ',' || *p == ';') {
@@ -534,8 +562,18 @@ void LuaLiteralReader::finish_table(size_t first_pending, uint32_t list_size, bo
   result.first = static_cast<uint32_t>(fields.size());
   result.list_size = list_size;
   result.list = !number_key;
-  // The items first, in order, then the other fields.
-  for (int pass = 0; pass < 2; ++pass) {
+  bool in_order = list_size == 0;  // No item, and no field removed: kept as it is.
+  for (size_t i = 0; i < count && in_order; ++i) {
+    in_order = (begin[i].flags & LITERAL_REMOVED) == 0;
+  }
+  if (in_order) {
+    while (fields.capacity() - fields.size() < count) {
+      grow_fields(fields);
+    }
+    fields.insert(fields.end(), begin, begin + count);
+  }
+  // Else the items first, in order, then the other fields.
+  for (int pass = 0; pass < 2 && !in_order; ++pass) {
     for (size_t i = 0; i < count; ++i) {
       const LuaLiteralField& field = begin[i];
       if (((field.flags & LITERAL_ITEM) != 0) != (pass == 0)) {
@@ -593,24 +631,31 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
     }
   };
 
-  // Items have keys of their own unless a [number] key is there too.
+  // In one pass: the buckets of the keys and of the items, and nil values,
+  // which are absent. Items have keys of their own unless a [number] key is
+  // there too.
   bool has_number_key = false;
+  bool twice_among_keys = false;
+  bool twice_among_items = false;
+  uint64_t seen_keys = 0;
+  uint64_t seen_items = 0;
   for (size_t i = 0; i < count; ++i) {
-    if ((begin[i].flags & LITERAL_ITEM) == 0 && begin[i].key.type == LuaValue::NUMBER) {
-      has_number_key = true;
-      break;
+    LuaLiteralField& field = begin[i];
+    if (field.value.type == LuaValue::NIL) {
+      field.flags |= LITERAL_REMOVED;
+    }
+    const uint64_t bit = uint64_t(1) << bucket(field);
+    if ((field.flags & LITERAL_ITEM) != 0) {
+      twice_among_items = twice_among_items || (seen_items & bit) != 0;
+      seen_items |= bit;
+    } else {
+      has_number_key = has_number_key || field.key.type == LuaValue::NUMBER;
+      twice_among_keys = twice_among_keys || (seen_keys & bit) != 0;
+      seen_keys |= bit;
     }
   }
-  uint64_t seen = 0;
-  bool maybe_twice = false;
-  for (size_t i = 0; i < count && !maybe_twice; ++i) {
-    if ((begin[i].flags & LITERAL_ITEM) != 0 && !has_number_key) {
-      continue;
-    }
-    const uint64_t bit = uint64_t(1) << bucket(begin[i]);
-    maybe_twice = (seen & bit) != 0;
-    seen |= bit;
-  }
+  const bool maybe_twice =
+      twice_among_keys || (has_number_key && (twice_among_items || (seen_keys & seen_items) != 0));
 
   if (maybe_twice) {
     std::vector<uint32_t> candidates;
@@ -681,12 +726,6 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
       const size_t bytes = candidates.size() * sizeof(uint32_t);
       budget.memory_used -= std::min(budget.memory_used, bytes);
       charged_memory -= std::min(charged_memory, bytes);
-    }
-  }
-
-  for (size_t i = 0; i < count; ++i) {
-    if (begin[i].value.type == LuaValue::NIL) {
-      begin[i].flags |= LITERAL_REMOVED;  // Absent, as nil values are.
     }
   }
 }
@@ -961,6 +1000,24 @@ void LuaLiteralReader::read_long_string(LuaValue& value, uint8_t& flags, uint8_t
 }
 
 void LuaLiteralReader::read_number(LuaValue& value) {
+  // Most numbers of a file: a whole number of a few digits, exact in a
+  // double, which no name byte or dot follows (a sign can only follow an
+  // exponent letter, which is a name byte).
+  {
+    const char* q = p;
+    int64_t whole = 0;
+    while ((literal_class(*q) & LITERAL_DIGIT) != 0 && q - p < 15) {
+      whole = whole * 10 + (*q - '0');
+      ++q;
+    }
+    if (q > p && (literal_class(*q) & LITERAL_NAME) == 0 && *q != '.') {
+      p = q;
+      value.type = LuaValue::NUMBER;
+      value.number = static_cast<double>(whole);
+      return;
+    }
+  }
+
   // The token as LuaJIT's lexer takes it: name bytes, dots, and a sign after
   // the exponent letter ('p' after "0x", else 'e').
   const char* start = p;

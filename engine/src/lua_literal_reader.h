@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct lua_State;
@@ -82,7 +83,8 @@ public:
     OUT_OF_TIME,  // The deadline passed: LuaJIT would take longer still.
   };
 
-  LuaLiteralReader(const std::string& buffer, std::vector<Entry> entries, LuaImportBudget& budget);
+  /** The text is followed by a zero byte, as a std::string's is. */
+  LuaLiteralReader(std::string_view buffer, std::vector<Entry> entries, LuaImportBudget& budget);
   ~LuaLiteralReader();
 
   LuaLiteralReader(const LuaLiteralReader&) = delete;
@@ -148,11 +150,12 @@ private:
   void charge_growth(size_t old_capacity, size_t new_capacity, size_t element_size);
   void release_memory();
 
-  const std::string& buffer;
+  const std::string_view buffer;
   const char* p;
   const char* const end;
   std::vector<Entry> entries;
   std::vector<uint32_t> entry_hashes;
+  std::vector<int> entry_slots;  // Open addressing by hash: the last entry registered under each name, or -1.
   LuaImportBudget& budget;
   int num_entries_called = 0;
 

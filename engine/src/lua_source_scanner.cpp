@@ -32,7 +32,7 @@ LuaSourceScanner::Token error_token() {
 
 }  // namespace
 
-LuaSourceScanner::LuaSourceScanner(const std::string& source) :
+LuaSourceScanner::LuaSourceScanner(std::string_view source) :
   source(source),
   n(source.size()) {
   // LuaJIT skips a byte order mark, then a first line starting with '#'.

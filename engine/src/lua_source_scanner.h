@@ -35,7 +35,8 @@ public:
     int line = 1;  // 1-based line of the token's first byte.
   };
 
-  explicit LuaSourceScanner(const std::string& source);
+  /** The text is followed by a zero byte, as a std::string's is. */
+  explicit LuaSourceScanner(std::string_view source);
 
   /** The next token; END at the end of the text, ERROR where LuaJIT would fail. */
   Token next();
@@ -46,7 +47,7 @@ public:
 
 private:
   unsigned char at(size_t position) const {
-    return static_cast<unsigned char>(source[position]);
+    return static_cast<unsigned char>(source.data()[position]);
   }
 
   /** "\n", "\r", "\r\n" or "\n\r": one line. */
@@ -62,7 +63,7 @@ private:
   /** Skips what follows a backslash in a quoted string; false for an invalid escape. */
   bool skip_escape();
 
-  const std::string& source;
+  const std::string_view source;
   const size_t n;
   size_t i = 0;
   int line = 1;

@@ -2,30 +2,37 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Velmora {
 
 namespace {
+
+/** Whether the name is that word: compared with a size known at compile time, without a call. */
+template <size_t size>
+bool is_word(std::string_view name, const char (&word)[size]) {
+  return name.size() == size - 1 && std::memcmp(name.data(), word, size - 1) == 0;
+}
 
 bool is_lua_keyword(std::string_view name) {
   if (name.size() < 2 || name.size() > 8) {
     return false;
   }
   switch (name[0]) {
-    case 'a': return name == "and";
-    case 'b': return name == "break";
-    case 'd': return name == "do";
-    case 'e': return name == "else" || name == "elseif" || name == "end";
-    case 'f': return name == "false" || name == "for" || name == "function";
-    case 'g': return name == "goto";
-    case 'i': return name == "if" || name == "in";
-    case 'l': return name == "local";
-    case 'n': return name == "nil" || name == "not";
-    case 'o': return name == "or";
-    case 'r': return name == "repeat" || name == "return";
-    case 't': return name == "then" || name == "true";
-    case 'u': return name == "until";
-    case 'w': return name == "while";
+    case 'a': return is_word(name, "and");
+    case 'b': return is_word(name, "break");
+    case 'd': return is_word(name, "do");
+    case 'e': return is_word(name, "else") || is_word(name, "elseif") || is_word(name, "end");
+    case 'f': return is_word(name, "false") || is_word(name, "for") || is_word(name, "function");
+    case 'g': return is_word(name, "goto");
+    case 'i': return is_word(name, "if") || is_word(name, "in");
+    case 'l': return is_word(name, "local");
+    case 'n': return is_word(name, "nil") || is_word(name, "not");
+    case 'o': return is_word(name, "or");
+    case 'r': return is_word(name, "repeat") || is_word(name, "return");
+    case 't': return is_word(name, "then") || is_word(name, "true");
+    case 'u': return is_word(name, "until");
+    case 'w': return is_word(name, "while");
     default: return false;
   }
 }
@@ -35,86 +42,276 @@ bool needs_escape(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '\\';
 }
 
+/** What each byte can be in a Lua name: 1 its first byte or any other, 2 any other but the first, 0 none. */
+struct NameBytes {
+  unsigned char of[256];
+  constexpr NameBytes() : of() {
+    for (int c = 'a'; c <= 'z'; ++c) {
+      of[c] = 1;
+      of[c - 'a' + 'A'] = 1;
+    }
+    of[static_cast<unsigned char>('_')] = 1;
+    for (int c = '0'; c <= '9'; ++c) {
+      of[c] = 2;
+    }
+  }
+};
+constexpr NameBytes name_bytes;
+
 void append_integer(std::string& output, long long value) {
   char text[24];
   const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
   output.append(text, static_cast<size_t>(result.ptr - text));
 }
 
+constexpr size_t piece_size = 64 * 1024;
+// Names written in a line put together at once; longer ones are written part by part.
+constexpr size_t max_line_name_size = 64;
+
 }  // namespace
 
 LuaWriter::LuaWriter(std::string& output) :
-  output(output) {
+  LuaWriter(output, nullptr) {
 }
 
 LuaWriter::LuaWriter(std::string& output, std::function<void(std::string&)> flush) :
   output(output),
-  flush(std::move(flush)) {
+  flush(std::move(flush)),
+  piece(new char[piece_size]),
+  next(piece.get()),
+  piece_end(piece.get() + piece_size) {
+}
+
+LuaWriter::~LuaWriter() {
+  try {
+    hand_over();
+  } catch (...) {
+    // Only a writer left by an exception, or one whose caller skipped finish(), gets here.
+  }
+}
+
+void LuaWriter::finish() {
+  hand_over();
+}
+
+void LuaWriter::hand_over() {
+  output.append(piece.get(), static_cast<size_t>(next - piece.get()));
+  next = piece.get();
+}
+
+bool LuaWriter::reserve(size_t size) {
+  if (static_cast<size_t>(piece_end - next) >= size) {
+    return true;
+  }
+  hand_over();
+  return piece_size >= size;
+}
+
+void LuaWriter::put(std::string_view text) {
+  if (reserve(text.size())) {
+    std::memcpy(next, text.data(), text.size());
+    next += text.size();
+  } else {
+    output.append(text.data(), text.size());
+  }
 }
 
 void LuaWriter::begin_entry(std::string_view kind) {
-  output += kind;
-  output += "{\n";
+  put(kind);
+  put("{\n");
 }
 
 void LuaWriter::end_entry() {
-  output += "}\n\n";
+  put("}\n\n");
   // Small enough to stay in the processor's caches, big enough for few writes.
   constexpr size_t flush_size = 256 * 1024;
-  if (flush && output.size() >= flush_size) {
+  if (flush && output.size() + static_cast<size_t>(next - piece.get()) >= flush_size) {
+    hand_over();
     flush(output);
   }
 }
 
 void LuaWriter::begin_field(std::string_view name) {
-  output += "  ";
+  put("  ");
   if (is_identifier(name)) {
-    output += name;
+    put(name);
   } else {
-    output += '[';
-    append_quoted(output, name);
-    output += ']';
+    std::string key = "[";
+    append_quoted(key, name);
+    key += ']';
+    put(key);
   }
-  output += " = ";
+  put(" = ");
+}
+
+bool LuaWriter::begin_line(std::string_view name, size_t value_size) {
+  if (name.size() > max_line_name_size || !is_identifier(name) || !reserve(name.size() + value_size + 7)) {
+    return false;
+  }
+  next[0] = ' ';
+  next[1] = ' ';
+  std::memcpy(next + 2, name.data(), name.size());
+  std::memcpy(next + 2 + name.size(), " = ", 3);
+  next += name.size() + 5;
+  return true;
+}
+
+bool LuaWriter::begin_line(const Key& key, size_t value_size) {
+  const std::string_view start = key.line_start();
+  if (start.size() <= Key::short_size) {
+    if (!reserve(Key::short_size + value_size + 2)) {
+      return false;
+    }
+    std::memcpy(next, key.short_text, Key::short_size);  // A size known here: no call.
+  } else {
+    if (!reserve(start.size() + value_size + 2)) {
+      return false;
+    }
+    std::memcpy(next, start.data(), start.size());
+  }
+  next += start.size();
+  return true;
+}
+
+bool LuaWriter::end_string_line(std::string_view value) {
+  char* const line = next;
+  *next++ = '"';
+  for (const char c : value) {
+    if (needs_escape(static_cast<unsigned char>(c))) {
+      next = line;
+      return false;
+    }
+    *next++ = c;
+  }
+  *next++ = '"';
+  end_line();
+  return true;
+}
+
+LuaWriter::Key::Key(std::string_view name) :
+  text("  ") {
+  if (is_identifier(name)) {
+    text += name;
+  } else {
+    text += '[';
+    append_quoted(text, name);
+    text += ']';
+  }
+  text += " = ";
+  if (text.size() <= short_size) {
+    std::memcpy(short_text, text.data(), text.size());
+  }
+}
+
+void LuaWriter::write_string(const Key& key, std::string_view value) {
+  if (value.size() <= piece_size / 2 && begin_line(key, value.size() + 2)) {
+    if (end_string_line(value)) {
+      return;
+    }
+  } else {
+    put(key.line_start());
+  }
+  // Long, or holding bytes to escape: after the line start, as below.
+  std::string quoted;
+  append_quoted(quoted, value);
+  put(quoted);
+  put(",\n");
+}
+
+void LuaWriter::write_int(const Key& key, long long value) {
+  constexpr size_t max_digits = 20;
+  if (begin_line(key, max_digits)) {
+    if (value >= 0 && value < 10000) {
+      // Most numbers of a map: a position or size of a few digits.
+      const unsigned number = static_cast<unsigned>(value);
+      const int digits = number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : 4;
+      unsigned rest = number;
+      for (int i = digits - 1; i >= 0; --i) {
+        next[i] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      }
+      next += digits;
+    } else {
+      next = std::to_chars(next, next + max_digits, value).ptr;
+    }
+    end_line();
+    return;
+  }
+  put(key.line_start());
+  char text[max_digits];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+  put(std::string_view(text, static_cast<size_t>(result.ptr - text)));
+  put(",\n");
+}
+
+void LuaWriter::write_bool(const Key& key, bool value) {
+  put(key.line_start());
+  put(value ? "true,\n" : "false,\n");
+}
+
+void LuaWriter::end_line() {
+  next[0] = ',';
+  next[1] = '\n';
+  next += 2;
 }
 
 void LuaWriter::write_raw_field(std::string_view name, std::string_view lua_value) {
   begin_field(name);
-  output += lua_value;
-  output += ",\n";
+  put(lua_value);
+  put(",\n");
 }
 
 void LuaWriter::write_string(std::string_view name, std::string_view value) {
-  begin_field(name);
-  append_quoted(output, value);
-  output += ",\n";
+  if (value.size() <= piece_size / 2 && begin_line(name, value.size() + 2)) {
+    if (end_string_line(value)) {
+      return;
+    }
+    // Rare: escaped as below, after the line start written.
+  } else {
+    begin_field(name);
+  }
+  std::string quoted;
+  append_quoted(quoted, value);
+  put(quoted);
+  put(",\n");
 }
 
 void LuaWriter::write_int(std::string_view name, long long value) {
+  constexpr size_t max_digits = 20;
+  if (begin_line(name, max_digits)) {
+    next = std::to_chars(next, next + max_digits, value).ptr;
+    end_line();
+    return;
+  }
   begin_field(name);
-  append_integer(output, value);
-  output += ",\n";
+  char text[max_digits];
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
+  put(std::string_view(text, static_cast<size_t>(result.ptr - text)));
+  put(",\n");
 }
 
 void LuaWriter::write_number(std::string_view name, double value) {
   begin_field(name);
-  append_number(output, value);
-  output += ",\n";
+  std::string text;
+  append_number(text, value);
+  put(text);
+  put(",\n");
 }
 
 void LuaWriter::write_bool(std::string_view name, bool value) {
   begin_field(name);
-  output += value ? "true,\n" : "false,\n";
+  put(value ? "true,\n" : "false,\n");
 }
 
 void LuaWriter::write_string_list(std::string_view name, const std::vector<std::string>& values) {
   begin_field(name);
-  output += '{';
+  std::string list = "{";
   for (size_t i = 0; i < values.size(); ++i) {
-    output += i == 0 ? " " : ", ";
-    append_quoted(output, values[i]);
+    list += i == 0 ? " " : ", ";
+    append_quoted(list, values[i]);
   }
-  output += values.empty() ? "},\n" : " },\n";
+  list += values.empty() ? "},\n" : " },\n";
+  put(list);
 }
 
 void LuaWriter::write_text(std::string_view name, const std::string& value) {
@@ -122,7 +319,7 @@ void LuaWriter::write_text(std::string_view name, const std::string& value) {
 }
 
 void LuaWriter::write_raw(std::string_view text) {
-  output += text;
+  put(text);
 }
 
 void LuaWriter::append_quoted(std::string& output, std::string_view text) {
@@ -216,14 +413,11 @@ std::string LuaWriter::number_to_string(double value) {
 }
 
 bool LuaWriter::is_identifier(std::string_view name) {
-  if (name.empty()) {
+  if (name.empty() || name_bytes.of[static_cast<unsigned char>(name[0])] != 1) {
     return false;
   }
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    const bool digit = c >= '0' && c <= '9';
-    if (!letter && !(digit && i > 0)) {
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (name_bytes.of[static_cast<unsigned char>(name[i])] == 0) {
       return false;
     }
   }

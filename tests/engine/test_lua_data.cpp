@@ -9,13 +9,19 @@
 #include <velmora/map_data.h>
 #include <velmora/quest_database.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Velmora;
 using namespace VelmoraEditor;
+
+using WriteFields = std::function<void(LuaWriter&)>;
+Q_DECLARE_METATYPE(WriteFields)
 
 namespace {
 
@@ -111,6 +117,12 @@ private slots:
   void big_export_is_written_in_pieces_data();
   void big_export_is_written_in_pieces();
   void export_keeps_permissions_and_follows_links();
+  void field_lines_data();
+  void field_lines();
+  void mapped_files_read_as_read_file_reads_them_data();
+  void mapped_files_read_as_read_file_reads_them();
+  void file_cut_while_read_is_refused_data();
+  void file_cut_while_read_is_refused();
 };
 
 void TestLuaData::string_literals_read_back_identically_data() {
@@ -579,6 +591,173 @@ void TestLuaData::export_keeps_permissions_and_follows_links() {
   QCOMPARE(QFile::permissions(real) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                        QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void TestLuaData::field_lines_data() {
+  // What a field is written as: each field is put together in one piece where it
+  // can, and written part by part where it cannot; both give the one layout.
+  QTest::addColumn<WriteFields>("write");
+  QTest::addColumn<QString>("expected");
+
+  const std::string long_name(70, 'n');
+  const std::string long_text(300, 't');
+  QTest::newRow("integer") << WriteFields([](LuaWriter& writer) { writer.write_int("x", -2147483648LL); })
+                           << "  x = -2147483648,\n";
+  QTest::newRow("biggest integer")
+      << WriteFields([](LuaWriter& writer) { writer.write_int("big", 9223372036854775807LL); })
+      << "  big = 9223372036854775807,\n";
+  QTest::newRow("booleans") << WriteFields([](LuaWriter& writer) {
+    writer.write_bool("on", true);
+    writer.write_bool("off", false);
+  }) << "  on = true,\n  off = false,\n";
+  QTest::newRow("string") << WriteFields([](LuaWriter& writer) { writer.write_string("pattern", "wall.left"); })
+                          << "  pattern = \"wall.left\",\n";
+  QTest::newRow("empty string") << WriteFields([](LuaWriter& writer) { writer.write_string("name", ""); })
+                                << "  name = \"\",\n";
+  QTest::newRow("string with escapes")
+      << WriteFields([](LuaWriter& writer) { writer.write_string("text", std::string("a\"b\\c\n\x01", 7)); })
+      << "  text = \"a\\\"b\\\\c\\n\\001\",\n";
+  QTest::newRow("long string")
+      << WriteFields([long_text](LuaWriter& writer) { writer.write_string("text", long_text); })
+      << QString::fromStdString("  text = \"" + long_text + "\",\n");
+  QTest::newRow("long name") << WriteFields([long_name](LuaWriter& writer) { writer.write_int(long_name, 1); })
+                             << QString::fromStdString("  " + long_name + " = 1,\n");
+  QTest::newRow("keyword name") << WriteFields([](LuaWriter& writer) { writer.write_int("end", 1); })
+                                << "  [\"end\"] = 1,\n";
+  QTest::newRow("name starting with a digit")
+      << WriteFields([](LuaWriter& writer) { writer.write_string("1st", "x"); }) << "  [\"1st\"] = \"x\",\n";
+  QTest::newRow("name with a space") << WriteFields([](LuaWriter& writer) { writer.write_bool("a b", true); })
+                                     << "  [\"a b\"] = true,\n";
+  // The same lines through keys made ready once.
+  QTest::newRow("key, integers") << WriteFields([](LuaWriter& writer) {
+    const LuaWriter::Key key("width");
+    for (const long long value : { 0LL, 7LL, 10LL, 99LL, 100LL, 9999LL, 10000LL, -1LL, -2147483648LL }) {
+      writer.write_int(key, value);
+    }
+  }) << "  width = 0,\n  width = 7,\n  width = 10,\n  width = 99,\n  width = 100,\n  width = 9999,\n"
+        "  width = 10000,\n  width = -1,\n  width = -2147483648,\n";
+  QTest::newRow("key, strings and booleans") << WriteFields([](LuaWriter& writer) {
+    const LuaWriter::Key key("pattern");
+    writer.write_string(key, "wall.left");
+    writer.write_string(key, "");
+    writer.write_string(key, "a\"b\n");
+    writer.write_bool(key, true);
+    writer.write_bool(key, false);
+  }) << "  pattern = \"wall.left\",\n  pattern = \"\",\n  pattern = \"a\\\"b\\n\",\n"
+        "  pattern = true,\n  pattern = false,\n";
+  QTest::newRow("key, keyword") << WriteFields([](LuaWriter& writer) { writer.write_int(LuaWriter::Key("end"), 1); })
+                                << "  [\"end\"] = 1,\n";
+  QTest::newRow("key, long name") << WriteFields([long_name](LuaWriter& writer) {
+    const LuaWriter::Key key(long_name);
+    writer.write_int(key, 12);
+    writer.write_string(key, "x");
+  }) << QString::fromStdString("  " + long_name + " = 12,\n  " + long_name + " = \"x\",\n");
+  const std::string huge_text(100000, 'h');
+  QTest::newRow("key, string bigger than a piece")
+      << WriteFields([huge_text](LuaWriter& writer) { writer.write_string(LuaWriter::Key("text"), huge_text); })
+      << QString::fromStdString("  text = \"" + huge_text + "\",\n");
+  QTest::newRow("long kind") << WriteFields([long_name](LuaWriter& writer) {
+    writer.begin_entry(long_name + long_name);
+    writer.end_entry();
+  }) << QString::fromStdString(long_name + long_name + "{\n}\n\n");
+}
+
+void TestLuaData::field_lines() {
+  QFETCH(WriteFields, write);
+  QFETCH(QString, expected);
+  std::string output;
+  LuaWriter writer(output);
+  write(writer);
+  writer.finish();
+  QCOMPARE(QString::fromStdString(output), expected);
+}
+
+void TestLuaData::mapped_files_read_as_read_file_reads_them_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<int>("kind");  // 0 a file, 1 a folder, 2 nothing, 3 a file over the size allowed
+  QTest::addColumn<size_t>("max_size");
+
+  const size_t any = 256u * 1024u * 1024u;
+  QTest::newRow("small file") << QByteArray("value{ text = \"a\" }\n") << 0 << any;
+  QTest::newRow("empty file") << QByteArray() << 0 << any;
+  QTest::newRow("one page exactly") << QByteArray(4096, 'x') << 0 << any;
+  QTest::newRow("a page and a byte") << QByteArray(4097, 'y') << 0 << any;
+  QTest::newRow("zero bytes inside") << QByteArray("a\0b\0", 4) << 0 << any;
+  QTest::newRow("as big as allowed") << QByteArray(100, 'z') << 0 << size_t(100);
+  QTest::newRow("bigger than allowed") << QByteArray(101, 'z') << 3 << size_t(100);
+  QTest::newRow("folder") << QByteArray() << 1 << any;
+  QTest::newRow("missing file") << QByteArray() << 2 << any;
+}
+
+void TestLuaData::mapped_files_read_as_read_file_reads_them() {
+  QFETCH(QByteArray, content);
+  QFETCH(int, kind);
+  QFETCH(size_t, max_size);
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/file.dat";
+  if (kind == 1) {
+    QVERIFY(QDir().mkpath(path));
+  } else if (kind != 2) {
+    TestSupport::write_file(path, content);
+  }
+
+  std::string expected;
+  std::string expected_error;
+  const bool expected_success = FileTools::read_file(path.toStdString(), expected, expected_error, max_size);
+  QCOMPARE(expected_success, kind == 0);
+
+  FileTools::ReadOnlyFile file;
+  std::string error;
+  QCOMPARE(file.open(path.toStdString(), error, max_size), expected_success);
+  QCOMPARE(error, expected_error);
+  QCOMPARE(std::string(file.text()), expected);
+  // A zero byte follows the text, as it follows a std::string's, for the readers.
+  QCOMPARE(file.text().data()[file.text().size()], '\0');
+  QVERIFY(!file.was_cut());
+}
+
+void TestLuaData::file_cut_while_read_is_refused_data() {
+  QTest::addColumn<int>("reader");  // LuaReader
+  QTest::addColumn<int>("kept_size");
+
+  QTest::newRow("literal reader, cut to a piece") << int(LuaReader::LITERAL) << 5000;
+  QTest::newRow("literal reader, emptied") << int(LuaReader::LITERAL) << 0;
+  QTest::newRow("LuaJIT, cut to a piece") << int(LuaReader::LUA) << 5000;
+}
+
+void TestLuaData::file_cut_while_read_is_refused() {
+  // Another program cuts the file shorter while it is mapped: the bytes it no
+  // longer holds read as zeros instead of ending the process, and the import
+  // fails whatever it read.
+  QFETCH(int, reader);
+  QFETCH(int, kept_size);
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/values.dat";
+  QByteArray content;
+  for (int i = 0; i < 2000; ++i) {
+    content += "value{ text = \"text number " + QByteArray::number(i) + "\", number = " + QByteArray::number(i) +
+               " }\n";
+  }
+  TestSupport::write_file(path, content);
+
+  FileTools::ReadOnlyFile file;
+  std::string error;
+  QVERIFY(file.open(path.toStdString(), error));
+  QCOMPARE(file.text().size(), size_t(content.size()));
+  QVERIFY(QFile::resize(path, kept_size));
+
+  int entries = 0;
+  LuaImporter importer(file.text(), "values.dat", static_cast<LuaReader>(reader));
+  importer.set_source_file(&file);
+  importer.add_entry("value", [&entries](const LuaTable&) { ++entries; });
+  QVERIFY(!importer.run());
+  QVERIFY(!importer.must_start_over());
+  QCOMPARE(importer.get_error().to_string(), std::string("values.dat: the file changed while it was read"));
+  QVERIFY(file.was_cut());
+  QVERIFY(entries < 2000);
+  // What the file still holds reads as it did; what it lost, as zeros.
+  QCOMPARE(QByteArray(file.text().data(), kept_size), content.left(kept_size));
+  QCOMPARE(file.text()[file.text().size() - 1], '\0');
 }
 
 VELMORA_TEST_MAIN_CORE(TestLuaData)

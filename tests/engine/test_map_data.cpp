@@ -15,6 +15,8 @@ using namespace Velmora;
 
 using MapChange = std::function<bool(MapData&)>;
 Q_DECLARE_METATYPE(MapChange)
+using EntityChange = std::function<void(Velmora::MapData&, const Velmora::EntityIndex&)>;
+Q_DECLARE_METATYPE(EntityChange)
 
 namespace {
 
@@ -120,6 +122,8 @@ private slots:
   void setters_refuse_what_the_file_cannot_hold_data();
   void setters_refuse_what_the_file_cannot_hold();
   void big_map_loads_and_empties_in_linear_time();
+  void entities_read_alike_change_alone_data();
+  void entities_read_alike_change_alone();
 };
 
 void TestMapData::empty_file_is_an_empty_map() {
@@ -569,6 +573,69 @@ void TestMapData::big_map_loads_and_empties_in_linear_time() {
   QVERIFY(map.get_named_entities_indexes().empty());
   QVERIFY(map.get_layers_with_entities().empty());
   QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestMapData::entities_read_alike_change_alone_data() {
+  // Entities read alike share what they hold until one of them changes: the
+  // change is that entity's alone, however it is made.
+  QTest::addColumn<EntityChange>("change");
+  QTest::addColumn<QString>("changed_text");  // The changed tile's fields after its position.
+
+  QTest::newRow("name") << EntityChange([](MapData& map, const EntityIndex& index) {
+    QVERIFY(map.set_entity_name(index, "middle"));
+  }) << "  width = 16,\n  height = 16,\n  name = \"middle\",\n  pattern = \"grass\",\n";
+  QTest::newRow("string field") << EntityChange([](MapData& map, const EntityIndex& index) {
+    QVERIFY(map.get_entity(index).set_string("pattern", "water"));
+  }) << "  width = 16,\n  height = 16,\n  pattern = \"water\",\n";
+  QTest::newRow("integer field") << EntityChange([](MapData& map, const EntityIndex& index) {
+    QVERIFY(map.get_entity(index).set_integer("width", 32));
+  }) << "  width = 32,\n  height = 16,\n  pattern = \"grass\",\n";
+  QTest::newRow("optional field") << EntityChange([](MapData& map, const EntityIndex& index) {
+    QVERIFY(map.get_entity(index).set_string("tileset", "castle"));
+  }) << "  width = 16,\n  height = 16,\n  pattern = \"grass\",\n  tileset = \"castle\",\n";
+  QTest::newRow("user property added") << EntityChange([](MapData& map, const EntityIndex& index) {
+    QVERIFY(map.get_entity(index).add_user_property({ "mood", "calm" }));
+  }) << "  width = 16,\n  height = 16,\n  pattern = \"grass\",\n"
+        "  user_properties = { { key = \"mood\", value = \"calm\" } },\n";
+  QTest::newRow("user property changed and removed") << EntityChange([](MapData& map, const EntityIndex& index) {
+    EntityData& entity = map.get_entity(index);
+    QVERIFY(entity.add_user_property({ "a", "1" }));
+    QVERIFY(entity.add_user_property({ "b", "2" }));
+    QVERIFY(entity.set_user_property(1, { "c", "3" }));
+    QVERIFY(entity.remove_user_property(0));
+  }) << "  width = 16,\n  height = 16,\n  pattern = \"grass\",\n"
+        "  user_properties = { { key = \"c\", value = \"3\" } },\n";
+  QTest::newRow("replaced by a copy changed") << EntityChange([](MapData& map, const EntityIndex& index) {
+    EntityData copy = map.get_entity(index);
+    QVERIFY(copy.set_integer("height", 8));
+    map.get_entity(index) = copy;
+    QVERIFY(copy.set_integer("height", 24));  // The copy again, not the map's.
+  }) << "  width = 16,\n  height = 8,\n  pattern = \"grass\",\n";
+}
+
+void TestMapData::entities_read_alike_change_alone() {
+  QFETCH(EntityChange, change);
+  QFETCH(QString, changed_text);
+  const auto tile = [](int x, const QString& fields) {
+    return "tile{\n  layer = 0,\n  x = " + QString::number(x) + ",\n  y = 0,\n" + fields + "}\n\n";
+  };
+  const QString fields = "  width = 16,\n  height = 16,\n  pattern = \"grass\",\n";
+  const QString properties = "properties{\n  x = 0,\n  y = 0,\n  width = 320,\n  height = 240,\n"
+                             "  min_layer = 0,\n  max_layer = 2,\n}\n\n";
+  MapData map;
+  const QString text = properties + tile(0, fields) + tile(16, fields) + tile(32, fields);
+  QVERIFY(map.import_from_buffer(text.toStdString(), "alike.dat"));
+  const EntityData before = map.get_entity(EntityIndex(0, 1));
+
+  change(map, EntityIndex(0, 1));
+  QCOMPARE(QString::fromStdString(export_text(map)),
+           properties + tile(0, fields) + tile(16, changed_text) + tile(32, fields));
+  // A copy made before the change keeps what the entity held then.
+  QCOMPARE(QString::fromStdString(export_text(before)), tile(16, fields));
+  EntityData unchanged = map.get_entity(EntityIndex(0, 2));
+  unchanged.set_xy(before.get_xy());
+  QVERIFY(unchanged == before);
+  QVERIFY(!(map.get_entity(EntityIndex(0, 1)) == before));
 }
 
 VELMORA_TEST_MAIN_CORE(TestMapData)

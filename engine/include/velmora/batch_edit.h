@@ -15,11 +15,11 @@ namespace Velmora {
 namespace BatchEdit {
 
 /** Takes out the elements at ascending positions; returns them in that order. */
-template <typename T>
-std::vector<T> take(std::deque<T>& list, const std::vector<int>& positions) {
+template <typename T, typename Allocator>
+std::vector<T> take(std::deque<T, Allocator>& list, const std::vector<int>& positions) {
   std::vector<T> taken;
   taken.reserve(positions.size());
-  std::deque<T> kept;
+  std::deque<T, Allocator> kept;
   size_t next = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     if (next < positions.size() && static_cast<size_t>(positions[next]) == i) {
@@ -37,9 +37,9 @@ std::vector<T> take(std::deque<T>& list, const std::vector<int>& positions) {
  * \brief Puts elements at ascending positions, each position being the
  * element's place once all of them are in.
  */
-template <typename T>
-void put(std::deque<T>& list, std::vector<std::pair<int, T>>&& items) {
-  std::deque<T> result;
+template <typename T, typename Allocator>
+void put(std::deque<T, Allocator>& list, std::vector<std::pair<int, T>>&& items) {
+  std::deque<T, Allocator> result;
   size_t next_item = 0;
   size_t next_old = 0;
   const size_t total = list.size() + items.size();

@@ -27,9 +27,11 @@ class LuaTable;
  * boolean value, required or optional. A new entity holds the default of
  * every field.
  *
- * The values are kept in one block laid out by the type's table, so that the
- * hundred thousand tiles of a big map stay small. A block as small as a
- * tile's lives inside the record: no allocation of its own.
+ * The name, the user properties and the values of the fields are kept in one
+ * block laid out by the type's table, which records share until one of them
+ * changes (copy on write): the hundred thousand tiles of a big map hold a few
+ * dozen blocks between them, and each record stays small. A reference that
+ * an accessor returns stays valid until the entity changes.
  *
  * As a data file of its own, an entity text is exactly one entry in the
  * syntax of a map data file (see MapData).
@@ -49,16 +51,16 @@ public:
   EntityData& operator=(EntityData&& other) noexcept;
   ~EntityData() override;
 
-  EntityType get_type() const { return type; }
+  EntityType get_type() const;
   /** The entity type's name in map files, such as "tile". */
   const std::string& get_type_name() const;
   /** Every type but the static tile. */
-  bool is_dynamic() const { return type != EntityType::TILE; }
+  bool is_dynamic() const;
 
-  bool has_name() const { return !name.empty(); }
-  const std::string& get_name() const { return name; }
+  bool has_name() const;
+  const std::string& get_name() const;
   /** Sets the record's name only; the map keeps its own table of names (MapData::set_entity_name). */
-  void set_name(const std::string& name) { this->name = name; }
+  void set_name(const std::string& name);
 
   int get_layer() const { return layer; }
   void set_layer(int layer) { this->layer = layer; }
@@ -70,7 +72,7 @@ public:
   bool is_locked() const { return locked; }
   void set_locked(bool locked) { this->locked = locked; }
   /** 0 means no group. */
-  int get_group() const { return group; }
+  int get_group() const;
   /** False (nothing changed) for a negative group, which a map file cannot hold. */
   bool set_group(int group);
 
@@ -90,7 +92,7 @@ public:
 
   // Specific properties. A key that is not a field of the type (legacy
   // fields included) has none of them.
-  const EntityTypeFields& get_type_fields() const { return EntityTypeFields::of(type); }
+  const EntityTypeFields& get_type_fields() const;
   bool has_field(const std::string& key) const;
   bool is_string(const std::string& key) const;
   bool is_integer(const std::string& key) const;
@@ -138,30 +140,24 @@ protected:
   void export_to_lua(LuaWriter& writer) const override;
 
 private:
+  struct Values;
+  struct ValuesCache;
+
   const EntityField* find_field(const std::string& key) const;
-  int32_t* numbers() const;
-  std::string* strings() const;
-  /** Room for the values of this record's type: inside the record when they fit, else on the heap. */
-  unsigned char* allocate_values();
-  void make_values();
-  void copy_values(const EntityData& other);
-  /** Takes the values of a record of the same type, leaving it none. */
-  void take_values(EntityData& other) noexcept;
-  void free_values();
+  /** The values, for reading. */
+  const int32_t* numbers() const;
+  const std::string* strings() const;
+  /** The values, for writing: the record's own block first. */
+  Values& own_values();
 
-  // The values of a tile: two integers and two strings.
-  static constexpr size_t inline_values_size = 2 * sizeof(int32_t) + 2 * sizeof(std::string);
-
-  EntityType type = EntityType::TILE;
-  bool enabled_at_start = true;
-  bool locked = false;
+  // The common properties that most entities hold values of their own for:
+  // the rest (the type and the group too) is in the shared block, so that the
+  // record stays small.
   int layer = 0;
   Point xy;
-  int group = 0;
-  std::string name;
-  std::unique_ptr<std::vector<UserProperty>> user_properties;  // Null while there are none.
-  unsigned char* values = nullptr;  // Integers and booleans, then strings; see make_values().
-  alignas(std::string) unsigned char inline_values[inline_values_size];
+  bool enabled_at_start = true;
+  bool locked = false;
+  Values* values;  // Never null; shared with other records until it changes.
 };
 
 /**
@@ -195,6 +191,9 @@ private:
   int find_key(const char* text, size_t size, uint32_t hash) const;
 
   lua_State* l = nullptr;
+  const std::vector<std::string>* keys;  // EntityFieldKeys::get_all()
+  /** The blocks of values read so far, so that equal entities share theirs. */
+  std::unique_ptr<ValuesCache> values_cache;
   std::vector<std::pair<const char*, int>> key_table;  // Open addressing by address.
   std::vector<std::pair<uint32_t, int>> literal_key_table;  // Open addressing by hash of the text.
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <csignal>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -14,6 +16,53 @@ namespace FileTools {
  */
 bool read_file(const std::string& file_name, std::string& content, std::string& error,
                size_t max_size = 256u * 1024u * 1024u);
+
+/**
+ * \brief A whole file's bytes, read-only, followed by a zero byte.
+ *
+ * A regular file is mapped from the page cache instead of being copied, so
+ * that reading a big file touches no new memory; anything else (a pipe, a
+ * file that cannot be mapped) is read into memory as read_file() reads it.
+ * A file cut shorter by another program while it is mapped reads as zero
+ * bytes from the cut on, instead of ending the process, and was_cut() tells
+ * it: the caller throws what it read away. Opened, read and closed on one
+ * thread.
+ */
+class ReadOnlyFile {
+public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  /** Opens the file; false with a message in \p error as read_file() gives it. */
+  bool open(const std::string& file_name, std::string& error, size_t max_size = 256u * 1024u * 1024u);
+
+  /** The bytes of the file, empty before open(). */
+  std::string_view text() const { return std::string_view(data, size); }
+  /** Whether the file was cut shorter since it was opened: the text is not the file's. */
+  bool was_cut() const;
+
+  // For the handler of the signal that a cut file raises.
+  struct Mapping {
+    char* start;
+    size_t size;  // What was mapped: the file's bytes and the page of zeros after them.
+    size_t file_size;
+    volatile std::sig_atomic_t* cut;
+    Mapping* next;
+  };
+
+private:
+  void close();
+
+  const char* data = "";
+  size_t size = 0;
+  std::string copy;  // What was read into memory, when the file is not mapped.
+  Mapping mapping{ nullptr, 0, 0, nullptr, nullptr };
+  int fd = -1;  // Open while the file is mapped, to see whether it was cut.
+  volatile std::sig_atomic_t cut = 0;
+};
 
 /**
  * \brief Replaces a file's content without ever leaving it half-written.
@@ -53,6 +102,8 @@ private:
   std::string temp_name;
   int fd = -1;
   bool failed = false;
+  size_t written = 0;       // Bytes written so far.
+  size_t sent_to_disk = 0;  // Bytes whose writing to the disk has started.
 };
 
 }  // namespace FileTools

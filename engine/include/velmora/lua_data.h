@@ -2,12 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
 class LuaImporter;
 class LuaWriter;
 enum class LuaReader;
+namespace FileTools {
+class ReadOnlyFile;
+}
 
 /** Why the last import or export failed: where, and what. */
 struct LuaDataError {
@@ -70,6 +74,9 @@ protected:
 
 private:
   void set_last_error(LuaDataError error) const;
+  /** Reads the text of a buffer, or of a file (which may be cut while it is read). */
+  bool import_text(std::string_view text, const std::string& file_name, LuaReader first_reader, LuaReader* reader,
+                   const FileTools::ReadOnlyFile* file);
 
   // Null while the last import or export went well: a map holds a hundred
   // thousand entity records, each of them data of its own.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct lua_State;
 namespace Velmora {
 
 struct LuaDataError;
+namespace FileTools {
+class ReadOnlyFile;
+}
 struct LuaImportBudget;
 struct LuaLiteralTable;
 class LuaLiteralReader;
@@ -193,9 +197,11 @@ public:
   /**
    * \brief An importer of the buffer. With LuaReader::LITERAL, run() reads a
    * file of literal entries without running it (see LuaLiteralReader) and
-   * hands anything else over to LuaJIT.
+   * hands anything else over to LuaJIT. The text stays alive and unchanged
+   * while the importer is used, and is followed by a zero byte, as a
+   * std::string's is (or a FileTools::ReadOnlyFile's).
    */
-  LuaImporter(const std::string& buffer, const std::string& file_name,
+  LuaImporter(std::string_view buffer, const std::string& file_name,
               LuaReader first_reader = LuaReader::LUA);
   ~LuaImporter();
 
@@ -219,6 +225,12 @@ public:
   /** The reader that read the file in the last run(). */
   LuaReader get_reader() const { return reader; }
 
+  /**
+   * \brief The file the text is mapped from: a run that read it while another
+   * program cut the file shorter fails, whatever it read.
+   */
+  void set_source_file(const FileTools::ReadOnlyFile* file) { source_file = file; }
+
   /** Files up to this size are read in one piece (64 KiB unless set). */
   void set_min_chunk_size(size_t size) { min_chunk_size = size; }
   /** Sets the memory limit of this file instead of memory_limit_for() its size. */
@@ -240,7 +252,7 @@ public:
    * complete call; a file with top-level local variables, return, break,
    * goto or labels, or that cannot be lexed, stays whole.
    */
-  static std::vector<Chunk> split_statements(const std::string& source, size_t min_chunk_size);
+  static std::vector<Chunk> split_statements(std::string_view source, size_t min_chunk_size);
 
   /** Memory available to a file: Lua's memory and the bytes entries copy, together. */
   static size_t memory_limit_for(size_t buffer_size);
@@ -259,11 +271,14 @@ private:
   std::unique_ptr<Impl> impl;
   /** Runs the file in LuaJIT. */
   bool run_lua();
+  /** Reads the file with the first reader, then LuaJIT. */
+  bool read_text();
 
-  const std::string& buffer;
+  const std::string_view buffer;
   std::string file_name;
   size_t min_chunk_size;
   size_t memory_limit = 0;  // 0: memory_limit_for() the buffer's size.
+  const FileTools::ReadOnlyFile* source_file = nullptr;
   LuaReader first_reader;
   LuaReader reader;
   bool start_over = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/block_allocator.h"
 #include "velmora/entity_data.h"
 #include "velmora/entity_index.h"
 #include "velmora/lua_data.h"
@@ -145,7 +146,7 @@ protected:
 
 private:
   struct Layer {
-    std::deque<EntityData> entities;
+    std::deque<EntityData, BlockAllocator<EntityData>> entities;
     int num_tiles = 0;
   };
 
