@@ -13,6 +13,7 @@
 #include "bench_quest.h"
 #include "bench_tools.h"
 #include "generated_map.h"
+#include "lua_floor.h"
 
 #include "core/quest.h"
 #include "map/map_model.h"
@@ -78,22 +79,7 @@ int main(int argc, char** argv) {
   BenchQuest::write_or_die(map_path, text);
   const std::string file_name = map_path.toStdString();
 
-  const auto bare_run = [&file_name]() {
-    std::string content;
-    std::string error;
-    FileTools::read_file(file_name, content, error);
-    LuaImporter importer(content, "big.dat");
-    importer.add_entry("properties", [](const LuaTable&) {});
-    for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
-      if (EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
-        importer.add_entry(kvp.second, [](const LuaTable&) {});
-      }
-    }
-    if (!importer.run()) {
-      std::fprintf(stderr, "bare run failed: %s\n", importer.get_error().to_string().c_str());
-      std::exit(1);
-    }
-  };
+  const auto bare_run = [&file_name]() { LuaFloor::run_map_file_or_exit(file_name); };
   const auto import_run = [&file_name]() {
     MapData map;
     if (!map.import_from_file(file_name)) {

@@ -124,13 +124,7 @@ int main(int argc, char** argv) {
   VelmoraEditor::Quest quest(root);
   const QString path = quest.get_map_data_file_path(map_id);
   const std::string file_name = QFile::encodeName(path).toStdString();
-  const auto floor_run = [&file_name]() {
-    std::string error;
-    if (!LuaFloor::run_map_file(file_name, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-  };
+  const auto floor_run = [&file_name]() { LuaFloor::run_map_file_or_exit(file_name); };
 
   // Once untimed, so that every run finds the file, the libraries and the
   // widgets' resources warm.

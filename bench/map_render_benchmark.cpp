@@ -285,13 +285,7 @@ int main(int argc, char** argv) {
   const long long baseline = peak_resident_memory();
   VelmoraEditor::Quest quest(root);
   const std::string file_name = QFile::encodeName(quest.get_map_data_file_path(map_id)).toStdString();
-  const auto floor_run = [&file_name]() {
-    std::string error;
-    if (!LuaFloor::run_map_file(file_name, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::exit(1);
-    }
-  };
+  const auto floor_run = [&file_name]() { LuaFloor::run_map_file_or_exit(file_name); };
   floor_run();
   const double floor = time_ms(floor_run);
   std::unique_ptr<VelmoraEditor::MapModel> map;

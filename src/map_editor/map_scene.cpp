@@ -575,29 +575,19 @@ void MapScene::set_entities_selected(const EntityIndexes& indexes, bool selected
 
 /** Hidden entities cannot be selected. */
 void MapScene::select_all() {
-  sync();
-  change_selection([this]() {
-    for (auto& [layer, entries] : layers) {
-      const ShownTiles shown = get_shown_tiles(layer);
-      for (Slot& slot : entries.slot_list) {
-        if (slot.in_chunks ? shown.shows(*slot.entity) : slot.item->isVisible()) {
-          set_slot_selected(entries, slot, true, false);
-        }
-      }
-      if (entries.num_selected_tiles > 0) {
-        entries.frames->cover(entries.chunks->get_bounds());
-      }
-      entries.frames->update();
-    }
-  });
+  select_all_shown(false);
 }
 
 /** Before any view settings arrived, no layer counts as locked. */
 void MapScene::select_all_except_locked() {
+  select_all_shown(true);
+}
+
+void MapScene::select_all_shown(bool except_locked) {
   sync();
-  change_selection([this]() {
+  change_selection([this, except_locked]() {
     for (auto& [layer, entries] : layers) {
-      if (!view_settings.isNull() && view_settings->is_layer_locked(layer)) {
+      if (except_locked && !view_settings.isNull() && view_settings->is_layer_locked(layer)) {
         continue;
       }
       const ShownTiles shown = get_shown_tiles(layer);

@@ -225,6 +225,7 @@ private:
   /** Sets the selection with the signals blocked, then announces it once. */
   template <typename Change>
   void change_selection(Change&& change);
+  void select_all_shown(bool except_locked);
   void apply_visibility(EntityItem& item);
   /** Applies the settings to the items whose entity passes a test, then repaints the static tiles. */
   void update_visibility_of(const ViewSettings& view_settings, const std::function<bool(const EntityModel&)>& concerned);
