@@ -614,7 +614,7 @@ void EntityData::export_to_lua(LuaWriter& writer) const {
 
 namespace {
 
-constexpr size_t key_slots = 256;  // A power of two, well above the number of keys.
+constexpr size_t key_slots = 1024;  // A power of two, well above the number of keys: few probes.
 
 size_t address_hash(const char* address) {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(address) >> 3) * 0x9E3779B97F4A7C15ull);
@@ -712,7 +712,9 @@ struct EntityData::ValuesCache {
       return false;
     }
     for (size_t i = 0; i < read_texts.size(); ++i) {
-      if (values.strings()[i] != read_texts[i]) {
+      const std::string& text = values.strings()[i];
+      if (text.size() != read_texts[i].size() ||
+          !LuaLiteralReader::same_text(text.data(), read_texts[i].data(), text.size())) {
         return false;
       }
     }
@@ -833,7 +835,7 @@ int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) c
     const std::pair<uint32_t, int>& candidate = literal_key_table[slot];
     if (candidate.first == hash) {
       const std::string& key = (*keys)[static_cast<size_t>(candidate.second)];
-      if (key.size() == size && std::memcmp(key.data(), text, size) == 0) {
+      if (key.size() == size && LuaLiteralReader::same_text(key.data(), text, size)) {
         return candidate.second;
       }
     }

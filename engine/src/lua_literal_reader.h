@@ -4,6 +4,7 @@
 #include "velmora/lua_importer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,17 +105,45 @@ public:
    */
   lua_State* push_lua_copy(const LuaLiteralTable& table, int& index);
 
-  /** The hash of a string key, as the reader computes it for every key it reads. */
+  /**
+   * \brief The hash of a string key, as the reader computes it for every key
+   * it reads. Its size is not in it: whoever compares keys compares sizes too.
+   */
   static uint32_t hash(const char* text, size_t size) {
-    uint32_t result = static_cast<uint32_t>(size);
+    uint32_t bytes = 0;
     for (size_t i = 0; i < size; ++i) {
-      result = result * 31u + static_cast<unsigned char>(text[i]);
+      bytes ^= hash_byte(text[i], i);
     }
-    return result;
+    return hash_mix(bytes);
+  }
+
+  /**
+   * \brief Whether two texts of that size hold the same bytes: the keys and
+   * names of a file are short, compared here without a call.
+   */
+  static bool same_text(const char* a, const char* b, size_t size) {
+    if (size > 16) {
+      return std::memcmp(a, b, size) == 0;
+    }
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) {
+        return false;
+      }
+    }
+    return true;
   }
 
 private:
   struct NotLiteral {};
+
+  // The bytes of a key, each in turn in one of four lanes of a word, and the
+  // word mixed at the end: no work that waits for the byte before.
+  static uint32_t hash_byte(char c, size_t index) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(c)) << ((index & 3u) * 8u);
+  }
+  static uint32_t hash_mix(uint32_t bytes) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(bytes) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
 
   [[noreturn]] static void stop() { throw NotLiteral(); }
 
@@ -133,6 +162,8 @@ private:
   bool read_entry();
   uint32_t read_table(int depth);
   bool read_name(const char*& name, size_t& size, uint32_t& hash);
+  /** A whole number of a few digits or a string without escapes, the most common values; false for another. */
+  bool read_plain_value(LuaValue& value);
   void read_value(LuaValue& value, uint8_t& flags, int depth);
   void read_short_string(LuaValue& value, uint8_t& flags, uint8_t decoded_flag);
   void read_long_string(LuaValue& value, uint8_t& flags, uint8_t decoded_flag, int level);

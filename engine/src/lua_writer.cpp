@@ -99,10 +99,7 @@ void LuaWriter::hand_over() {
   next = piece.get();
 }
 
-bool LuaWriter::reserve(size_t size) {
-  if (static_cast<size_t>(piece_end - next) >= size) {
-    return true;
-  }
+bool LuaWriter::make_room(size_t size) {
   hand_over();
   return piece_size >= size;
 }
@@ -117,6 +114,13 @@ void LuaWriter::put(std::string_view text) {
 }
 
 void LuaWriter::begin_entry(std::string_view kind) {
+  if (kind.size() <= max_line_name_size && reserve(kind.size() + 2)) {
+    std::memcpy(next, kind.data(), kind.size());
+    next[kind.size()] = '{';
+    next[kind.size() + 1] = '\n';
+    next += kind.size() + 2;
+    return;
+  }
   put(kind);
   put("{\n");
 }
