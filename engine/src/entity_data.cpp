@@ -630,6 +630,7 @@ size_t address_hash(const char* address) {
  */
 struct EntityData::ValuesCache {
   std::vector<Values*> read_blocks;  // By type.
+  std::vector<const Values*> default_blocks;  // By type: Values::defaults(), at hand.
   std::vector<std::vector<std::string_view>> default_texts;  // By type.
   std::vector<std::string_view> read_texts;
   std::vector<Values*> slots;        // Open addressing by the hash of the fields; null: free.
@@ -660,14 +661,16 @@ struct EntityData::ValuesCache {
     if (read_blocks[index] == nullptr) {
       read_blocks[index] = Values::make(type);
       default_texts.resize(read_blocks.size());
+      default_blocks.resize(read_blocks.size(), nullptr);
       const Values& defaults = *Values::defaults(type);
+      default_blocks[index] = &defaults;
       default_texts[index].assign(defaults.strings(), defaults.strings() + defaults.fields().get_num_strings());
     }
     Values& values = *read_blocks[index];
     values.group = 0;
     values.name.clear();
     values.user_properties.reset();
-    const Values& defaults = *Values::defaults(type);
+    const Values& defaults = *default_blocks[index];
     std::copy_n(defaults.numbers(), values.fields().get_num_numbers(), values.numbers());
     read_texts = default_texts[index];
     return values;

@@ -478,9 +478,13 @@ uint32_t LuaLiteralReader::read_table(int depth) {
   uint32_t list_size = 0;
   bool number_key = false;
   while (true) {
-    skip_space();
-    if (*p == '}') {
-      break;
+    if (p[0] == '\n' && p[1] == ' ' && p[2] == ' ' && literal_name_start(p[3])) {
+      p += 3;  // A field's line as the editor writes it.
+    } else {
+      skip_space();
+      if (*p == '}') {
+        break;
+      }
     }
     LuaValue key;
     uint32_t key_hash = 0;
