@@ -784,18 +784,17 @@ struct EntityData::ValuesCache {
 };
 
 EntityData::Reader::Reader() :
-  keys(&EntityFieldKeys::get_all()),
   key_table(key_slots, { nullptr, -1 }),
-  literal_key_table(key_slots, { 0u, -1 }) {
+  literal_key_table(key_slots) {
   // The literal reader gives each key with the hash of its text.
   const std::vector<std::string>& keys = EntityFieldKeys::get_all();
   for (size_t i = 0; i < keys.size(); ++i) {
     const uint32_t hash = LuaLiteralReader::hash(keys[i].data(), keys[i].size());
     size_t slot = hash & (key_slots - 1);
-    while (literal_key_table[slot].second >= 0) {
+    while (literal_key_table[slot].id >= 0) {
       slot = (slot + 1) & (key_slots - 1);
     }
-    literal_key_table[slot] = { hash, static_cast<int>(i) };
+    literal_key_table[slot] = { hash, static_cast<int>(i), keys[i].size(), keys[i].data() };
   }
 }
 
@@ -832,19 +831,17 @@ int EntityData::Reader::find_key(const char* address) const {
   return -1;
 }
 
-int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) const {
-  size_t slot = hash & (key_slots - 1);
-  while (literal_key_table[slot].second >= 0) {
-    const std::pair<uint32_t, int>& candidate = literal_key_table[slot];
-    if (candidate.first == hash) {
-      const std::string& key = (*keys)[static_cast<size_t>(candidate.second)];
-      if (key.size() == size && LuaLiteralReader::same_text(key.data(), text, size)) {
-        return candidate.second;
-      }
+inline int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) const {
+  const LiteralKey* const slots = literal_key_table.data();
+  for (size_t slot = hash & (key_slots - 1);; slot = (slot + 1) & (key_slots - 1)) {
+    const LiteralKey& candidate = slots[slot];
+    if (candidate.id < 0) {
+      return -1;
     }
-    slot = (slot + 1) & (key_slots - 1);
+    if (candidate.hash == hash && candidate.size == size && LuaLiteralReader::same_text(candidate.text, text, size)) {
+      return candidate.id;
+    }
   }
-  return -1;
 }
 
 EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
