@@ -170,7 +170,7 @@ void EntityData::Values::release(Values* values) noexcept {
   ::operator delete(values);
 }
 
-EntityData::Values* EntityData::Values::defaults(EntityType type) {
+inline EntityData::Values* EntityData::Values::defaults(EntityType type) {
   // One block per type, made once and kept for the whole process.
   static const std::vector<Values*> blocks = []() {
     std::vector<Values*> result;

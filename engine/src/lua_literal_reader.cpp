@@ -342,15 +342,13 @@ inline bool LuaLiteralReader::read_name(const char*& name, size_t& size, uint32_
   }
   const char* const start = p;
   const char* q = p;
-  uint32_t bytes = 0;  // hash(), computed on the way.
   while ((literal_class(*q) & LITERAL_NAME) != 0) {
-    bytes ^= hash_byte(*q, static_cast<size_t>(q - start));
     ++q;
   }
   name = start;
   p = q;
   size = static_cast<size_t>(q - start);
-  hash = hash_mix(bytes);
+  hash = LuaLiteralReader::hash(start, size);
   return true;
 }
 

@@ -107,14 +107,17 @@ public:
 
   /**
    * \brief The hash of a string key, as the reader computes it for every key
-   * it reads. Its size is not in it: whoever compares keys compares sizes too.
+   * it reads: of its size and four of its bytes (the first two, the middle one
+   * and the last one), so that it takes the same time for any key. Keys that
+   * share them are told apart by their text, as any keys of the same hash.
    */
   static uint32_t hash(const char* text, size_t size) {
-    uint32_t bytes = 0;
-    for (size_t i = 0; i < size; ++i) {
-      bytes ^= hash_byte(text[i], i);
+    if (size == 0) {
+      return hash_mix(0);
     }
-    return hash_mix(bytes);
+    const auto byte = [text](size_t index) { return static_cast<uint64_t>(static_cast<unsigned char>(text[index])); };
+    return hash_mix(byte(0) | byte(size > 1 ? 1 : 0) << 8 | byte(size / 2) << 16 | byte(size - 1) << 24 |
+                    static_cast<uint64_t>(size) << 32);
   }
 
   /**
@@ -136,13 +139,8 @@ public:
 private:
   struct NotLiteral {};
 
-  // The bytes of a key, each in turn in one of four lanes of a word, and the
-  // word mixed at the end: no work that waits for the byte before.
-  static uint32_t hash_byte(char c, size_t index) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(c)) << ((index & 3u) * 8u);
-  }
-  static uint32_t hash_mix(uint32_t bytes) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(bytes) * 0x9E3779B97F4A7C15ull) >> 32);
+  static uint32_t hash_mix(uint64_t bits) {
+    return static_cast<uint32_t>(((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> 32);
   }
 
   [[noreturn]] static void stop() { throw NotLiteral(); }

@@ -160,7 +160,13 @@ bool LuaWriter::begin_line(std::string_view name, size_t value_size) {
   return true;
 }
 
-bool LuaWriter::begin_line(const Key& key, size_t value_size) {
+inline void LuaWriter::end_line() {
+  next[0] = ',';
+  next[1] = '\n';
+  next += 2;
+}
+
+inline bool LuaWriter::begin_line(const Key& key, size_t value_size) {
   const std::string_view start = key.line_start();
   if (start.size() <= Key::short_size) {
     if (!reserve(Key::short_size + value_size + 2)) {
@@ -177,7 +183,7 @@ bool LuaWriter::begin_line(const Key& key, size_t value_size) {
   return true;
 }
 
-bool LuaWriter::end_string_line(std::string_view value) {
+inline bool LuaWriter::end_string_line(std::string_view value) {
   char* const line = next;
   *next++ = '"';
   for (const char c : value) {
@@ -251,12 +257,6 @@ void LuaWriter::write_int(const Key& key, long long value) {
 void LuaWriter::write_bool(const Key& key, bool value) {
   put(key.line_start());
   put(value ? "true,\n" : "false,\n");
-}
-
-void LuaWriter::end_line() {
-  next[0] = ',';
-  next[1] = '\n';
-  next += 2;
 }
 
 void LuaWriter::write_raw_field(std::string_view name, std::string_view lua_value) {
