@@ -171,8 +171,9 @@ void EntityData::Values::release(Values* values) noexcept {
 }
 
 inline EntityData::Values* EntityData::Values::defaults(EntityType type) {
-  // One block per type, made once and kept for the whole process.
-  static const std::vector<Values*> blocks = []() {
+  // One block per type, made once and kept for the whole process: the list
+  // too, never destroyed, so that the blocks stay reachable to the end.
+  static const std::vector<Values*>& blocks = *new std::vector<Values*>([]() {
     std::vector<Values*> result;
     for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
       const size_t index = static_cast<size_t>(kvp.first);
@@ -183,7 +184,7 @@ inline EntityData::Values* EntityData::Values::defaults(EntityType type) {
       result[index]->lasting = true;
     }
     return result;
-  }();
+  }());
   return blocks[static_cast<size_t>(type)];
 }
 

@@ -395,6 +395,7 @@ bool LuaLiteralReader::read_entry() {
   }
   ++p;
   runtime_fields = 0;
+  strings_decoded = false;
   const uint32_t root = read_table(1);
   if (parenthesis) {
     skip_space();
@@ -812,6 +813,9 @@ void LuaLiteralReader::resolve_entry() {
   for (LuaLiteralTable& table : tables) {
     table.fields = fields.data() + table.first;
   }
+  if (!strings_decoded && tables.size() == 1) {
+    return;  // Most entries: no string to point to, no table in a field.
+  }
   for (LuaLiteralField& field : fields) {
     if ((field.flags & LITERAL_KEY_DECODED) != 0) {
       field.key.text = literal_decoded_text(decoded, field.key);
@@ -937,6 +941,7 @@ void LuaLiteralReader::read_short_string(LuaValue& value, uint8_t& flags, uint8_
   value.text = reinterpret_cast<const char*>(static_cast<uintptr_t>(offset));
   value.size = decoded.size() - offset;
   flags |= decoded_flag;
+  strings_decoded = true;
 }
 
 void LuaLiteralReader::read_escape() {
@@ -1075,6 +1080,7 @@ void LuaLiteralReader::read_long_string(LuaValue& value, uint8_t& flags, uint8_t
   value.text = reinterpret_cast<const char*>(static_cast<uintptr_t>(offset));
   value.size = decoded.size() - offset;
   flags |= decoded_flag;
+  strings_decoded = true;
 }
 
 void LuaLiteralReader::read_number(LuaValue& value) {

@@ -197,6 +197,7 @@ private:
   std::string decoded;
   size_t charged_memory = 0;
   size_t runtime_fields = 0;
+  bool strings_decoded = false;  // Whether a string of the entry is in `decoded`.
 
   lua_State* lua_copy_state = nullptr;
 };
