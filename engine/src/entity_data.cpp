@@ -170,9 +170,10 @@ void EntityData::Values::release(Values* values) noexcept {
   ::operator delete(values);
 }
 
-EntityData::Values* EntityData::Values::defaults(EntityType type) {
-  // One block per type, made once and kept for the whole process.
-  static const std::vector<Values*> blocks = []() {
+inline EntityData::Values* EntityData::Values::defaults(EntityType type) {
+  // One block per type, made once and kept for the whole process: the list
+  // too, never destroyed, so that the blocks stay reachable to the end.
+  static const std::vector<Values*>& blocks = *new std::vector<Values*>([]() {
     std::vector<Values*> result;
     for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
       const size_t index = static_cast<size_t>(kvp.first);
@@ -183,7 +184,7 @@ EntityData::Values* EntityData::Values::defaults(EntityType type) {
       result[index]->lasting = true;
     }
     return result;
-  }();
+  }());
   return blocks[static_cast<size_t>(type)];
 }
 
@@ -614,7 +615,7 @@ void EntityData::export_to_lua(LuaWriter& writer) const {
 
 namespace {
 
-constexpr size_t key_slots = 256;  // A power of two, well above the number of keys.
+constexpr size_t key_slots = 1024;  // A power of two, well above the number of keys: few probes.
 
 size_t address_hash(const char* address) {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(address) >> 3) * 0x9E3779B97F4A7C15ull);
@@ -630,6 +631,7 @@ size_t address_hash(const char* address) {
  */
 struct EntityData::ValuesCache {
   std::vector<Values*> read_blocks;  // By type.
+  std::vector<const Values*> default_blocks;  // By type: Values::defaults(), at hand.
   std::vector<std::vector<std::string_view>> default_texts;  // By type.
   std::vector<std::string_view> read_texts;
   std::vector<Values*> slots;        // Open addressing by the hash of the fields; null: free.
@@ -660,14 +662,16 @@ struct EntityData::ValuesCache {
     if (read_blocks[index] == nullptr) {
       read_blocks[index] = Values::make(type);
       default_texts.resize(read_blocks.size());
+      default_blocks.resize(read_blocks.size(), nullptr);
       const Values& defaults = *Values::defaults(type);
+      default_blocks[index] = &defaults;
       default_texts[index].assign(defaults.strings(), defaults.strings() + defaults.fields().get_num_strings());
     }
     Values& values = *read_blocks[index];
     values.group = 0;
     values.name.clear();
     values.user_properties.reset();
-    const Values& defaults = *Values::defaults(type);
+    const Values& defaults = *default_blocks[index];
     std::copy_n(defaults.numbers(), values.fields().get_num_numbers(), values.numbers());
     read_texts = default_texts[index];
     return values;
@@ -712,7 +716,9 @@ struct EntityData::ValuesCache {
       return false;
     }
     for (size_t i = 0; i < read_texts.size(); ++i) {
-      if (values.strings()[i] != read_texts[i]) {
+      const std::string& text = values.strings()[i];
+      if (text.size() != read_texts[i].size() ||
+          !LuaLiteralReader::same_text(text.data(), read_texts[i].data(), text.size())) {
         return false;
       }
     }
@@ -779,18 +785,17 @@ struct EntityData::ValuesCache {
 };
 
 EntityData::Reader::Reader() :
-  keys(&EntityFieldKeys::get_all()),
   key_table(key_slots, { nullptr, -1 }),
-  literal_key_table(key_slots, { 0u, -1 }) {
+  literal_key_table(key_slots) {
   // The literal reader gives each key with the hash of its text.
   const std::vector<std::string>& keys = EntityFieldKeys::get_all();
   for (size_t i = 0; i < keys.size(); ++i) {
     const uint32_t hash = LuaLiteralReader::hash(keys[i].data(), keys[i].size());
     size_t slot = hash & (key_slots - 1);
-    while (literal_key_table[slot].second >= 0) {
+    while (literal_key_table[slot].id >= 0) {
       slot = (slot + 1) & (key_slots - 1);
     }
-    literal_key_table[slot] = { hash, static_cast<int>(i) };
+    literal_key_table[slot] = { hash, static_cast<int>(i), keys[i].size(), keys[i].data() };
   }
 }
 
@@ -827,19 +832,17 @@ int EntityData::Reader::find_key(const char* address) const {
   return -1;
 }
 
-int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) const {
-  size_t slot = hash & (key_slots - 1);
-  while (literal_key_table[slot].second >= 0) {
-    const std::pair<uint32_t, int>& candidate = literal_key_table[slot];
-    if (candidate.first == hash) {
-      const std::string& key = (*keys)[static_cast<size_t>(candidate.second)];
-      if (key.size() == size && std::memcmp(key.data(), text, size) == 0) {
-        return candidate.second;
-      }
+inline int EntityData::Reader::find_key(const char* text, size_t size, uint32_t hash) const {
+  const LiteralKey* const slots = literal_key_table.data();
+  for (size_t slot = hash & (key_slots - 1);; slot = (slot + 1) & (key_slots - 1)) {
+    const LiteralKey& candidate = slots[slot];
+    if (candidate.id < 0) {
+      return -1;
     }
-    slot = (slot + 1) & (key_slots - 1);
+    if (candidate.hash == hash && candidate.size == size && LuaLiteralReader::same_text(candidate.text, text, size)) {
+      return candidate.id;
+    }
   }
-  return -1;
 }
 
 EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {

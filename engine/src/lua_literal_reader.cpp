@@ -179,7 +179,7 @@ const LuaLiteralField* LuaLiteralTable::find(const char* key, size_t size, uint3
   for (uint32_t i = list_size; i < num_fields; ++i) {
     const LuaLiteralField& field = fields[i];
     if (field.key_hash == hash && field.key.type == LuaValue::STRING && field.key.size == size &&
-        std::memcmp(field.key.text, key, size) == 0) {
+        LuaLiteralReader::same_text(field.key.text, key, size)) {
       return &field;
     }
   }
@@ -336,21 +336,19 @@ void LuaLiteralReader::skip_long_comment_or_string(int level, const char*& conte
   }
 }
 
-bool LuaLiteralReader::read_name(const char*& name, size_t& size, uint32_t& hash) {
+inline bool LuaLiteralReader::read_name(const char*& name, size_t& size, uint32_t& hash) {
   if (!literal_name_start(*p)) {
     return false;
   }
-  name = p;
-  uint32_t h = 0;
-  uint32_t power = 1;  // 31 to the number of bytes read
-  while ((literal_class(*p) & LITERAL_NAME) != 0) {
-    h = h * 31u + static_cast<unsigned char>(*p);
-    power *= 31u;
-    ++p;
+  const char* const start = p;
+  const char* q = p;
+  while ((literal_class(*q) & LITERAL_NAME) != 0) {
+    ++q;
   }
-  size = static_cast<size_t>(p - name);
-  // hash() starts from the size: the same result, computed on the way.
-  hash = static_cast<uint32_t>(size) * power + h;
+  name = start;
+  p = q;
+  size = static_cast<size_t>(q - start);
+  hash = LuaLiteralReader::hash(start, size);
   return true;
 }
 
@@ -371,7 +369,7 @@ bool LuaLiteralReader::read_entry() {
   for (size_t slot = hash & mask; entry_slots[slot] >= 0; slot = (slot + 1) & mask) {
     const size_t i = static_cast<size_t>(entry_slots[slot]);
     if (entry_hashes[i] == hash && entries[i].name->size() == size &&
-        std::memcmp(entries[i].name->data(), name, size) == 0) {
+        same_text(entries[i].name->data(), name, size)) {
       entry = &entries[i];
       break;
     }
@@ -397,6 +395,7 @@ bool LuaLiteralReader::read_entry() {
   }
   ++p;
   runtime_fields = 0;
+  strings_decoded = false;
   const uint32_t root = read_table(1);
   if (parenthesis) {
     skip_space();
@@ -434,6 +433,42 @@ bool LuaLiteralReader::read_entry() {
   return true;
 }
 
+inline bool LuaLiteralReader::read_plain_value(LuaValue& value) {
+  const char* q = p;
+  if ((literal_class(*q) & LITERAL_DIGIT) != 0) {
+    // As read_number() reads it first.
+    int64_t whole = 0;
+    while ((literal_class(*q) & LITERAL_DIGIT) != 0 && q - p < 15) {
+      whole = whole * 10 + (*q - '0');
+      ++q;
+    }
+    if ((literal_class(*q) & LITERAL_NAME) != 0 || *q == '.') {
+      return false;
+    }
+    p = q;
+    value.type = LuaValue::NUMBER;
+    value.number = static_cast<double>(whole);
+    return true;
+  }
+  if (*q == '"') {
+    // As read_short_string() reads one without escapes.
+    ++q;
+    const char* const start = q;
+    while (*q != '"' && *q != '\\' && (literal_class(*q) & LITERAL_NEWLINE) == 0 && q < end) {
+      ++q;
+    }
+    if (*q != '"' || q >= end) {
+      return false;
+    }
+    p = q + 1;
+    value.type = LuaValue::STRING;
+    value.text = start;
+    value.size = static_cast<size_t>(q - start);
+    return true;
+  }
+  return false;
+}
+
 uint32_t LuaLiteralReader::read_table(int depth) {
   if (depth > literal_max_depth) {
     stop();
@@ -442,9 +477,13 @@ uint32_t LuaLiteralReader::read_table(int depth) {
   uint32_t list_size = 0;
   bool number_key = false;
   while (true) {
-    skip_space();
-    if (*p == '}') {
-      break;
+    if (p[0] == '\n' && p[1] == ' ' && p[2] == ' ' && literal_name_start(p[3])) {
+      p += 3;  // A field's line as the editor writes it.
+    } else {
+      skip_space();
+      if (*p == '}') {
+        break;
+      }
     }
     LuaValue key;
     uint32_t key_hash = 0;
@@ -501,11 +540,15 @@ uint32_t LuaLiteralReader::read_table(int depth) {
         p = start;  // A value (true, false, nil) or an error: read as an item.
         key_hash = 0;
       } else {
-        skip_space();
-        if (*p != '=' || p[1] == '=') {
-          stop();  // A global variable as a value.
+        if (p[0] == ' ' && p[1] == '=' && p[2] == ' ') {
+          p += 3;  // As the editor writes it.
+        } else {
+          skip_space();
+          if (*p != '=' || p[1] == '=') {
+            stop();  // A global variable as a value.
+          }
+          ++p;
         }
-        ++p;
         key.type = LuaValue::STRING;
         key.text = name;
         key.size = size;
@@ -522,7 +565,9 @@ uint32_t LuaLiteralReader::read_table(int depth) {
     }
     skip_space();
     LuaValue value;
-    read_value(value, flags, depth);
+    if (!read_plain_value(value)) {
+      read_value(value, flags, depth);
+    }
     if ((flags & LITERAL_RUNTIME) != 0 && ++runtime_fields > literal_max_runtime_fields) {
       stop();
     }
@@ -610,24 +655,40 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
     switch (a.key.type) {
       case LuaValue::STRING:
         return a.key_hash == b.key_hash && a.key.size == b.key.size &&
-            std::memcmp(key_text(a), key_text(b), a.key.size) == 0;
+            same_text(key_text(a), key_text(b), a.key.size);
       case LuaValue::NUMBER:
         return a.key.number == b.key.number;
       default:
         return a.key.boolean == b.key.boolean;
     }
   };
+  // 128 buckets, in two words.
   const auto bucket = [](const LuaLiteralField& field) -> unsigned {
     switch (field.key.type) {
       case LuaValue::STRING:
-        return field.key_hash & 63u;
+        return field.key_hash & 127u;
       case LuaValue::NUMBER: {
         uint64_t bits = 0;
         std::memcpy(&bits, &field.key.number, sizeof(bits));
-        return static_cast<unsigned>((bits ^ (bits >> 29) ^ (bits >> 52)) & 63u);
+        return static_cast<unsigned>((bits ^ (bits >> 29) ^ (bits >> 52)) & 127u);
       }
       default:
-        return field.key.boolean ? 62u : 61u;
+        return field.key.boolean ? 126u : 125u;
+    }
+  };
+  struct Seen {
+    uint64_t words[2] = {};
+
+    /** Whether the bucket was seen already; then marks it. */
+    bool add(unsigned bucket) {
+      uint64_t& word = words[bucket >> 6];
+      const uint64_t bit = uint64_t(1) << (bucket & 63u);
+      const bool seen = (word & bit) != 0;
+      word |= bit;
+      return seen;
+    }
+    bool shares(const Seen& other) const {
+      return (words[0] & other.words[0]) != 0 || (words[1] & other.words[1]) != 0;
     }
   };
 
@@ -637,28 +698,25 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
   bool has_number_key = false;
   bool twice_among_keys = false;
   bool twice_among_items = false;
-  uint64_t seen_keys = 0;
-  uint64_t seen_items = 0;
+  Seen seen_keys;
+  Seen seen_items;
   for (size_t i = 0; i < count; ++i) {
     LuaLiteralField& field = begin[i];
     if (field.value.type == LuaValue::NIL) {
       field.flags |= LITERAL_REMOVED;
     }
-    const uint64_t bit = uint64_t(1) << bucket(field);
+    const unsigned field_bucket = bucket(field);
     if ((field.flags & LITERAL_ITEM) != 0) {
-      twice_among_items = twice_among_items || (seen_items & bit) != 0;
-      seen_items |= bit;
+      twice_among_items = seen_items.add(field_bucket) || twice_among_items;
     } else {
       has_number_key = has_number_key || field.key.type == LuaValue::NUMBER;
-      twice_among_keys = twice_among_keys || (seen_keys & bit) != 0;
-      seen_keys |= bit;
+      twice_among_keys = seen_keys.add(field_bucket) || twice_among_keys;
     }
   }
   const bool maybe_twice =
-      twice_among_keys || (has_number_key && (twice_among_items || (seen_keys & seen_items) != 0));
+      twice_among_keys || (has_number_key && (twice_among_items || seen_keys.shares(seen_items)));
 
   if (maybe_twice) {
-    std::vector<uint32_t> candidates;
     // The field that LuaJIT leaves: the last one stored when the constructor
     // runs, else the last one of the template.
     const auto later = [begin](uint32_t a, uint32_t b) {
@@ -667,14 +725,12 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
       return a_runtime != b_runtime ? a_runtime : a > b;
     };
     // Every field that may be concerned: those skipped above are items alone.
-    for (size_t i = 0; i < count; ++i) {
-      if ((begin[i].flags & LITERAL_ITEM) == 0 || has_number_key) {
-        candidates.push_back(static_cast<uint32_t>(i));
-      }
-    }
-    if (candidates.size() <= 64) {
-      for (size_t a = 0; a < candidates.size(); ++a) {
-        for (size_t b = a + 1; b < candidates.size(); ++b) {
+    const auto concerned = [begin, has_number_key](size_t i) {
+      return (begin[i].flags & LITERAL_ITEM) == 0 || has_number_key;
+    };
+    const auto compare_pairs = [&](const uint32_t* candidates, size_t size) {
+      for (size_t a = 0; a < size; ++a) {
+        for (size_t b = a + 1; b < size; ++b) {
           const uint32_t i = candidates[a];
           const uint32_t j = candidates[b];
           if (same_key(begin[i], begin[j])) {
@@ -682,6 +738,29 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
           }
         }
       }
+    };
+    constexpr size_t max_pairs_compared = 64;
+    if (count <= max_pairs_compared) {
+      // Two keys in one bucket, most often different ones: found out without
+      // memory of its own, as the table is small.
+      uint32_t candidates[max_pairs_compared];
+      size_t size = 0;
+      for (size_t i = 0; i < count; ++i) {
+        if (concerned(i)) {
+          candidates[size++] = static_cast<uint32_t>(i);
+        }
+      }
+      compare_pairs(candidates, size);
+      return;
+    }
+    std::vector<uint32_t> candidates;
+    for (size_t i = 0; i < count; ++i) {
+      if (concerned(i)) {
+        candidates.push_back(static_cast<uint32_t>(i));
+      }
+    }
+    if (candidates.size() <= max_pairs_compared) {
+      compare_pairs(candidates.data(), candidates.size());
     } else {
       const auto before = [&](uint32_t a, uint32_t b) {
         const LuaLiteralField& x = begin[a];
@@ -733,6 +812,9 @@ void LuaLiteralReader::remove_overridden(LuaLiteralField* begin, size_t count) {
 void LuaLiteralReader::resolve_entry() {
   for (LuaLiteralTable& table : tables) {
     table.fields = fields.data() + table.first;
+  }
+  if (!strings_decoded && tables.size() == 1) {
+    return;  // Most entries: no string to point to, no table in a field.
   }
   for (LuaLiteralField& field : fields) {
     if ((field.flags & LITERAL_KEY_DECODED) != 0) {
@@ -859,6 +941,7 @@ void LuaLiteralReader::read_short_string(LuaValue& value, uint8_t& flags, uint8_
   value.text = reinterpret_cast<const char*>(static_cast<uintptr_t>(offset));
   value.size = decoded.size() - offset;
   flags |= decoded_flag;
+  strings_decoded = true;
 }
 
 void LuaLiteralReader::read_escape() {
@@ -997,6 +1080,7 @@ void LuaLiteralReader::read_long_string(LuaValue& value, uint8_t& flags, uint8_t
   value.text = reinterpret_cast<const char*>(static_cast<uintptr_t>(offset));
   value.size = decoded.size() - offset;
   flags |= decoded_flag;
+  strings_decoded = true;
 }
 
 void LuaLiteralReader::read_number(LuaValue& value) {

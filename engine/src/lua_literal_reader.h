@@ -4,6 +4,7 @@
 #include "velmora/lua_importer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,17 +105,43 @@ public:
    */
   lua_State* push_lua_copy(const LuaLiteralTable& table, int& index);
 
-  /** The hash of a string key, as the reader computes it for every key it reads. */
+  /**
+   * \brief The hash of a string key, as the reader computes it for every key
+   * it reads: of its size and four of its bytes (the first two, the middle one
+   * and the last one), so that it takes the same time for any key. Keys that
+   * share them are told apart by their text, as any keys of the same hash.
+   */
   static uint32_t hash(const char* text, size_t size) {
-    uint32_t result = static_cast<uint32_t>(size);
-    for (size_t i = 0; i < size; ++i) {
-      result = result * 31u + static_cast<unsigned char>(text[i]);
+    if (size == 0) {
+      return hash_mix(0);
     }
-    return result;
+    const auto byte = [text](size_t index) { return static_cast<uint64_t>(static_cast<unsigned char>(text[index])); };
+    return hash_mix(byte(0) | byte(size > 1 ? 1 : 0) << 8 | byte(size / 2) << 16 | byte(size - 1) << 24 |
+                    static_cast<uint64_t>(size) << 32);
+  }
+
+  /**
+   * \brief Whether two texts of that size hold the same bytes: the keys and
+   * names of a file are short, compared here without a call.
+   */
+  static bool same_text(const char* a, const char* b, size_t size) {
+    if (size > 16) {
+      return std::memcmp(a, b, size) == 0;
+    }
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) {
+        return false;
+      }
+    }
+    return true;
   }
 
 private:
   struct NotLiteral {};
+
+  static uint32_t hash_mix(uint64_t bits) {
+    return static_cast<uint32_t>(((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
 
   [[noreturn]] static void stop() { throw NotLiteral(); }
 
@@ -133,6 +160,8 @@ private:
   bool read_entry();
   uint32_t read_table(int depth);
   bool read_name(const char*& name, size_t& size, uint32_t& hash);
+  /** A whole number of a few digits or a string without escapes, the most common values; false for another. */
+  bool read_plain_value(LuaValue& value);
   void read_value(LuaValue& value, uint8_t& flags, int depth);
   void read_short_string(LuaValue& value, uint8_t& flags, uint8_t decoded_flag);
   void read_long_string(LuaValue& value, uint8_t& flags, uint8_t decoded_flag, int level);
@@ -168,6 +197,7 @@ private:
   std::string decoded;
   size_t charged_memory = 0;
   size_t runtime_fields = 0;
+  bool strings_decoded = false;  // Whether a string of the entry is in `decoded`.
 
   lua_State* lua_copy_state = nullptr;
 };

@@ -99,10 +99,7 @@ void LuaWriter::hand_over() {
   next = piece.get();
 }
 
-bool LuaWriter::reserve(size_t size) {
-  if (static_cast<size_t>(piece_end - next) >= size) {
-    return true;
-  }
+bool LuaWriter::make_room(size_t size) {
   hand_over();
   return piece_size >= size;
 }
@@ -117,6 +114,13 @@ void LuaWriter::put(std::string_view text) {
 }
 
 void LuaWriter::begin_entry(std::string_view kind) {
+  if (kind.size() <= max_line_name_size && reserve(kind.size() + 2)) {
+    std::memcpy(next, kind.data(), kind.size());
+    next[kind.size()] = '{';
+    next[kind.size() + 1] = '\n';
+    next += kind.size() + 2;
+    return;
+  }
   put(kind);
   put("{\n");
 }
@@ -156,7 +160,13 @@ bool LuaWriter::begin_line(std::string_view name, size_t value_size) {
   return true;
 }
 
-bool LuaWriter::begin_line(const Key& key, size_t value_size) {
+inline void LuaWriter::end_line() {
+  next[0] = ',';
+  next[1] = '\n';
+  next += 2;
+}
+
+inline bool LuaWriter::begin_line(const Key& key, size_t value_size) {
   const std::string_view start = key.line_start();
   if (start.size() <= Key::short_size) {
     if (!reserve(Key::short_size + value_size + 2)) {
@@ -173,7 +183,7 @@ bool LuaWriter::begin_line(const Key& key, size_t value_size) {
   return true;
 }
 
-bool LuaWriter::end_string_line(std::string_view value) {
+inline bool LuaWriter::end_string_line(std::string_view value) {
   char* const line = next;
   *next++ = '"';
   for (const char c : value) {
@@ -247,12 +257,6 @@ void LuaWriter::write_int(const Key& key, long long value) {
 void LuaWriter::write_bool(const Key& key, bool value) {
   put(key.line_start());
   put(value ? "true,\n" : "false,\n");
-}
-
-void LuaWriter::end_line() {
-  next[0] = ',';
-  next[1] = '\n';
-  next += 2;
 }
 
 void LuaWriter::write_raw_field(std::string_view name, std::string_view lua_value) {

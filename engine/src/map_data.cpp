@@ -385,12 +385,16 @@ bool MapData::import_from_lua(LuaImporter& importer) {
   // entities of its layer waits here, so that reading stays linear.
   std::map<int, std::vector<EntityData>> late_tiles;
   auto reader = std::make_shared<EntityData::Reader>();
+  // The layer of the entity before, which most entities share.
+  Layer* last_layer = nullptr;
+  int last_layer_index = 0;
   for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
     if (!EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
       continue;
     }
     const EntityType type = kvp.first;
-    importer.add_entry(kvp.second, [&map, &properties_found, &late_tiles, reader, type](const LuaTable& table) {
+    importer.add_entry(kvp.second, [&map, &properties_found, &late_tiles, &last_layer, &last_layer_index, reader,
+                                    type](const LuaTable& table) {
       if (!properties_found) {
         table.error("The properties entry must come before the entities");
       }
@@ -404,7 +408,11 @@ bool MapData::import_from_lua(LuaImporter& importer) {
       if (entity.has_name() && map.entity_exists(entity.get_name())) {
         table.error("Duplicate entity name '" + entity.get_name() + "' in " + table.get_context());
       }
-      Layer& layer = map.layers[layer_index];
+      if (last_layer == nullptr || last_layer_index != layer_index) {
+        last_layer = &map.layers[layer_index];
+        last_layer_index = layer_index;
+      }
+      Layer& layer = *last_layer;
       const int index = static_cast<int>(layer.entities.size());
       if (entity.has_name()) {
         // A late tile's index is set right once the layer is complete.

@@ -219,6 +219,15 @@ void TestDataFileReaders::tricky_texts_read_the_same_data() {
     }
     return text + "}";
   }(), true);
+  row("different keys sharing buckets, one given twice", recorder, [] {
+    // Enough keys for some of them to share a bucket of the search for keys
+    // given twice, in a table small enough to be searched pair by pair.
+    QByteArray text = "value{ ";
+    for (int i = 0; i < 60; ++i) {
+      text += "key_" + QByteArray::number(i) + " = " + QByteArray::number(i) + ", ";
+    }
+    return text + "key_17 = 'again', [61] = 1, [62] = nil, 'item' }";
+  }(), true);
   row("trailing separators", recorder, "value{ a = 1, } value{ a = 1; } value{ 1, 2; 3; } value{ }", true);
   row("two separators", recorder, "value{ a = 1,, }", false);
   row("separator alone", recorder, "value{ , }", false);

@@ -191,11 +191,17 @@ private:
   int find_key(const char* text, size_t size, uint32_t hash) const;
 
   lua_State* l = nullptr;
-  const std::vector<std::string>* keys;  // EntityFieldKeys::get_all()
   /** The blocks of values read so far, so that equal entities share theirs. */
   std::unique_ptr<ValuesCache> values_cache;
   std::vector<std::pair<const char*, int>> key_table;  // Open addressing by address.
-  std::vector<std::pair<uint32_t, int>> literal_key_table;  // Open addressing by hash of the text.
+  /** A key as the literal reader's keys are looked up: by the hash of its text, which is at hand. */
+  struct LiteralKey {
+    uint32_t hash = 0;
+    int id = -1;  // -1: a free slot.
+    size_t size = 0;
+    const char* text = nullptr;
+  };
+  std::vector<LiteralKey> literal_key_table;  // Open addressing by hash of the text.
 };
 
 }  // namespace Velmora

@@ -113,7 +113,11 @@ private:
   /** Ends the line started with begin_line() once its value is written at next. */
   void end_line();
   /** Room for size bytes at next; false when the piece cannot hold them. */
-  bool reserve(size_t size);
+  bool reserve(size_t size) {
+    return static_cast<size_t>(piece_end - next) >= size || make_room(size);
+  }
+  /** Hands the piece over for room; false when the piece cannot hold size bytes. */
+  bool make_room(size_t size);
   void put(std::string_view text);
   /** Appends the piece to the output. */
   void hand_over();
