@@ -5,6 +5,7 @@
 #include "velmora/lua_writer.h"
 
 #include <string_view>
+#include <utility>
 
 extern "C" {
 #include <lua.h>
@@ -23,10 +24,16 @@ constexpr size_t map_node_cost = 4 * sizeof(void*);
  * A small file can hand one big table, or one big string, to many entries:
  * each key and value copied and each node kept count against the file's
  * memory, which also looks at the clock while one entry copies a lot.
+ *
+ * Of several wrong properties, the one reported does not depend on the order
+ * of the table (LuaJIT's changes from one state to the next): a key that is
+ * no string first, else the first wrong property in byte order of the keys.
  */
 void read_properties(const LuaTable& table, const std::string& where, DialogData& dialog) {
   lua_State* l = table.get_lua_state();
   const int index = table.get_index();
+  std::string first_wrong_key;
+  std::string first_error;
   lua_pushnil(l);
   while (lua_next(l, index) != 0) {
     if (lua_type(l, -2) != LUA_TSTRING) {
@@ -40,19 +47,27 @@ void read_properties(const LuaTable& table, const std::string& where, DialogData
       continue;
     }
     const std::string key = table.copy_string(-2);
+    std::string error;
     if (!DialogData::is_valid_property_key(key)) {
-      table.error("Invalid property name '" + key + "' in " + where + " (a Lua identifier is expected)");
+      error = "Invalid property name '" + key + "' in " + where + " (a Lua identifier is expected)";
+    } else if (lua_type(l, -1) != LUA_TSTRING) {
+      error = "Bad property '" + key + "' in " + where + " (string expected, got " +
+              lua_typename(l, lua_type(l, -1)) + ")";
+    } else {
+      const std::string value = table.copy_string(-1);
+      table.charge(map_node_cost);
+      if (!dialog.set_property(key, value)) {
+        error = "Bad property '" + key + "' in " + where + " (UTF-8 text expected)";
+      }
     }
-    if (lua_type(l, -1) != LUA_TSTRING) {
-      table.error("Bad property '" + key + "' in " + where + " (string expected, got " +
-                  lua_typename(l, lua_type(l, -1)) + ")");
-    }
-    const std::string value = table.copy_string(-1);
-    table.charge(map_node_cost);
-    if (!dialog.set_property(key, value)) {
-      table.error("Bad property '" + key + "' in " + where + " (UTF-8 text expected)");
+    if (!error.empty() && (first_error.empty() || key < first_wrong_key)) {
+      first_wrong_key = key;
+      first_error = std::move(error);
     }
     lua_pop(l, 1);
+  }
+  if (!first_error.empty()) {
+    table.error(first_error);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <cstring>
+
 using namespace Velmora;
 
 namespace {
@@ -77,6 +79,8 @@ private slots:
   void texts_of_several_lines_are_written_as_they_show();
   void broken_and_hostile_files_are_refused_data();
   void broken_and_hostile_files_are_refused();
+  void of_several_wrong_properties_the_same_one_is_named_data();
+  void of_several_wrong_properties_the_same_one_is_named();
   void setters_refuse_what_a_file_cannot_hold();
   void renames_keep_contents();
 };
@@ -272,6 +276,44 @@ void TestLanguageFiles::broken_and_hostile_files_are_refused() {
   std::string after;
   QVERIFY(data->export_to_buffer(after));
   QCOMPARE(after, before);
+}
+
+/**
+ * LuaJIT visits a table in an order that changes from one state to the next:
+ * of several wrong properties, each reading names the same one, a key that is
+ * no string first, else the first wrong property in byte order of the keys.
+ */
+void TestLanguageFiles::of_several_wrong_properties_the_same_one_is_named_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("expected_message");
+
+  QByteArray wrong_properties;
+  for (const char* name : {"zeta", "kappa", "omega", "beta", "sigma", "delta", "lambda", "theta"}) {
+    wrong_properties +=
+        QByteArray(", ") + name + " = " + QByteArray::number(static_cast<int>(std::strlen(name)));
+  }
+  QTest::newRow("wrong values") << "dialog{ id = 'a', text = 'A'" + wrong_properties + " }\n"
+                                << "Bad property 'beta' in dialog 'a' (string expected, got number)";
+  QTest::newRow("a wrong name before them")
+      << "dialog{ id = 'a'" + wrong_properties + ", ['a b'] = 'x' }\n"
+      << "Invalid property name 'a b' in dialog 'a' (a Lua identifier is expected)";
+  QTest::newRow("text that is no UTF-8 after them")
+      << "dialog{ id = 'a'" + wrong_properties + ", alpha = '\\255' }\n"
+      << "Bad property 'alpha' in dialog 'a' (UTF-8 text expected)";
+  QTest::newRow("a key that is no string") << "dialog{ id = 'a'" + wrong_properties + ", [3] = 'x' }\n"
+                                           << "Invalid field in dialog 'a' (field names must be strings)";
+}
+
+void TestLanguageFiles::of_several_wrong_properties_the_same_one_is_named() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, expected_message);
+
+  for (int reading = 0; reading < 40; ++reading) {
+    DialogResources data;
+    QVERIFY(!data.import_from_buffer(to_std(content), "dialogs.dat"));
+    QVERIFY2(error_of(data).endsWith(expected_message),
+             qPrintable(QString::number(reading) + ": " + error_of(data)));
+  }
 }
 
 void TestLanguageFiles::setters_refuse_what_a_file_cannot_hold() {
