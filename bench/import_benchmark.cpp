@@ -16,6 +16,7 @@
 // audio stack.
 #include "bench_tools.h"
 #include "generated_map.h"
+#include "lua_floor.h"
 
 #include <velmora/entity_type.h>
 #include <velmora/file_tools.h>
@@ -56,21 +57,7 @@ bool run_map_process(int argc, char** argv) {
   }
   if (mode == "--floor-map") {
     // The file read as every import reads it.
-    FileTools::ReadOnlyFile file;
-    std::string error;
-    if (!file.open(argv[2], error)) {
-      fail(error);
-    }
-    LuaImporter importer(file.text(), argv[2]);
-    importer.add_entry("properties", [](const LuaTable&) {});
-    for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
-      if (EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
-        importer.add_entry(kvp.second, [](const LuaTable&) {});
-      }
-    }
-    if (!importer.run()) {
-      fail(importer.get_error().to_string());
-    }
+    LuaFloor::run_map_file_or_exit(argv[2]);
     return true;
   }
   if (mode == "--open-save-map" && argc > 3) {

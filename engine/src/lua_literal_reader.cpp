@@ -1,4 +1,5 @@
 #include "lua_literal_reader.h"
+#include "lua_keywords.h"
 
 #include <algorithm>
 #include <charconv>
@@ -64,35 +65,6 @@ inline bool literal_name_start(char c) {
 
 inline int literal_hex_value(char c) {
   return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-}
-
-/** Whether the name is that word: compared with a size known at compile time, without a call. */
-template <size_t size>
-bool is_word(std::string_view name, const char (&word)[size]) {
-  return name.size() == size - 1 && std::memcmp(name.data(), word, size - 1) == 0;
-}
-
-bool literal_is_keyword(std::string_view name) {
-  if (name.size() < 2 || name.size() > 8) {
-    return false;
-  }
-  switch (name[0]) {
-    case 'a': return is_word(name, "and");
-    case 'b': return is_word(name, "break");
-    case 'd': return is_word(name, "do");
-    case 'e': return is_word(name, "else") || is_word(name, "elseif") || is_word(name, "end");
-    case 'f': return is_word(name, "false") || is_word(name, "for") || is_word(name, "function");
-    case 'g': return is_word(name, "goto");
-    case 'i': return is_word(name, "if") || is_word(name, "in");
-    case 'l': return is_word(name, "local");
-    case 'n': return is_word(name, "nil") || is_word(name, "not");
-    case 'o': return is_word(name, "or");
-    case 'r': return is_word(name, "repeat") || is_word(name, "return");
-    case 't': return is_word(name, "then") || is_word(name, "true");
-    case 'u': return is_word(name, "until");
-    case 'w': return is_word(name, "while");
-    default: return false;
-  }
 }
 
 // Marks of a field while its entry is read.
@@ -536,7 +508,7 @@ uint32_t LuaLiteralReader::read_table(int depth) {
       const char* name = nullptr;
       size_t size = 0;
       read_name(name, size, key_hash);
-      if (literal_is_keyword(std::string_view(name, size))) {
+      if (is_lua_keyword(std::string_view(name, size))) {
         p = start;  // A value (true, false, nil) or an error: read as an item.
         key_hash = 0;
       } else {
