@@ -18,7 +18,10 @@ void load(Velmora::LuaData& data, const QString& path, const QString& failure_me
 }
 
 bool save(const Velmora::LuaData& data, const QString& path, const QString& failure_message) {
-  std::string buffer;
+  // The text of a big map is megabytes: the buffer keeps its memory from one
+  // save to the next, since the pages of a fresh one cost more to fault in
+  // than writing the text does.
+  static thread_local std::string buffer;
   if (!data.export_to_buffer(buffer)) {
     throw EditorException(failure_message + "\n" + QString::fromStdString(data.get_last_error().message));
   }
