@@ -453,6 +453,20 @@ void LuaTable::check_array(int size) const {
   }
 }
 
+namespace {
+
+/** Whether a name (ended by a NUL) is that text: read once, without measuring it first. */
+bool is_name(const char* name, const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (name[i] != text[i] || name[i] == '\0') {
+      return false;
+    }
+  }
+  return name[size] == '\0';
+}
+
+}  // namespace
+
 void LuaTable::check_fields(std::initializer_list<const char*> allowed) const {
   // Of several wrong fields, the one reported does not depend on the order
   // of the table (LuaJIT's changes from one state to the next): a key that is
@@ -466,7 +480,7 @@ void LuaTable::check_fields(std::initializer_list<const char*> allowed) const {
       return;
     }
     for (const char* candidate : allowed) {
-      if (std::strlen(candidate) == key.size && std::memcmp(candidate, key.text, key.size) == 0) {
+      if (is_name(candidate, key.text, key.size)) {
         return;
       }
     }
