@@ -6,6 +6,7 @@
 #include "lua_literal_reader.h"
 #include "lua_source_scanner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -216,12 +217,19 @@ bool LuaTable::has_field(const char* key) const {
 }
 
 std::string LuaTable::get_string(const char* key) const {
-  const LuaValue value = get_field(key);
+  return get_string(key, get_field(key));
+}
+
+std::string_view LuaTable::get_string_view(const char* key, const LuaValue& value) const {
   if (value.type != LUA_TSTRING) {
     type_error(key, "string", value.type);
   }
   charge(value.size + string_cost);
-  return std::string(value.text, value.size);
+  return std::string_view(value.text, value.size);
+}
+
+std::string LuaTable::get_string(const char* key, const LuaValue& value) const {
+  return std::string(get_string_view(key, value));
 }
 
 std::string LuaTable::opt_string(const char* key, const std::string& default_value) const {
@@ -238,7 +246,10 @@ std::string LuaTable::opt_string(const char* key, const std::string& default_val
 }
 
 int64_t LuaTable::get_int64(const char* key) const {
-  const LuaValue field = get_field(key);
+  return get_int64(key, get_field(key));
+}
+
+int64_t LuaTable::get_int64(const char* key, const LuaValue& field) const {
   if (field.type != LUA_TNUMBER) {
     type_error(key, "integer", field.type);
   }
@@ -256,7 +267,11 @@ int64_t LuaTable::opt_int64(const char* key, int64_t default_value) const {
 }
 
 int LuaTable::get_int(const char* key) const {
-  const int64_t value = get_int64(key);
+  return get_int(key, get_field(key));
+}
+
+int LuaTable::get_int(const char* key, const LuaValue& field) const {
+  const int64_t value = get_int64(key, field);
   if (value < INT32_MIN || value > INT32_MAX) {
     error("Bad field '" + std::string(key) + "' in " + context + " (value out of range)");
   }
@@ -264,7 +279,11 @@ int LuaTable::get_int(const char* key) const {
 }
 
 int LuaTable::opt_int(const char* key, int default_value) const {
-  return has_field(key) ? get_int(key) : default_value;
+  return opt_int(key, get_field(key), default_value);
+}
+
+int LuaTable::opt_int(const char* key, const LuaValue& value, int default_value) const {
+  return value.type != LUA_TNIL ? get_int(key, value) : default_value;
 }
 
 double LuaTable::get_number(const char* key) const {
@@ -283,7 +302,10 @@ double LuaTable::opt_number(const char* key, double default_value) const {
 }
 
 bool LuaTable::get_bool(const char* key) const {
-  const LuaValue field = get_field(key);
+  return get_bool(key, get_field(key));
+}
+
+bool LuaTable::get_bool(const char* key, const LuaValue& field) const {
   if (field.type != LUA_TBOOLEAN) {
     type_error(key, "boolean", field.type);
   }
@@ -291,7 +313,11 @@ bool LuaTable::get_bool(const char* key) const {
 }
 
 bool LuaTable::opt_bool(const char* key, bool default_value) const {
-  return has_field(key) ? get_bool(key) : default_value;
+  return opt_bool(key, get_field(key), default_value);
+}
+
+bool LuaTable::opt_bool(const char* key, const LuaValue& value, bool default_value) const {
+  return value.type != LUA_TNIL ? get_bool(key, value) : default_value;
 }
 
 int LuaTable::get_literal_list_size() const {
@@ -468,21 +494,33 @@ bool is_name(const char* name, const char* text, size_t size) {
 }  // namespace
 
 void LuaTable::check_fields(std::initializer_list<const char*> allowed) const {
+  read_fields(allowed, nullptr);
+}
+
+void LuaTable::read_fields(std::initializer_list<const char*> allowed, LuaValue* values) const {
+  if (values != nullptr) {
+    std::fill(values, values + allowed.size(), LuaValue());
+  }
   // Of several wrong fields, the one reported does not depend on the order
   // of the table (LuaJIT's changes from one state to the next): a key that is
   // no string first, else the first unknown name in byte order.
   bool invalid_key = false;
   bool unknown = false;
   std::string_view first_unknown;
-  for_each_field([&](const LuaValue& key, const LuaValue&) {
+  for_each_field([&](const LuaValue& key, const LuaValue& value) {
     if (key.type != LUA_TSTRING) {
       invalid_key = true;
       return;
     }
+    LuaValue* slot = values;
     for (const char* candidate : allowed) {
       if (is_name(candidate, key.text, key.size)) {
+        if (slot != nullptr) {
+          *slot = value;
+        }
         return;
       }
+      slot = slot != nullptr ? slot + 1 : nullptr;
     }
     const std::string_view name(key.text, key.size);
     if (!unknown || name < first_unknown) {

@@ -4,7 +4,10 @@
 #include "velmora/lua_writer.h"
 #include "utf8.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace Velmora {
 
@@ -15,9 +18,9 @@ const std::string frame_limits_text =
     std::to_string(TilePatternData::max_frame_coordinate) + ", width and height from 1 to " +
     std::to_string(TilePatternData::max_frame_coordinate);
 
-/** Reads the id of a pattern or contour entry and checks it. */
-std::string read_id(const LuaTable& table) {
-  std::string id = table.get_string("id");
+/** Reads the id of a pattern or contour entry, the value of its field "id", and checks it. */
+std::string read_id(const LuaTable& table, const LuaValue& value) {
+  std::string id = table.get_string("id", value);
   if (id.empty()) {
     table.error("Empty id in " + table.get_context());
   }
@@ -27,31 +30,59 @@ std::string read_id(const LuaTable& table) {
   return id;
 }
 
-/** Reads an enumeration value by its name in data files; an unknown name fails with the names allowed. */
-template <typename E>
-E read_enum(const LuaTable& table, const char* key, E default_value, const std::string& where) {
-  if (!table.has_field(key)) {
-    return default_value;
-  }
-  const std::string name = table.get_string(key);
-  E value = default_value;
-  if (!try_name_to_enum(name, value)) {
-    std::string allowed;
-    for (const auto& kvp : EnumInfoTraits<E>::names()) {
-      allowed += allowed.empty() ? "" : ", ";
-      allowed += "\"" + kvp.second + "\"";
-    }
-    table.error("Unknown " + EnumInfoTraits<E>::pretty_name + " '" + name + "' in " + where + " (one of " +
-                allowed + " expected)");
-  }
-  return value;
+/** What a pattern is in messages: "tile_pattern 'id'", made only for an error. */
+std::string pattern_where(const std::string& id) {
+  return "tile_pattern '" + id + "'";
 }
 
-Rectangle read_frame(const LuaTable& table, const std::string& where) {
-  const Rectangle frame(table.get_int("x"), table.get_int("y"), table.get_int("width"),
-                        table.get_int("height"));
+/**
+ * Reads an enumeration value by its name in data files, from the value of the
+ * field key (absent: the default); an unknown name fails with the names allowed.
+ */
+template <typename E>
+E read_enum(const LuaTable& table, const char* key, const LuaValue& field, E default_value,
+            const std::string& id) {
+  if (field.type == LuaValue::NIL) {
+    return default_value;
+  }
+  const std::string_view name = table.get_string_view(key, field);
+  for (const auto& kvp : EnumInfoTraits<E>::names()) {
+    if (kvp.second == name) {
+      return kvp.first;
+    }
+  }
+  std::string allowed;
+  for (const auto& kvp : EnumInfoTraits<E>::names()) {
+    allowed += allowed.empty() ? "" : ", ";
+    allowed += "\"" + kvp.second + "\"";
+  }
+  table.error("Unknown " + EnumInfoTraits<E>::pretty_name + " '" + std::string(name) + "' in " +
+              pattern_where(id) + " (one of " + allowed + " expected)");
+}
+
+/** The fields of a frame as read_fields() gives them, in the order x, y, width, height. */
+enum FrameField { FRAME_X, FRAME_Y, FRAME_WIDTH, FRAME_HEIGHT, FRAME_FIELD_COUNT };
+
+/** The fields of a pattern as read_fields() gives them, in the order of the list it is given. */
+enum PatternField {
+  PATTERN_ID,
+  PATTERN_GROUND,
+  PATTERN_DEFAULT_LAYER,
+  PATTERN_REPEAT_MODE,
+  PATTERN_SCROLLING,
+  PATTERN_FRAME,  // x, y, width and height, in the order of FrameField.
+  PATTERN_FRAMES = PATTERN_FRAME + FRAME_FIELD_COUNT,
+  PATTERN_FRAME_DELAY,
+  PATTERN_MIRROR_LOOP,
+  PATTERN_FIELD_COUNT
+};
+
+Rectangle read_frame(const LuaTable& table, const LuaValue* fields, const std::string& id) {
+  const Rectangle frame(table.get_int("x", fields[FRAME_X]), table.get_int("y", fields[FRAME_Y]),
+                        table.get_int("width", fields[FRAME_WIDTH]),
+                        table.get_int("height", fields[FRAME_HEIGHT]));
   if (!TilePatternData::is_valid_frame(frame)) {
-    table.error("Bad frame in " + where + " (" + frame_limits_text + " expected)");
+    table.error("Bad frame in " + pattern_where(id) + " (" + frame_limits_text + " expected)");
   }
   return frame;
 }
@@ -194,62 +225,81 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
   });
 
   importer.add_entry("tile_pattern", [&](const LuaTable& table) {
-    table.check_fields({"id", "ground", "default_layer", "repeat_mode", "scrolling", "x", "y", "width",
-                        "height", "frames", "frame_delay", "mirror_loop"});
-    const std::string id = read_id(table);
-    const std::string where = "tile_pattern '" + id + "'";
-    if (new_patterns.find(id) != new_patterns.end()) {
-      table.error("Duplicate tile_pattern '" + id + "'");
+    // Every field in one pass: this runs for each of thousands of patterns.
+    LuaValue fields[PATTERN_FIELD_COUNT];
+    table.read_fields({"id", "ground", "default_layer", "repeat_mode", "scrolling", "x", "y", "width",
+                       "height", "frames", "frame_delay", "mirror_loop"},
+                      fields);
+    std::string id = read_id(table, fields[PATTERN_ID]);
+    // Files list their patterns in the map's order: a pattern most often goes last.
+    auto position = new_patterns.end();
+    if (!new_patterns.empty() && !(std::prev(position)->first < id)) {
+      position = new_patterns.lower_bound(id);
+      if (position != new_patterns.end() && position->first == id) {
+        table.error("Duplicate tile_pattern '" + id + "'");
+      }
     }
 
     TilePatternData pattern;
-    if (!table.has_field("ground")) {
-      table.error("Missing field 'ground' in " + where);
+    if (fields[PATTERN_GROUND].type == LuaValue::NIL) {
+      table.error("Missing field 'ground' in " + pattern_where(id));
     }
-    pattern.set_ground(read_enum(table, "ground", Ground::TRAVERSABLE, where));
-    pattern.set_default_layer(table.opt_int("default_layer", 0));
-    pattern.set_repeat_mode(read_enum(table, "repeat_mode", PatternRepeatMode::ALL, where));
-    pattern.set_scrolling(read_enum(table, "scrolling", PatternScrolling::NONE, where));
+    pattern.set_ground(read_enum(table, "ground", fields[PATTERN_GROUND], Ground::TRAVERSABLE, id));
+    pattern.set_default_layer(table.opt_int("default_layer", fields[PATTERN_DEFAULT_LAYER], 0));
+    pattern.set_repeat_mode(
+        read_enum(table, "repeat_mode", fields[PATTERN_REPEAT_MODE], PatternRepeatMode::ALL, id));
+    pattern.set_scrolling(
+        read_enum(table, "scrolling", fields[PATTERN_SCROLLING], PatternScrolling::NONE, id));
 
-    if (table.has_field("frames")) {
-      for (const char* key : {"x", "y", "width", "height"}) {
-        if (table.has_field(key)) {
-          table.error("Field '" + std::string(key) + "' in " + where +
+    if (fields[PATTERN_FRAMES].type != LuaValue::NIL) {
+      const char* const frame_keys[] = {"x", "y", "width", "height"};
+      for (int i = 0; i < FRAME_FIELD_COUNT; ++i) {
+        if (fields[PATTERN_FRAME + i].type != LuaValue::NIL) {
+          table.error("Field '" + std::string(frame_keys[i]) + "' in " + pattern_where(id) +
                       " besides 'frames' (give either one frame with x, y, width and height, or 'frames')");
         }
       }
       std::vector<Rectangle> frames;
       table.for_each_table_in_list("frames", [&](const LuaTable& frame_table, int) {
-        frame_table.check_fields({"x", "y", "width", "height"});
-        frames.push_back(read_frame(frame_table, where));
+        LuaValue frame_fields[FRAME_FIELD_COUNT];
+        frame_table.read_fields({"x", "y", "width", "height"}, frame_fields);
+        frames.push_back(read_frame(frame_table, frame_fields, id));
       });
       if (frames.size() < 2) {
-        table.error("'frames' of " + where +
+        table.error("'frames' of " + pattern_where(id) +
                     " needs at least two frames (one frame is given with x, y, width and height)");
       }
       pattern.set_frames(frames);
-      const int frame_delay = table.opt_int("frame_delay", TilePatternData::default_frame_delay);
+      const int frame_delay =
+          table.opt_int("frame_delay", fields[PATTERN_FRAME_DELAY], TilePatternData::default_frame_delay);
       if (frame_delay <= 0) {
-        table.error("Bad field 'frame_delay' in " + where + " (a positive number of milliseconds expected)");
+        table.error("Bad field 'frame_delay' in " + pattern_where(id) +
+                    " (a positive number of milliseconds expected)");
       }
       pattern.set_frame_delay(frame_delay);
-      pattern.set_mirror_loop(table.opt_bool("mirror_loop", false));
+      pattern.set_mirror_loop(table.opt_bool("mirror_loop", fields[PATTERN_MIRROR_LOOP], false));
     } else {
-      for (const char* key : {"frame_delay", "mirror_loop"}) {
-        if (table.has_field(key)) {
-          table.error("Field '" + std::string(key) + "' in " + where + " needs several 'frames'");
+      const std::pair<PatternField, const char*> animation_fields[] = {{PATTERN_FRAME_DELAY, "frame_delay"},
+                                                                       {PATTERN_MIRROR_LOOP, "mirror_loop"}};
+      for (const auto& field : animation_fields) {
+        if (fields[field.first].type != LuaValue::NIL) {
+          table.error("Field '" + std::string(field.second) + "' in " + pattern_where(id) +
+                      " needs several 'frames'");
         }
       }
-      pattern.set_frames({read_frame(table, where)});
+      // The pattern has one frame already: replaced in place.
+      pattern.set_frame(read_frame(table, fields + PATTERN_FRAME, id));
     }
-    new_patterns.emplace(id, std::move(pattern));
+    new_patterns.emplace_hint(position, std::move(id), std::move(pattern));
   });
 
   importer.add_entry("border_set", [&](const LuaTable& table) {
-    table.check_fields({"id", "inner", "right", "top", "left", "bottom", "top_right_convex",
-                        "top_left_convex", "bottom_left_convex", "bottom_right_convex", "top_right_concave",
-                        "top_left_concave", "bottom_left_concave", "bottom_right_concave"});
-    const std::string id = read_id(table);
+    LuaValue fields[14];
+    table.read_fields({"id", "inner", "right", "top", "left", "bottom", "top_right_convex", "top_left_convex",
+                       "bottom_left_convex", "bottom_right_convex", "top_right_concave", "top_left_concave",
+                       "bottom_left_concave", "bottom_right_concave"},
+                      fields);
+    const std::string id = read_id(table, fields[0]);
     if (new_border_sets.find(id) != new_border_sets.end()) {
       table.error("Duplicate border_set '" + id + "'");
     }

@@ -5,6 +5,7 @@
 #include <velmora/border_kind.h>
 #include <velmora/debug.h>
 #include <velmora/ground.h>
+#include <velmora/lua_importer.h>
 #include <velmora/pattern_repeat_mode.h>
 #include <velmora/pattern_scrolling.h>
 #include <velmora/tileset_data.h>
@@ -117,6 +118,8 @@ private slots:
   void empty_file_is_a_tileset_without_patterns();
   void bad_files_are_refused_with_file_and_line_data();
   void bad_files_are_refused_with_file_and_line();
+  void of_several_wrong_fields_the_first_checked_is_named_data();
+  void of_several_wrong_fields_the_first_checked_is_named();
   void values_that_cannot_be_read_back_are_refused_data();
   void values_that_cannot_be_read_back_are_refused();
   void patterns_are_added_renamed_and_removed();
@@ -339,6 +342,92 @@ void TestTilesetData::bad_files_are_refused_with_file_and_line() {
   std::string after;
   QVERIFY(tileset.export_to_buffer(after));
   QCOMPARE(after, before);
+}
+
+void TestTilesetData::of_several_wrong_fields_the_first_checked_is_named_data() {
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("expected_message");
+
+  const QByteArray frames =
+      "frames = { { x = 0, y = 0, width = 8, height = 8 }, { x = 8, y = 0, width = 8, height = 8 } }";
+  const auto pattern = [](const QByteArray& fields) { return "tile_pattern{ " + fields + " }\n"; };
+
+  QTest::newRow("unknown field before a bad id") << pattern("id = 3, ground = 'rock', colour = 1, width = 0")
+                                                 << "Unknown field 'colour' in tile_pattern";
+  QTest::newRow("bad id before a missing ground")
+      << pattern("id = 3, x = 0, y = 0, width = 0, height = 8")
+      << "Bad field 'id' in tile_pattern (string expected, got number)";
+  QTest::newRow("missing id before a bad ground")
+      << pattern("ground = 'rock', x = 0, y = 0, width = 8, height = 8")
+      << "Missing field 'id' in tile_pattern";
+  QTest::newRow("duplicate before a missing ground")
+      << pattern("id = 'b', ground = 'wall', x = 0, y = 0, width = 8, height = 8") +
+             pattern("id = 'a', ground = 'wall', x = 0, y = 0, width = 8, height = 8") +
+             pattern("id = 'b', x = 0, y = 0, width = 0, height = 8")
+      << "3: Duplicate tile_pattern 'b'";
+  QTest::newRow("missing ground before a bad frame")
+      << pattern("id = 'b', repeat_mode = 'both', x = 0, y = 0, width = 0, height = 8")
+      << "Missing field 'ground' in tile_pattern 'b'";
+  QTest::newRow("ground before repeat mode and scrolling")
+      << pattern(
+             "id = 'b', ground = 'rock', repeat_mode = 'both', scrolling = 'fast', x = 0, y = 0, width = 8, "
+             "height = 8")
+      << "Unknown ground 'rock' in tile_pattern 'b'";
+  QTest::newRow("ground of a wrong type before the layer")
+      << pattern("id = 'b', ground = true, default_layer = 'low', x = 0, y = 0, width = 8, height = 8")
+      << "Bad field 'ground' in tile_pattern (string expected, got boolean)";
+  QTest::newRow("layer before repeat mode")
+      << pattern(
+             "id = 'b', ground = 'wall', default_layer = 'low', repeat_mode = 'both', x = 0, y = 0, width = "
+             "8, height = 8")
+      << "Bad field 'default_layer' in tile_pattern (integer expected, got string)";
+  QTest::newRow("repeat mode before scrolling")
+      << pattern(
+             "id = 'b', ground = 'wall', repeat_mode = 3, scrolling = 'fast', x = 0, y = 0, width = 8, "
+             "height = 8")
+      << "Bad field 'repeat_mode' in tile_pattern (string expected, got number)";
+  QTest::newRow("scrolling before the frame")
+      << pattern("id = 'b', ground = 'wall', scrolling = 'fast', x = 0, y = 0, width = 0, height = 8")
+      << "Unknown pattern scrolling 'fast' in tile_pattern 'b'";
+  QTest::newRow("y and height besides frames")
+      << pattern("id = 'b', ground = 'wall', height = 8, y = 0, frame_delay = 0, " + frames)
+      << "Field 'y' in tile_pattern 'b' besides 'frames'";
+  QTest::newRow("frame of the list before the delay")
+      << pattern(
+             "id = 'b', ground = 'wall', frame_delay = 0, mirror_loop = 1, frames = { { x = 0, y = 0, width "
+             "= 8, height = 8 }, { x = 8, y = 0, width = 8, height = 8, z = 1 } }")
+      << "Unknown field 'z' in tile_pattern.frames[2]";
+  QTest::newRow("delay before mirror loop")
+      << pattern("id = 'b', ground = 'wall', frame_delay = 0, mirror_loop = 1, " + frames)
+      << "Bad field 'frame_delay' in tile_pattern 'b' (a positive number of milliseconds expected)";
+  QTest::newRow("mirror loop of an animation")
+      << pattern("id = 'b', ground = 'wall', mirror_loop = 1, " + frames)
+      << "Bad field 'mirror_loop' in tile_pattern (boolean expected, got number)";
+  QTest::newRow("delay and mirror loop of one frame")
+      << pattern(
+             "id = 'b', ground = 'wall', mirror_loop = true, frame_delay = 100, x = 0, y = 0, width = 0, "
+             "height = 8")
+      << "Field 'frame_delay' in tile_pattern 'b' needs several 'frames'";
+  QTest::newRow("mirror loop of one frame before a bad frame")
+      << pattern("id = 'b', ground = 'wall', mirror_loop = true, x = 0, y = 0, width = 0, height = 8")
+      << "Field 'mirror_loop' in tile_pattern 'b' needs several 'frames'";
+  QTest::newRow("missing field of a frame before its size")
+      << pattern("id = 'b', ground = 'wall', x = 0, y = 0, width = 0")
+      << "Missing field 'height' in tile_pattern";
+}
+
+void TestTilesetData::of_several_wrong_fields_the_first_checked_is_named() {
+  QFETCH(QByteArray, content);
+  QFETCH(QString, expected_message);
+
+  // Both readers name the same field, whatever order the table is visited in.
+  for (const LuaReader first_reader : {LuaReader::LITERAL, LuaReader::LUA}) {
+    TilesetData tileset;
+    LuaReader reader = first_reader;
+    QVERIFY(!tileset.import_from_buffer(to_std(content), "bad.dat", first_reader, &reader));
+    QVERIFY2(error_of(tileset).contains(expected_message), qPrintable(error_of(tileset)));
+    QCOMPARE(tileset.get_num_patterns(), 0);
+  }
 }
 
 void TestTilesetData::values_that_cannot_be_read_back_are_refused_data() {

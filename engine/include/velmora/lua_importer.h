@@ -105,6 +105,21 @@ public:
   bool opt_bool(const char* key, bool default_value) const;
   std::vector<std::string> opt_string_list(const char* key) const;
 
+  /**
+   * \brief Twins of the getters for the value of a field already read (see
+   * read_fields()): the same checks, the same messages and the same count
+   * against the memory limit as the getter of that key. A value of type NIL
+   * is an absent field.
+   */
+  std::string get_string(const char* key, const LuaValue& value) const;
+  /** The bytes of a string value, valid while the table is; counted as get_string() counts its copy. */
+  std::string_view get_string_view(const char* key, const LuaValue& value) const;
+  int get_int(const char* key, const LuaValue& value) const;
+  int opt_int(const char* key, const LuaValue& value, int default_value) const;
+  int64_t get_int64(const char* key, const LuaValue& value) const;
+  bool get_bool(const char* key, const LuaValue& value) const;
+  bool opt_bool(const char* key, const LuaValue& value, bool default_value) const;
+
   /** Calls the function on the table at this key; false when it is absent. */
   bool with_table(const char* key, const std::function<void(const LuaTable&)>& function) const;
   /** Calls the function on each table of the array at this key, in order (absent: none). */
@@ -113,6 +128,12 @@ public:
 
   /** Fails on any field whose name is not in the list (and on non-string keys). */
   void check_fields(std::initializer_list<const char*> allowed) const;
+  /**
+   * \brief Fails as check_fields() does, and gives the value of each allowed
+   * field in values[i], i being its place in the list (type NIL when absent):
+   * the fields of a table read in one pass instead of one look-up by name each.
+   */
+  void read_fields(std::initializer_list<const char*> allowed, LuaValue* values) const;
 
   /** Number of elements of the array part (1..n). */
   int get_array_length() const;
