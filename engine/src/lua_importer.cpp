@@ -271,6 +271,13 @@ int LuaTable::get_int(const char* key) const {
 }
 
 int LuaTable::get_int(const char* key, const LuaValue& field) const {
+  // Most often a whole number in range: taken at once, else checked below.
+  if (field.type == LUA_TNUMBER && field.number >= INT32_MIN && field.number <= INT32_MAX) {
+    const int number = static_cast<int>(field.number);
+    if (number == field.number) {
+      return number;
+    }
+  }
   const int64_t value = get_int64(key, field);
   if (value < INT32_MIN || value > INT32_MAX) {
     error("Bad field '" + std::string(key) + "' in " + context + " (value out of range)");
@@ -507,20 +514,24 @@ void LuaTable::read_fields(std::initializer_list<const char*> allowed, LuaValue*
   bool invalid_key = false;
   bool unknown = false;
   std::string_view first_unknown;
+  const char* const* names = allowed.begin();
+  const size_t count = allowed.size();
+  // A file that the editor wrote gives the fields in the order of the list
+  // most often: the name after the last one found is tried first.
+  size_t next = 0;
   for_each_field([&](const LuaValue& key, const LuaValue& value) {
     if (key.type != LUA_TSTRING) {
       invalid_key = true;
       return;
     }
-    LuaValue* slot = values;
-    for (const char* candidate : allowed) {
-      if (is_name(candidate, key.text, key.size)) {
-        if (slot != nullptr) {
-          *slot = value;
+    for (size_t tried = 0, i = next; tried < count; ++tried, i = i + 1 < count ? i + 1 : 0) {
+      if (is_name(names[i], key.text, key.size)) {
+        if (values != nullptr) {
+          values[i] = value;
         }
+        next = i + 1 < count ? i + 1 : 0;
         return;
       }
-      slot = slot != nullptr ? slot + 1 : nullptr;
     }
     const std::string_view name(key.text, key.size);
     if (!unknown || name < first_unknown) {

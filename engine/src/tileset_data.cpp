@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Velmora {
 
@@ -46,9 +47,17 @@ E read_enum(const LuaTable& table, const char* key, const LuaValue& field, E def
     return default_value;
   }
   const std::string_view name = table.get_string_view(key, field);
-  for (const auto& kvp : EnumInfoTraits<E>::names()) {
-    if (kvp.second == name) {
-      return kvp.first;
+  // The names in a row, searched for each of thousands of patterns; the first with this name wins.
+  static const std::vector<std::pair<std::string_view, E>> names = [] {
+    std::vector<std::pair<std::string_view, E>> result;
+    for (const auto& kvp : EnumInfoTraits<E>::names()) {
+      result.emplace_back(kvp.second, kvp.first);
+    }
+    return result;
+  }();
+  for (const auto& name_value : names) {
+    if (name_value.first == name) {
+      return name_value.second;
     }
   }
   std::string allowed;

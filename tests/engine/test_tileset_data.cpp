@@ -255,6 +255,22 @@ void TestTilesetData::bad_files_are_refused_with_file_and_line_data() {
                                            "tile_pattern{ id = 'b', ground = 'wall', default_layer = "
                                            "4294967296, x = 0, y = 0, width = 8, height = 8 }\n")
                                     << 1 << "Bad field 'default_layer'";
+  QTest::newRow("layer just above int")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', default_layer = 2147483648, x = 0, y = 0, width = 8, "
+             "height = 8 }\n")
+      << 1 << "Bad field 'default_layer' in tile_pattern (value out of range)";
+  QTest::newRow("layer just below int")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', default_layer = -2147483649, x = 0, y = 0, width = 8, "
+             "height = 8 }\n")
+      << 1 << "Bad field 'default_layer' in tile_pattern (value out of range)";
+  QTest::newRow("fractional layer near the limit")
+      << QByteArray(
+             "tile_pattern{ id = 'b', ground = 'wall', default_layer = 2147483646.5, x = 0, y = 0, width = "
+             "8, "
+             "height = 8 }\n")
+      << 1 << "Bad field 'default_layer' in tile_pattern (integer expected, got 2147483646.5)";
   QTest::newRow("one frame in a list") << QByteArray(
                                               "tile_pattern{ id = 'b', ground = 'wall', frames = { { x = 0, "
                                               "y = 0, width = 8, height = 8 } } }\n")
