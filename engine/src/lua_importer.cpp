@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -437,6 +439,8 @@ void LuaTable::for_each_table_in_list(
   with_table(key, [&](const LuaTable& list) {
     const int size = list.get_array_length();
     list.check_array(size);
+    // The context of each element, "context.key[i]", made in one piece: lists of small tables are common.
+    const std::string prefix = list.context + "[";
     for (int i = 1; i <= size; ++i) {
       LuaValue element;
       if (list.literal != nullptr) {
@@ -452,12 +456,16 @@ void LuaTable::for_each_table_in_list(
         error("Bad element " + std::to_string(i) + " of '" + key + "' in " + context +
               " (table expected, got " + LuaTable::type_name(element.type) + ")");
       }
-      const std::string element_context = context + "." + key + "[" + std::to_string(i) + "]";
+      char number[16];
+      const int number_size = std::snprintf(number, sizeof(number), "%d]", i);
+      std::string element_context;
+      element_context.reserve(prefix.size() + static_cast<size_t>(number_size));
+      element_context.append(prefix).append(number, static_cast<size_t>(number_size));
       if (list.literal != nullptr) {
-        const LuaTable table(*element.table, *literal_reader, element_context);
+        const LuaTable table(*element.table, *literal_reader, std::move(element_context));
         function(table, i);
       } else {
-        const LuaTable table(l, lua_gettop(l), element_context);
+        const LuaTable table(l, lua_gettop(l), std::move(element_context));
         function(table, i);
         lua_pop(l, 1);
       }

@@ -269,6 +269,7 @@ bool TilesetData::import_from_lua(LuaImporter& importer) {
         }
       }
       std::vector<Rectangle> frames;
+      frames.reserve(4);  // Animations most often have a few frames.
       table.for_each_table_in_list("frames", [&](const LuaTable& frame_table, int) {
         LuaValue frame_fields[FRAME_FIELD_COUNT];
         frame_table.read_fields({"x", "y", "width", "height"}, frame_fields);
