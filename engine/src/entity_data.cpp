@@ -498,7 +498,7 @@ bool EntityData::is_common_key(const std::string& key) {
   return id >= 0 && id < EntityFieldKeys::NUM_COMMON_KEYS;
 }
 
-bool EntityData::is_allowed_name(EntityFieldNames names, const std::string& value) {
+bool EntityData::is_allowed_name(EntityFieldNames names, std::string_view value) {
   switch (names) {
     case EntityFieldNames::ANY:
       return true;
@@ -909,7 +909,7 @@ EntityData EntityData::Reader::read(EntityType type, const LuaTable& table) {
           table.charge(value.size);
           const std::string_view text(value.text, value.size);
           strings[field->slot] = text;
-          if (field->names != EntityFieldNames::ANY && !is_allowed_name(field->names, std::string(text))) {
+          if (field->names != EntityFieldNames::ANY && !is_allowed_name(field->names, text)) {
             table.error("Bad field '" + std::string(field->key) + "' in " + context + " (unknown " +
                         names_word(field->names) + " '" + std::string(text) + "')");
           }

@@ -47,18 +47,9 @@ E read_enum(const LuaTable& table, const char* key, const LuaValue& field, E def
     return default_value;
   }
   const std::string_view name = table.get_string_view(key, field);
-  // The names in a row, searched for each of thousands of patterns; the first with this name wins.
-  static const std::vector<std::pair<std::string_view, E>> names = [] {
-    std::vector<std::pair<std::string_view, E>> result;
-    for (const auto& kvp : EnumInfoTraits<E>::names()) {
-      result.emplace_back(kvp.second, kvp.first);
-    }
-    return result;
-  }();
-  for (const auto& name_value : names) {
-    if (name_value.first == name) {
-      return name_value.second;
-    }
+  E value = default_value;
+  if (try_name_to_enum(name, value)) {
+    return value;
   }
   std::string allowed;
   for (const auto& kvp : EnumInfoTraits<E>::names()) {

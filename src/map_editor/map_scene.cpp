@@ -19,6 +19,8 @@
 #include <exception>
 #include <set>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -92,10 +94,7 @@ public:
   void frame_changed(const QRect& box) {
     // The outline of one device pixel may fall just outside the box.
     const QRectF area = QRectF(box).adjusted(-1, -1, 1, 1);
-    if (!bounds.contains(area)) {
-      prepareGeometryChange();
-      bounds |= area;
-    }
+    cover(area);
     update(area);
   }
 
@@ -616,19 +615,24 @@ void MapScene::draw_tile_frames(int layer, QPainter& painter, const QRectF& expo
     return;
   }
   const Layer& entries = it->second;
-  QList<QRect> rects[3];
-  const QColor colors[3] = { QColor(Qt::green), QColor(Qt::cyan), QColor(Qt::gray) };
+  // The frames by colour (a few at most), each colour drawn at once.
+  std::vector<std::pair<QColor, QList<QRect>>> frames;
   // A frame's outline may lie one pixel outside its tile.
   for (const EntityModel* tile : entries.chunks->get_tiles_in(exposed.adjusted(-1, -1, 1, 1))) {
     const int order = tile->get_index().index;
     if (order < 0 || order >= entries.slot_list.size() || !entries.slot_list[order].selected) {
       continue;
     }
-    const int color = tile->is_locked() ? 2 : tile->get_group() != 0 ? 1 : 0;
-    rects[color].append(entries.slot_list[order].box);
+    const QColor color = EntityItem::get_line_color(*tile);
+    auto same_color =
+        std::find_if(frames.begin(), frames.end(), [&color](const auto& frame) { return frame.first == color; });
+    if (same_color == frames.end()) {
+      same_color = frames.insert(frames.end(), { color, {} });
+    }
+    same_color->second.append(entries.slot_list[order].box);
   }
-  for (int i = 0; i < 3; ++i) {
-    EntityItem::draw_selection_frames(painter, rects[i], colors[i]);
+  for (const auto& [color, rects] : frames) {
+    EntityItem::draw_selection_frames(painter, rects, color);
   }
 }
 

@@ -54,17 +54,17 @@ QPixmap TintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 
 QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) {
   const QColor& tint = (mode == QIcon::Disabled && disabled_color.isValid()) ? disabled_color : color;
-  // The mode too: a picture that keeps its colours shows the mode itself.
-  const QString cache_key = QStringLiteral("stylekit-tint-%1-%2x%3-%4-%5-%6-%7")
+  const QString cache_key = QStringLiteral("stylekit-tint-%1-%2x%3-%4-%5-%6")
                                 .arg(source.cacheKey())
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(scale)
                                 .arg(static_cast<int>(state))
-                                .arg(tint.rgba())
-                                .arg(static_cast<int>(mode));
+                                .arg(tint.rgba());
+  // A picture that keeps its colours shows the mode itself: kept for each mode.
+  const QString picture_key = cache_key + QStringLiteral("-%1").arg(static_cast<int>(mode));
   QPixmap result;
-  if (QPixmapCache::find(cache_key, &result)) {
+  if (QPixmapCache::find(cache_key, &result) || QPixmapCache::find(picture_key, &result)) {
     return result;
   }
 
@@ -76,7 +76,7 @@ QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIco
   if (fills_its_square(result.toImage())) {
     // A picture, not a symbol: tinted, it would be a plain square.
     result = source.pixmap(size, scale, mode, state);
-    QPixmapCache::insert(cache_key, result);
+    QPixmapCache::insert(picture_key, result);
     return result;
   }
   QPainter painter(&result);

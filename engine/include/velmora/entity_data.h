@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,7 @@ public:
   /** Whether a key is one of the common properties written by every entity. */
   static bool is_common_key(const std::string& key);
   /** Whether a string is one of the names a field allows. */
-  static bool is_allowed_name(EntityFieldNames names, const std::string& value);
+  static bool is_allowed_name(EntityFieldNames names, std::string_view value);
 
   /** Writes the entity as one entry. */
   void write(LuaWriter& writer) const;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace Velmora {
 
@@ -36,7 +37,7 @@ const std::string& enum_to_name(E value) {
 
 /** The value of the first entry with this exact name, or false. */
 template<typename E>
-bool try_name_to_enum(const std::string& name, E& value) {
+bool try_name_to_enum(std::string_view name, E& value) {
   for (const auto& kvp : EnumInfoTraits<E>::names()) {
     if (kvp.second == name) {
       value = kvp.first;
