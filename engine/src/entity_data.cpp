@@ -608,6 +608,12 @@ bool EntityData::import_from_lua(LuaImporter& importer) {
 }
 
 void EntityData::export_to_lua(LuaWriter& writer) const {
+  // What the engine alone makes would give a text that no map file, nor the
+  // import of one entity, reads back.
+  if (!EntityTypeInfo::can_be_stored_in_map_file(get_type())) {
+    throw LuaDataException("Cannot export an entity of type '" + get_type_name() +
+                           "': a map file cannot hold it");
+  }
   write(writer);
 }
 

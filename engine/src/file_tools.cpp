@@ -148,8 +148,9 @@ void ReadOnlyFile::close() {
         break;
       }
     }
-    ::munmap(mapping.start, mapping.size);
+    ::munmap(mapping.start, reserved_size);
     mapping = Mapping{ nullptr, 0, 0, nullptr, nullptr };
+    reserved_size = 0;
   }
   if (fd >= 0) {
     ::close(fd);
@@ -161,14 +162,19 @@ void ReadOnlyFile::close() {
   cut = 0;
 }
 
-bool ReadOnlyFile::was_cut() const {
+bool ReadOnlyFile::has_changed() const {
   if (cut != 0) {
     return true;
   }
-  // Cut within the last page the reader saw, or in pages it never touched.
+  if (fd < 0) {
+    return false;  // Read into memory at once: what was read is what the file held.
+  }
+  // Cut or grown, or written in place: a write moves the time of modification.
   struct stat info;
-  return mapping.start != nullptr && fstat(fd, &info) == 0 &&
-      static_cast<unsigned long long>(info.st_size) < mapping.file_size;
+  return fstat(fd, &info) != 0 ||
+      static_cast<unsigned long long>(info.st_size) != size ||
+      info.st_mtim.tv_sec != opened_modified.tv_sec ||
+      info.st_mtim.tv_nsec != opened_modified.tv_nsec;
 }
 
 bool ReadOnlyFile::open(const std::string& file_name, std::string& error, size_t max_size) {
@@ -193,23 +199,9 @@ bool ReadOnlyFile::open(const std::string& file_name, std::string& error, size_t
     error = "File '" + file_name + "' is too big";
     return false;
   }
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    install_bus_error_handler();
-    // The file's pages, then at least one page of zeros: the zero after the text.
-    const size_t file_size = static_cast<size_t>(info.st_size);
-    const size_t mapped_size = (file_size / page_size + 1) * page_size;
-    void* const area = ::mmap(nullptr, mapped_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area != MAP_FAILED) {
-      if (::mmap(area, file_size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) != MAP_FAILED) {
-        this->fd = fd;
-        mapping = Mapping{ static_cast<char*>(area), mapped_size, file_size, &cut, thread_mappings };
-        thread_mappings = &mapping;
-        data = mapping.start;
-        size = file_size;
-        return true;
-      }
-      ::munmap(area, mapped_size);
-    }
+  if (S_ISREG(info.st_mode) && info.st_size > 0 && map(fd, static_cast<size_t>(info.st_size))) {
+    opened_modified = info.st_mtim;
+    return true;
   }
   // Not a file that can be mapped: read into memory.
   const bool read = read_rest(fd, file_name, copy, error, max_size);
@@ -219,6 +211,59 @@ bool ReadOnlyFile::open(const std::string& file_name, std::string& error, size_t
   }
   data = copy.data();
   size = copy.size();
+  return true;
+}
+
+bool ReadOnlyFile::map(int fd, size_t file_size) {
+  install_bus_error_handler();
+  // The file's whole pages, mapped; its last bytes, copied, and zeros after
+  // them up to a page end: at least one zero after the text; then a page that
+  // cannot be read. The page of the last bytes is not mapped from the file:
+  // it would show what another program writes past the text.
+  const size_t whole_pages_size = file_size & ~(page_size - 1);
+  const size_t readable_size = (file_size / page_size + 1) * page_size;
+  const size_t reserved = readable_size + page_size;
+  void* const area = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) {
+    return false;
+  }
+  char* const start = static_cast<char*>(area);
+  if (whole_pages_size > 0 &&
+      ::mmap(start, whole_pages_size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED) {
+    ::munmap(area, reserved);
+    return false;
+  }
+  // The last bytes, as the file holds them now: fewer when it was just cut.
+  size_t copied = 0;
+  const size_t last_bytes = file_size - whole_pages_size;
+  while (copied < last_bytes) {
+    const ssize_t count = ::pread(fd, start + whole_pages_size + copied, last_bytes - copied,
+                                  static_cast<off_t>(whole_pages_size + copied));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      ::munmap(area, reserved);
+      return false;
+    }
+    if (count == 0) {
+      cut = 1;
+      break;
+    }
+    copied += static_cast<size_t>(count);
+  }
+  if (::mprotect(start + whole_pages_size, readable_size - whole_pages_size, PROT_READ) != 0 ||
+      ::mprotect(start + readable_size, page_size, PROT_NONE) != 0) {
+    ::munmap(area, reserved);
+    cut = 0;
+    return false;
+  }
+  this->fd = fd;
+  reserved_size = reserved;
+  mapping = Mapping{ start, readable_size, whole_pages_size, &cut, thread_mappings };
+  thread_mappings = &mapping;
+  data = mapping.start;
+  size = file_size;
   return true;
 }
 

@@ -738,8 +738,12 @@ std::vector<LuaImporter::Chunk> LuaImporter::split_statements(std::string_view s
               break;
             case ';':
               closer = true;
-              assigned = false;
-              name_list = false;
+              // Only at the top level does it end a statement: in a table it
+              // separates fields.
+              if (top_level) {
+                assigned = false;
+                name_list = false;
+              }
               break;
             case ',':
               if (top_level && !assigned) {
@@ -975,7 +979,7 @@ int LuaImporter::load_chunk(const Chunk& chunk) {
 
 bool LuaImporter::run() {
   const bool success = read_text();
-  if (source_file != nullptr && source_file->was_cut()) {
+  if (source_file != nullptr && source_file->has_changed()) {
     start_over = false;
     impl->error = LuaDataError{ file_name, 0, "the file changed while it was read" };
     return false;

@@ -165,6 +165,9 @@ void Console::quest_running() {
 }
 
 void Console::quest_finished() {
+  if (!quest_runner.isNull() && quest_runner->was_ended_by_stop()) {
+    add_message("Info", tr("The quest was stopped."));
+  }
   current_command_id = -1;
   pending_commands.clear();
   current_command_result.clear();

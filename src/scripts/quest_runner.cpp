@@ -23,7 +23,7 @@ QuestRunner::QuestRunner(QObject* parent) :
 
   connect(&process, &QProcess::started, this, &QuestRunner::running);
   connect(&process, &QProcess::finished, this, &QuestRunner::on_finished);
-  connect(&process, &QProcess::errorOccurred, this, &QuestRunner::error);
+  connect(&process, &QProcess::errorOccurred, this, &QuestRunner::on_error);
   connect(&process, &QProcess::readyReadStandardOutput,
           this, &QuestRunner::standard_output_data_available);
 
@@ -56,6 +56,10 @@ bool QuestRunner::is_started() const {
 
 bool QuestRunner::is_running() const {
   return process.state() == QProcess::Running;
+}
+
+bool QuestRunner::was_ended_by_stop() const {
+  return ended_by_stop;
 }
 
 QString QuestRunner::get_program() const {
@@ -93,11 +97,16 @@ void QuestRunner::start(const QString& quest_path, const QString& map_id) {
   if (quest_path.isEmpty() || process.state() != QProcess::NotRunning) {
     return;
   }
+  stop_requested = false;
+  ended_by_stop = false;
   process.start(get_program(), create_arguments(quest_path, map_id), QIODevice::ReadWrite);
 }
 
 void QuestRunner::stop() {
   if (process.state() != QProcess::NotRunning) {
+    // Sent before the quest has set up its own handling of it, the
+    // termination signal ends the process at once, as a crash would.
+    stop_requested = true;
     process.terminate();
   }
 }
@@ -116,7 +125,16 @@ int QuestRunner::execute_command(const QString& command) {
 
 void QuestRunner::on_finished() {
   last_command_id = -1;
+  ended_by_stop = stop_requested && process.exitStatus() == QProcess::CrashExit;
+  stop_requested = false;
   emit finished();
+}
+
+void QuestRunner::on_error(QProcess::ProcessError error) {
+  if (error == QProcess::Crashed && stop_requested) {
+    return;  // The end that the user asked for: announced by finished().
+  }
+  emit this->error(error);
 }
 
 void QuestRunner::standard_output_data_available() {

@@ -44,6 +44,13 @@ public:
   /** The arguments of the quest process, from the current settings. */
   QStringList create_arguments(const QString& quest_path, const QString& map_id) const;
 
+  /**
+   * Whether the last run was ended by the stop that stop() asked for, before
+   * the quest could end by itself (a stop right after the start). Such an end
+   * is no crash: error() does not report it.
+   */
+  bool was_ended_by_stop() const;
+
   /** The executable started in run mode: the editor's own unless set otherwise. */
   QString get_program() const;
   void set_program(const QString& program);
@@ -61,10 +68,13 @@ signals:
 private slots:
   void standard_output_data_available();
   void on_finished();
+  void on_error(QProcess::ProcessError error);
 
 private:
   QProcess process;
   int last_command_id = -1;
+  bool stop_requested = false;  // stop() was called during the current run.
+  bool ended_by_stop = false;
   QString program;
 };
 

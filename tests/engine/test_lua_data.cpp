@@ -11,11 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 using namespace Velmora;
 using namespace VelmoraEditor;
@@ -123,6 +125,8 @@ private slots:
   void mapped_files_read_as_read_file_reads_them();
   void file_cut_while_read_is_refused_data();
   void file_cut_while_read_is_refused();
+  void file_written_while_read_is_refused_data();
+  void file_written_while_read_is_refused();
 };
 
 void TestLuaData::string_literals_read_back_identically_data() {
@@ -376,6 +380,10 @@ void TestLuaData::cut_and_whole_files_read_the_same_data() {
       << QByteArray("^a.x, b[1], c{}\nvalue{ text = 'x' }\n@") << false;
   QTest::newRow("list of names after a statement ending with a number")
       << QByteArray("^x = 1 a, b{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names, a call with a table holding ;")
+      << QByteArray("^a, b{ x = 1; y = 2 }\nc{}\nvalue{ text = 'x' }\n@") << false;
+  QTest::newRow("list of names, then ; at the top level")
+      << QByteArray("^a, b{ x = 1 };\nc{}\nvalue{ text = 'x' }\n@") << true;
   QTest::newRow("list of names assigned, then entries")
       << QByteArray("^a, b = value{ text = 'x' }, 2\nvalue{ text = 'y' }\n@") << true;
   QTest::newRow("unclosed function at the end")
@@ -713,7 +721,7 @@ void TestLuaData::mapped_files_read_as_read_file_reads_them() {
   QCOMPARE(std::string(file.text()), expected);
   // A zero byte follows the text, as it follows a std::string's, for the readers.
   QCOMPARE(file.text().data()[file.text().size()], '\0');
-  QVERIFY(!file.was_cut());
+  QVERIFY(!file.has_changed());
 }
 
 void TestLuaData::file_cut_while_read_is_refused_data() {
@@ -753,11 +761,89 @@ void TestLuaData::file_cut_while_read_is_refused() {
   QVERIFY(!importer.run());
   QVERIFY(!importer.must_start_over());
   QCOMPARE(importer.get_error().to_string(), std::string("values.dat: the file changed while it was read"));
-  QVERIFY(file.was_cut());
+  QVERIFY(file.has_changed());
   QVERIFY(entries < 2000);
-  // What the file still holds reads as it did; what it lost, as zeros.
+  // What the file still holds reads as it did; what it lost, as zeros or as
+  // it was, never as anything else; a zero follows the text.
   QCOMPARE(QByteArray(file.text().data(), kept_size), content.left(kept_size));
-  QCOMPARE(file.text()[file.text().size() - 1], '\0');
+  for (int i = kept_size; i < content.size(); ++i) {
+    if (file.text()[i] != '\0' && file.text()[i] != content[i]) {
+      QFAIL(qPrintable(QString("Byte %1 reads as neither").arg(i)));
+    }
+  }
+  QCOMPARE(file.text().data()[file.text().size()], '\0');
+}
+
+void TestLuaData::file_written_while_read_is_refused_data() {
+  QTest::addColumn<int>("reader");  // LuaReader
+  QTest::addColumn<int>("last_bytes");  // The file's bytes after its whole pages.
+  QTest::addColumn<QString>("change");
+
+  QTest::newRow("grown, last page partly used") << int(LuaReader::LITERAL) << 404 << "grow";
+  QTest::newRow("grown, whole pages") << int(LuaReader::LITERAL) << 0 << "grow";
+  QTest::newRow("emptied, then written longer") << int(LuaReader::LITERAL) << 404 << "rewrite longer";
+  QTest::newRow("emptied, then written longer, whole pages") << int(LuaReader::LITERAL) << 0
+                                                             << "rewrite longer";
+  QTest::newRow("written again, same size") << int(LuaReader::LITERAL) << 404 << "same size";
+  QTest::newRow("LuaJIT, grown") << int(LuaReader::LUA) << 404 << "grow";
+  QTest::newRow("LuaJIT, written again, same size") << int(LuaReader::LUA) << 0 << "same size";
+}
+
+void TestLuaData::file_written_while_read_is_refused() {
+  // Another program (a text editor saving in place) writes the file again
+  // while it is read: the reader never sees a byte past the size the file had
+  // when it was opened, and the import fails whatever it read.
+  QFETCH(int, reader);
+  QFETCH(int, last_bytes);
+  QFETCH(QString, change);
+  const int page_size = static_cast<int>(sysconf(_SC_PAGESIZE));
+  const int size = 3 * page_size + last_bytes;
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/values.dat";
+  QByteArray content;
+  for (int i = 0; content.size() < size - 64; ++i) {
+    content += "value{ text = \"text number " + QByteArray::number(i) + "\", number = " + QByteArray::number(i) +
+               " }\n";
+  }
+  content += QByteArray(size - content.size(), ' ');
+  TestSupport::write_file(path, content);
+  {
+    // Saved a while ago: a write now moves its time of modification.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+
+  // Names from the first bytes on, and far past the old end: a scan that
+  // trusted the page after the text would run into them.
+  QByteArray new_content = change == "same size" ? QByteArray(content).replace("text number", "TEXT NUMBER") :
+                                                   QByteArray(size + 2 * page_size, 'x');
+  FileTools::ReadOnlyFile file;
+  std::string error;
+  QVERIFY(file.open(path.toStdString(), error));
+  QCOMPARE(file.text().size(), size_t(size));
+
+  int entries = 0;
+  LuaImporter importer(file.text(), "values.dat", static_cast<LuaReader>(reader));
+  importer.set_source_file(&file);
+  importer.add_entry("value", [&](const LuaTable&) {
+    if (++entries == 1) {
+      QFile writer(path);
+      const QIODevice::OpenMode mode = change == "rewrite longer" ? QIODevice::WriteOnly | QIODevice::Truncate :
+                                                                    QIODevice::ReadWrite;
+      if (writer.open(mode)) {
+        writer.write(new_content);
+      }
+    }
+  });
+  QVERIFY(!importer.run());
+  QVERIFY(!importer.must_start_over());
+  QCOMPARE(importer.get_error().to_string(), std::string("values.dat: the file changed while it was read"));
+  QCOMPARE(TestSupport::read_file(path), new_content);
+  // After the text, only zeros up to the end of its page, whatever the file holds now.
+  const char* const text = file.text().data();
+  const int page_end = (size / page_size + 1) * page_size;
+  QCOMPARE(QByteArray(text + size, page_end - size), QByteArray(page_end - size, '\0'));
 }
 
 VELMORA_TEST_MAIN_CORE(TestLuaData)

@@ -118,6 +118,7 @@ private slots:
   void entity_list_operations_keep_names_in_step();
   void entity_text_holds_exactly_one_entity_data();
   void entity_text_holds_exactly_one_entity();
+  void only_what_a_map_file_holds_exports_as_an_entity();
   void file_round_trip_and_failed_save();
   void setters_refuse_what_the_file_cannot_hold_data();
   void setters_refuse_what_the_file_cannot_hold();
@@ -462,6 +463,30 @@ void TestMapData::entity_text_holds_exactly_one_entity() {
 
   QVERIFY(!pasted.import_from_buffer(text.toStdString(), "entity"));
   QVERIFY(pasted == teletransporter);
+}
+
+void TestMapData::only_what_a_map_file_holds_exports_as_an_entity() {
+  // The clipboard and the entity dialog export one entity: the text must read
+  // back, so a type that only the engine makes exports nothing, with a message.
+  int engine_only = 0;
+  for (const auto& kvp : EnumInfoTraits<EntityType>::names()) {
+    const QByteArray name = QByteArray::fromStdString(kvp.second);
+    EntityData entity(kvp.first);
+    std::string text = "left over";
+    if (EntityTypeInfo::can_be_stored_in_map_file(kvp.first)) {
+      QVERIFY2(entity.export_to_buffer(text), name.constData());
+      EntityData read;
+      QVERIFY2(read.import_from_buffer(text, "entity"), read.get_last_error().to_string().c_str());
+      QVERIFY2(read == entity, name.constData());
+    } else {
+      ++engine_only;
+      QVERIFY2(!entity.export_to_buffer(text), name.constData());
+      QVERIFY2(text.empty(), text.c_str());
+      QCOMPARE(QString::fromStdString(entity.get_last_error().message),
+               QString("Cannot export an entity of type '%1': a map file cannot hold it").arg(name.constData()));
+    }
+  }
+  QCOMPARE(engine_only, 9);
 }
 
 void TestMapData::file_round_trip_and_failed_save() {

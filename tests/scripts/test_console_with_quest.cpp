@@ -68,6 +68,8 @@ class TestConsoleWithQuest : public QObject {
 private slots:
   void initTestCase();
   void conversation();
+  void a_stop_is_never_a_crash_data();
+  void a_stop_is_never_a_crash();
 };
 
 void TestConsoleWithQuest::initTestCase() {
@@ -155,6 +157,70 @@ void TestConsoleWithQuest::conversation() {
   QTRY_VERIFY(shown_lines(console).contains("Goodbye."));
   QVERIFY(shown_lines(console).contains("> print('after')"));
   QCOMPARE(console.execute_command("print('late')"), -1);
+}
+
+void TestConsoleWithQuest::a_stop_is_never_a_crash_data() {
+  QTest::addColumn<QString>("program");  // "" for the editor in run mode, else a shell script's body.
+  QTest::addColumn<int>("stop_after_ms");  // -1: no stop; 0: in the same turn as the start (a double click).
+  QTest::addColumn<QString>("expected");   // The console's last words on the end of the quest.
+
+  QTest::newRow("stopped at once") << QString() << 0 << "Info: The quest was stopped.";
+  QTest::newRow("stopped while it runs") << QString() << 1500 << "Info: Quest finished";
+  QTest::newRow("stopped, ending at once on the signal") << "echo ready\nexec sleep 30\n" << 500
+                                                          << "Info: The quest was stopped.";
+  QTest::newRow("crashed by itself") << "echo ready\nkill -KILL $$\n" << -1
+                                     << "Fatal: The quest process crashed.";
+}
+
+void TestConsoleWithQuest::a_stop_is_never_a_crash() {
+  // The termination signal that a stop sends ends the process before the
+  // quest has set up its handling of it: that end is the stop the user asked
+  // for, not a crash. A quest that crashes by itself is still told as one.
+  QFETCH(QString, program);
+  QFETCH(int, stop_after_ms);
+  QFETCH(QString, expected);
+  QTemporaryDir dir;
+  const QString quest = dir.path() + "/quest";
+  FileTools::copy_recursive(VELMORA_TEST_SOURCE_DIR "/../../assets/initial_quest", quest);
+
+  Console console;
+  QuestRunner runner;
+  if (program.isEmpty()) {
+    runner.set_program(VELMORA_EDITOR_EXECUTABLE);
+  } else {
+    const QString script = dir.path() + "/quest.sh";
+    TestSupport::write_file(script, "#!/bin/sh\n" + program.toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    runner.set_program(script);
+  }
+  console.set_quest_runner(runner);
+  QSignalSpy finished(&runner, &QuestRunner::finished);
+  QSignalSpy errors(&runner, &QuestRunner::error);
+
+  runner.start(quest);
+  if (stop_after_ms == 0) {
+    runner.stop();
+  } else if (stop_after_ms > 0) {
+    QVERIFY(runner.is_started());
+    QTest::qWait(stop_after_ms * TestSupport::time_factor());
+    runner.stop();
+  }
+  QVERIFY(finished.wait(timeout_ms * TestSupport::time_factor()));
+  const QStringList lines = shown_lines(console);
+  QVERIFY2(!lines.isEmpty() && lines.last() == expected, qPrintable(lines.join('\n')));
+  QCOMPARE(lines.contains("Fatal: The quest process crashed."), expected.startsWith("Fatal"));
+  QCOMPARE(errors.size(), expected.startsWith("Fatal") ? 1 : 0);
+  QCOMPARE(runner.was_ended_by_stop(), expected == "Info: The quest was stopped.");
+
+  // The next run starts afresh: a crash of its own is a crash again.
+  const QString script = dir.path() + "/crash.sh";
+  TestSupport::write_file(script, "#!/bin/sh\nkill -KILL $$\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  runner.set_program(script);
+  runner.start(quest);
+  QVERIFY(finished.wait(timeout_ms * TestSupport::time_factor()));
+  QCOMPARE(shown_lines(console).last(), QString("Fatal: The quest process crashed."));
+  QVERIFY(!runner.was_ended_by_stop());
 }
 
 VELMORA_TEST_MAIN(TestConsoleWithQuest)

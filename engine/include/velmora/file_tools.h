@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -20,13 +21,19 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
 /**
  * \brief A whole file's bytes, read-only, followed by a zero byte.
  *
- * A regular file is mapped from the page cache instead of being copied, so
- * that reading a big file touches no new memory; anything else (a pipe, a
- * file that cannot be mapped) is read into memory as read_file() reads it.
- * A file cut shorter by another program while it is mapped reads as zero
- * bytes from the cut on, instead of ending the process, and was_cut() tells
- * it: the caller throws what it read away. Opened, read and closed on one
- * thread.
+ * A regular file's whole pages are mapped from the page cache instead of
+ * being copied, so that reading a big file touches no new memory; the bytes
+ * of its last, partial page are copied into a page of our own, so that what
+ * follows the text (a zero byte, then zeros up to a page that cannot be read)
+ * is ours whatever another program writes to the file. Anything else (a pipe,
+ * a file that cannot be mapped) is read into memory as read_file() reads it.
+ *
+ * Another program may change the file while it is read. A file cut shorter
+ * reads as zero bytes from the cut on, instead of ending the process; a file
+ * written again in place shows some of its new bytes. Either way the reader
+ * never sees a byte past the size the file had when it was opened, and
+ * has_changed() tells that the text is not the file's: the caller throws what
+ * it read away. Opened, read and closed on one thread.
  */
 class ReadOnlyFile {
 public:
@@ -41,26 +48,34 @@ public:
 
   /** The bytes of the file, empty before open(). */
   std::string_view text() const { return std::string_view(data, size); }
-  /** Whether the file was cut shorter since it was opened: the text is not the file's. */
-  bool was_cut() const;
+  /**
+   * Whether the file was cut, grew or was written since it was opened: the
+   * text may not be the file's. Told from the file's size and its times of
+   * modification, as the file system keeps them.
+   */
+  bool has_changed() const;
 
   // For the handler of the signal that a cut file raises.
   struct Mapping {
     char* start;
-    size_t size;  // What was mapped: the file's bytes and the page of zeros after them.
-    size_t file_size;
+    size_t size;  // What can be read: the file's bytes and the zeros after them.
+    size_t file_size;  // The bytes mapped from the file: its whole pages.
     volatile std::sig_atomic_t* cut;
     Mapping* next;
   };
 
 private:
   void close();
+  /** Maps a regular file of that size, with its fd; false when it cannot be mapped. */
+  bool map(int fd, size_t file_size);
 
   const char* data = "";
   size_t size = 0;
   std::string copy;  // What was read into memory, when the file is not mapped.
   Mapping mapping{ nullptr, 0, 0, nullptr, nullptr };
-  int fd = -1;  // Open while the file is mapped, to see whether it was cut.
+  size_t reserved_size = 0;  // The mapping and the page after it, which cannot be read.
+  int fd = -1;  // Open while the file is mapped, to see whether it changed.
+  timespec opened_modified{};  // The file's time of modification when it was opened.
   volatile std::sig_atomic_t cut = 0;
 };
 
