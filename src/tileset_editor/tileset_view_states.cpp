@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPen>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -170,11 +171,14 @@ private:
   void click(const QMouseEvent& event);
   void valid_rectangle_clicked();
   void show_new_pattern_menu(const QRect& rect);
+  void announce_selection();
 
   QPoint initial_point;
   QPoint current_point;
   QGraphicsRectItem* current_area_item = nullptr;
   QStringList initial_selection;
+  /** While the band's or the click's selection is announced. */
+  bool announcing = false;
 };
 
 DrawingRectangleState::DrawingRectangleState(TilesetView& view, const QPoint& initial_point) :
@@ -190,8 +194,14 @@ void DrawingRectangleState::stop() {
   delete_area_item(current_area_item);
 }
 
-/** The selection that followed the rubber band goes back to what it was before the band. */
+/**
+ * The selection that followed the rubber band goes back to what it was before
+ * the band, except while it is announced (see announce_selection).
+ */
 void DrawingRectangleState::cancel() {
+  if (announcing) {
+    return;
+  }
   TilesetScene* scene = get_scene();
   if (scene == nullptr || get_tileset() == nullptr) {
     return;
@@ -229,7 +239,7 @@ void DrawingRectangleState::mouse_moved(const QMouseEvent& event) {
   scene.setSelectionArea(path, Qt::ReplaceSelection, Qt::ContainsItemBoundingRect);
   scene.blockSignals(was_blocked);
   select_pattern_ids(scene, initial_selection, true);
-  emit get_view().selection_changed_by_user();
+  announce_selection();
 }
 
 void DrawingRectangleState::mouse_released(const QMouseEvent& event) {
@@ -255,7 +265,7 @@ void DrawingRectangleState::click(const QMouseEvent& event) {
   if (has_modifier(event)) {
     if (item != nullptr && event.button() == Qt::LeftButton) {
       item->setSelected(!item->isSelected());
-      emit view.selection_changed_by_user();
+      announce_selection();
     }
     return;
   }
@@ -265,12 +275,25 @@ void DrawingRectangleState::click(const QMouseEvent& event) {
   const bool was_empty = get_tileset()->is_selection_empty();
   get_scene()->clearSelection();
   if (item == nullptr && was_empty) {
-    emit view.selection_changed_by_user();
+    announce_selection();
   }
   if (item != nullptr && event.button() == Qt::LeftButton) {
     item->setSelected(true);
-    emit view.selection_changed_by_user();
+    announce_selection();
   }
+}
+
+/**
+ * Tells the view's users that the band or the click changed the selection.
+ * What a user does about it may take the focus from the view (a message box
+ * of its own), which ends the band: the selection just announced then stays,
+ * and the users are not told again, which would make them do it again (the
+ * same message a second time). The holder keeps this state alive until its
+ * handler returns.
+ */
+void DrawingRectangleState::announce_selection() {
+  const QScopedValueRollback<bool> announcing_now(announcing, true);
+  emit get_view().selection_changed_by_user();
 }
 
 /** A band over free space of the tiles image offers to make a pattern there. */

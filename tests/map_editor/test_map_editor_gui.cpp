@@ -1,6 +1,7 @@
 // The map editor tab in a window, driven with the mouse through the window
 // system: the entity toolbar, the palette, the status bar, the entity dialog
-// on a double click; and screenshots of the sample map's tab, light and dark.
+// on a double click; a palette whose tileset was deleted; and screenshots of
+// the sample map's tab, light and dark.
 #include "map_editor_fixture.h"
 
 #include "editor_kit/editor_style.h"
@@ -8,10 +9,13 @@
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -53,6 +57,46 @@ public:
   }
 };
 
+/**
+ * While it lives, every message box of the editor is a real modal box, as
+ * without a test's answers: it takes the focus from the window under it and
+ * runs its own event loop. Each box is closed with OK once it is the active
+ * window; the texts are recorded.
+ */
+class RealMessageBoxes {
+public:
+  RealMessageBoxes() : previous_handler(GuiTools::get_message_box_handler()) {
+    GuiTools::set_message_box_handler([this](const GuiTools::MessageBoxRequest& request) {
+      texts.append(request.text);
+      QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+      QElapsedTimer waited;
+      waited.start();
+      QTimer timer;
+      QObject::connect(&timer, &QTimer::timeout, &box, [this, &box, &waited] {
+        if (box.isActiveWindow()) {
+          box.done(QMessageBox::Ok);
+        } else if (waited.elapsed() > scaled_ms(5000)) {
+          ++never_active;
+          box.done(QMessageBox::Ok);
+        }
+      });
+      timer.start(20);
+      return static_cast<QMessageBox::StandardButton>(box.exec());
+    });
+  }
+  ~RealMessageBoxes() { GuiTools::set_message_box_handler(previous_handler); }
+
+  RealMessageBoxes(const RealMessageBoxes&) = delete;
+  RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+
+  QStringList texts;
+  /** Boxes that never became the active window, closed after a while. */
+  int never_active = 0;
+
+private:
+  GuiTools::MessageBoxHandler previous_handler;
+};
+
 }  // namespace
 
 class TestMapEditorGui : public QObject {
@@ -72,6 +116,8 @@ private slots:
   void resizing_ends_when_its_entities_are_gone_data();
   void resizing_ends_when_its_entities_are_gone();
   void a_rectangle_ends_when_the_entities_it_started_from_move();
+  void a_palette_gesture_on_a_deleted_tileset_shows_one_box_data();
+  void a_palette_gesture_on_a_deleted_tileset_shows_one_box();
   void screenshots_of_the_sample_map_light_and_dark();
 };
 
@@ -379,6 +425,63 @@ void TestMapEditorGui::a_rectangle_ends_when_the_entities_it_started_from_move()
   // The rectangle ended with the change: it selects nothing by the old indexes.
   QCOMPARE(view.get_selected_entities(), after_removal);
   QVERIFY(!view.get_selected_entities().contains(at(-1, 1)));
+}
+
+void TestMapEditorGui::a_palette_gesture_on_a_deleted_tileset_shows_one_box_data() {
+  QTest::addColumn<QString>("gesture");
+  QTest::addColumn<QStringList>("selected_at_the_end");
+  QTest::newRow("click") << "click" << QStringList{ "g5" };
+  QTest::newRow("control click") << "control click" << QStringList{ "g3", "g5" };
+  QTest::newRow("double click") << "double click" << QStringList{ "g5" };
+  QTest::newRow("right click") << "right click" << QStringList{ "g5" };
+  QTest::newRow("band") << "band" << QStringList{ "g5" };
+}
+
+void TestMapEditorGui::a_palette_gesture_on_a_deleted_tileset_shows_one_box() {
+  QFETCH(QString, gesture);
+  QFETCH(QStringList, selected_at_the_end);
+  ShownEditor shown;
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  TilesetView& palette = editor.get_tileset_view();
+  QWindow* window = editor.windowHandle();
+  const auto from_palette = [&](const QPointF& scene_point) {
+    return palette.viewport()->mapTo(&editor, palette.mapFromScene(scene_point));
+  };
+
+  // Deleted from the quest while the map is open: the palette keeps showing
+  // the patterns, but the quest cannot open the tileset any more.
+  shown.get_quest().delete_resource_element(ResourceType::TILESET, "main");
+  QCOMPARE(palette.get_tileset()->get_selection_count(), 0);
+
+  RealMessageBoxes boxes;
+  // Twice, on g3 then on g5 (16x16 at x = 48 and 80, y = 0): each gesture
+  // says it once, and the palette keeps the patterns chosen.
+  for (const int x : { 48, 80 }) {
+    const QPoint middle = from_palette(QPointF(x + 8, 8));
+    if (gesture == "click") {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, middle);
+    } else if (gesture == "control click") {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, middle);
+    } else if (gesture == "double click") {
+      QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, middle);
+    } else if (gesture == "right click") {
+      QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, middle);
+    } else {
+      // A band from just before the pattern's top-left corner to just after its bottom-right one.
+      const QPoint end = from_palette(QPointF(x + 17, 17));
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from_palette(QPointF(x - 1, 1)));
+      QTest::mouseMove(window, end);
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+    }
+    QTest::qWait(50);
+    QCOMPARE(boxes.texts.size(), x == 48 ? 1 : 2);
+    QVERIFY2(boxes.texts.last().startsWith("Cannot open tileset data file"), qPrintable(boxes.texts.last()));
+  }
+  QCOMPARE(boxes.never_active, 0);
+  QStringList selected = palette.get_tileset()->get_selected_ids();
+  selected.sort();
+  QCOMPARE(selected, selected_at_the_end);
 }
 
 void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {
