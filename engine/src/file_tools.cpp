@@ -316,6 +316,19 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
   return true;
 }
 
+std::string system_error_text(int error_number) {
+  return std::strerror(error_number);
+}
+
+namespace {
+
+/** The message of a failed write: the file, then the system's reason on its own line. */
+std::string write_error(const std::string& file_name, int error_number) {
+  return "Cannot write file '" + file_name + "'\n" + system_error_text(error_number);
+}
+
+}  // namespace
+
 bool write_file_atomically(const std::string& file_name, const std::string& content,
                            std::string& error) {
   AtomicFileWriter writer(file_name);
@@ -338,17 +351,22 @@ bool AtomicFileWriter::open(std::string& error) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  int failure = 0;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     temp_name = folder + "/." + base + "." + random_suffix() + ".tmp";
     // Mode 0666 so that the process umask gives a new file its usual permissions.
     fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      break;
+    if (fd < 0) {
+      failure = errno;
+      if (failure != EEXIST) {
+        break;
+      }
     }
   }
   if (fd < 0) {
     failed = true;
-    error = "Cannot write file '" + file_name + "': " + system_error();
+    error_number = failure;
+    error = write_error(file_name, failure);
     return false;
   }
   struct stat info;
@@ -358,26 +376,26 @@ bool AtomicFileWriter::open(std::string& error) {
   return true;
 }
 
-bool AtomicFileWriter::fail(std::string& error) {
-  const std::string failure = system_error();
+bool AtomicFileWriter::fail(int failure, std::string& error) {
   ::close(fd);
   ::unlink(temp_name.c_str());
   fd = -1;
   failed = true;
-  error = "Cannot write file '" + file_name + "': " + failure;
+  error_number = failure;
+  error = write_error(file_name, failure);
   return false;
 }
 
 bool AtomicFileWriter::write(const std::string& content, std::string& error) {
   if (failed) {
-    error = "Cannot write file '" + file_name + "'";
+    error = write_error(file_name, error_number);
     return false;
   }
   if (fd < 0 && !open(error)) {
     return false;
   }
   if (!write_all(fd, content)) {
-    return fail(error);
+    return fail(errno, error);
   }
   written += content.size();
 #ifdef SYNC_FILE_RANGE_WRITE
@@ -398,15 +416,16 @@ bool AtomicFileWriter::commit(const std::string& content, std::string& error) {
     return false;
   }
   if (::fsync(fd) != 0) {
-    return fail(error);
+    return fail(errno, error);
   }
   const int closed = ::close(fd);
   fd = -1;
   if (closed != 0 || std::rename(temp_name.c_str(), target.c_str()) != 0) {
-    const std::string failure = system_error();
+    const int failure = errno;
     ::unlink(temp_name.c_str());
     failed = true;
-    error = "Cannot write file '" + file_name + "': " + failure;
+    error_number = failure;
+    error = write_error(file_name, failure);
     return false;
   }
   return true;

@@ -27,8 +27,8 @@ bool save(const Velmora::LuaData& data, const QString& path, const QString& fail
   }
   try {
     return FileTools::write_file(path, buffer);
-  } catch (const EditorException& ex) {
-    throw EditorException(failure_message + "\n" + ex.get_message());
+  } catch (const FileWriteError& error) {
+    throw FileWriteError(failure_message, error);
   }
 }
 

@@ -24,7 +24,8 @@ namespace VelmoraEditor {
  * The path is converted once (FileTools::to_engine_path); a save exports to a
  * buffer and writes it with FileTools::write_file, the one atomic writer, which
  * leaves a file that already holds the content untouched (its watchers do not
- * wake up). Failures keep the engine's reason on a second line.
+ * wake up). Failures keep the reason on a second line: the engine's, or the
+ * system's when the file cannot be written.
  */
 namespace DataFiles {
 
@@ -38,9 +39,10 @@ void load(Velmora::LuaData& data, const QString& path, const QString& failure_me
 /**
  * \brief Writes an engine object to its data file.
  * \return true when the file was written, false when it already held this content.
- * \throws EditorException with the message and, on the next line, the reason:
- * the value the engine refused, or the file that could not be written. The old
- * file then stays whole.
+ * \throws EditorException with the message and, on the next line, the value
+ * the engine refused, or FileWriteError with the message and, on the next line,
+ * the system's reason why the file could not be written. The old file then
+ * stays whole.
  */
 bool save(const Velmora::LuaData& data, const QString& path, const QString& failure_message);
 

@@ -5,24 +5,39 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <velmora/file_tools.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace VelmoraEditor {
 
-FileWriteError::FileWriteError(const QString& message, bool opening) :
-    EditorException(message), opening(opening) {}
+FileWriteError::FileWriteError(const QString& message, int error_number, bool opening) :
+    EditorException(FileTools::with_reason(message, error_number)),
+    error_number(error_number),
+    opening(opening) {}
+
+FileWriteError::FileWriteError(const QString& message, const FileWriteError& cause) :
+    FileWriteError(message, cause.error_number, cause.opening) {}
 
 bool FileWriteError::is_opening() const {
   return opening;
+}
+
+int FileWriteError::get_error_number() const {
+  return error_number;
 }
 
 namespace FileTools {
@@ -68,6 +83,79 @@ void list_files(const QString& folder, const QString& prefix, QStringList& files
 /** A link to a folder: copied as a link so that the tree is never left or looped through. */
 bool is_link_to_folder(const QFileInfo& info) {
   return info.isSymLink() && info.isDir();
+}
+
+/** Writes all the bytes to a file; false with errno set when it fails. */
+bool write_all(int fd, const char* data, qint64 size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+/** What copy_to_new_file() returns when the source could not be read. */
+constexpr int read_failure = -1;
+
+/**
+ * Copies the rest of an open source into a new file made for it (a file
+ * already at the path is an error). Returns 0, read_failure, or the system's
+ * error number of a failed write; a failed copy removes the file it made.
+ */
+int copy_to_new_file(QFile& source, const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return errno;
+  }
+  int failure = 0;
+  std::vector<char> buffer(1 << 16);
+  while (failure == 0) {
+    const qint64 count = source.read(buffer.data(), static_cast<qint64>(buffer.size()));
+    if (count == 0) {
+      break;
+    }
+    if (count < 0) {
+      failure = read_failure;
+    } else if (!write_all(fd, buffer.data(), count)) {
+      failure = errno;
+    }
+  }
+  if (::close(fd) != 0 && failure == 0) {
+    failure = errno;
+  }
+  if (failure != 0) {
+    ::unlink(path.constData());
+  }
+  return failure;
+}
+
+/** Why a file cannot be replaced where it is: the system's error number, 0 when it can. */
+int write_access_error(const QString& path) {
+  struct stat info;
+  const QByteArray file = QFile::encodeName(path);
+  if (::stat(file.constData(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      return EISDIR;
+    }
+    if (::access(file.constData(), W_OK) != 0) {
+      return errno;
+    }
+  }
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+  if (::stat(folder.constData(), &info) != 0) {
+    return errno;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return ENOTDIR;
+  }
+  return ::access(folder.constData(), W_OK) != 0 ? errno : 0;
 }
 
 }  // namespace
@@ -126,8 +214,9 @@ void copy_recursive(const QString& source_path, const QString& destination_path)
     std::error_code error;
     std::filesystem::copy_symlink(to_std_path(source_path), to_std_path(destination_path), error);
     if (error) {
-      throw EditorException(QCoreApplication::translate("QApplication", "Cannot copy file '%1' to '%2'")
-                                .arg(source_path, destination_path));
+      throw FileWriteError(QCoreApplication::translate("QApplication", "Cannot copy file '%1' to '%2'")
+                               .arg(source_path, destination_path),
+                           error.value());
     }
     return;
   }
@@ -145,10 +234,9 @@ void copy_recursive(const QString& source_path, const QString& destination_path)
                                 "QApplication", "Cannot copy folder '%1' to one of its own subfolders: '%2'")
                                 .arg(source_path, destination_path));
     }
-    if (!QDir(parent_path).mkdir(clean_destination.fileName())) {
-      throw EditorException(
-          QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(destination_path));
-    }
+    create_folder(
+        clean_destination.filePath(),
+        QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(destination_path));
     const QStringList names = QDir(source_path).entryList(all_entries);
     for (const QString& name : names) {
       copy_recursive(source_path + '/' + name, destination_path + '/' + name);
@@ -156,10 +244,19 @@ void copy_recursive(const QString& source_path, const QString& destination_path)
     return;
   }
 
-  if (!QFile::copy(source_path, destination_path)) {
-    throw EditorException(QCoreApplication::translate("QApplication", "Cannot copy file '%1' to '%2'")
-                              .arg(source_path, destination_path));
+  const QString failure = QCoreApplication::translate("QApplication", "Cannot copy file '%1' to '%2'")
+                              .arg(source_path, destination_path);
+  QFile source(source_path);
+  const int copy_error = source.open(QIODevice::ReadOnly)
+                             ? copy_to_new_file(source, QFile::encodeName(destination_path))
+                             : read_failure;
+  if (copy_error == read_failure) {
+    throw EditorException(failure);
   }
+  if (copy_error != 0) {
+    throw FileWriteError(failure, copy_error);
+  }
+  QFile::setPermissions(destination_path, source.permissions());
   if (source_path.startsWith(":/")) {
     // Compiled-in resources are read-only: make the copy editable.
     QFile::setPermissions(destination_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -231,17 +328,17 @@ bool write_file(const QString& path, const std::string& content) {
 
   // A temporary file and a rename would also replace a read-only file in a
   // writable folder: refuse what could not be written in place.
-  const QFileInfo info(path);
-  const QFileInfo folder_info(info.path());
-  if (info.isDir() || (info.exists() && !info.isWritable()) || !folder_info.isDir() ||
-      !folder_info.isWritable()) {
+  const int access_error = write_access_error(path);
+  if (access_error != 0) {
     throw FileWriteError(
-        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path), true);
+        QCoreApplication::translate("QApplication", "Cannot open file '%1' for writing").arg(path),
+        access_error, true);
   }
+  Velmora::FileTools::AtomicFileWriter writer(to_engine_path(path));
   std::string error;
-  if (!Velmora::FileTools::write_file_atomically(to_engine_path(path), content, error)) {
+  if (!writer.commit(content, error)) {
     throw FileWriteError(QCoreApplication::translate("QApplication", "Cannot write file '%1'").arg(path),
-                         false);
+                         writer.get_error_number());
   }
   return true;
 }
@@ -259,9 +356,78 @@ QStringList list_files(const QString& folder) {
 }
 
 void create_directories(const QString& path) {
-  if (!QDir().mkpath(path)) {
-    throw EditorException(QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(path));
+  std::error_code error;
+  std::filesystem::create_directories(to_std_path(path), error);
+  if (error) {
+    throw FileWriteError(QCoreApplication::translate("QApplication", "Cannot create folder '%1'").arg(path),
+                         error.value());
   }
+}
+
+void create_new_file(const QString& path, const QString& failure_message, const QByteArray& content) {
+  const QByteArray file_name = QFile::encodeName(path);
+  const int fd = ::open(file_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int failure = errno;
+    throw FileWriteError(failure_message, failure);
+  }
+  int failure = write_all(fd, content.constData(), content.size()) ? 0 : errno;
+  if (::close(fd) != 0 && failure == 0) {
+    failure = errno;
+  }
+  if (failure != 0) {
+    ::unlink(file_name.constData());
+    throw FileWriteError(failure_message, failure);
+  }
+}
+
+void create_folder(const QString& path, const QString& failure_message) {
+  if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+    const int failure = errno;
+    throw FileWriteError(failure_message, failure);
+  }
+}
+
+void copy_file(const QString& source_path, const QString& destination_path, const QString& failure_message) {
+  QFile source(source_path);
+  if (!source.open(QIODevice::ReadOnly)) {
+    throw EditorException(failure_message);
+  }
+  const QFileInfo destination_info(destination_path);
+  const QString prefix = destination_info.absolutePath() + "/." + destination_info.fileName() + ".";
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QByteArray temporary_path;
+  int failure = EEXIST;
+  for (int attempt = 0; attempt < 16 && failure == EEXIST; ++attempt) {
+    QString suffix;
+    for (int i = 0; i < 6; ++i) {
+      suffix +=
+          QLatin1Char(letters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof(letters) - 1))]);
+    }
+    temporary_path = QFile::encodeName(prefix + suffix);
+    failure = copy_to_new_file(source, temporary_path);
+  }
+  if (failure == read_failure) {
+    throw EditorException(failure_message);
+  }
+  if (failure != 0) {
+    throw FileWriteError(failure_message, failure);
+  }
+  // A link at the destination is replaced, never followed.
+  if (std::rename(temporary_path.constData(), QFile::encodeName(destination_path).constData()) != 0) {
+    const int rename_error = errno;
+    ::unlink(temporary_path.constData());
+    throw FileWriteError(failure_message, rename_error);
+  }
+  QFile::setPermissions(destination_path, source.permissions());
+}
+
+QString system_error_text(int error_number) {
+  return QString::fromLocal8Bit(Velmora::FileTools::system_error_text(error_number).c_str());
+}
+
+QString with_reason(const QString& message, int error_number) {
+  return error_number == 0 ? message : message + '\n' + system_error_text(error_number);
 }
 
 QString read_text_file(const QString& path) {

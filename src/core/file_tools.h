@@ -12,18 +12,35 @@
 namespace VelmoraEditor {
 
 /**
- * \brief A file that FileTools::write_file could not write; the old file is whole.
+ * \brief A file or folder that could not be written or made; an old file is whole.
+ *
+ * Its message is what failed and, on the line below, the system's reason
+ * (FileTools::with_reason). A caller that says what failed in its own words
+ * keeps the reason by making the error again with its own first line:
+ *
+ * \code
+ * } catch (const FileWriteError& error) {
+ *   throw FileWriteError(tr("Cannot save dialogs data file '%1'").arg(path), error);
+ * }
+ * \endcode
  *
  * Callers whose messages name the file in their own way tell the two
- * failures apart: the target cannot be written at all, or writing failed.
+ * failures of FileTools::write_file apart: the target cannot be written at
+ * all, or writing failed.
  */
 class FileWriteError : public EditorException {
 public:
-  FileWriteError(const QString& message, bool opening);
+  /** \param error_number The system's error number (errno) that made it fail, 0 when none is known. */
+  FileWriteError(const QString& message, int error_number, bool opening = false);
+  /** The same failure, told with another first line. */
+  FileWriteError(const QString& message, const FileWriteError& cause);
   /** Whether the target could not be opened for writing (nothing was written). */
   bool is_opening() const;
+  /** The system's error number of the failure, 0 when none is known. */
+  int get_error_number() const;
 
 private:
+  int error_number;
   bool opening;
 };
 
@@ -63,6 +80,46 @@ QStringList list_files(const QString& folder);
 /** Creates a folder and its missing parents; an existing folder is fine. */
 void create_directories(const QString& path);
 
+/**
+ * \brief Makes a new file, empty or holding the content; a file already at
+ * the path is an error, never truncated.
+ * \throws FileWriteError with the message and the system's reason; a file
+ * that could not be written whole is removed.
+ */
+void create_new_file(const QString& path, const QString& failure_message,
+                     const QByteArray& content = QByteArray());
+
+/**
+ * \brief Makes a folder inside a folder that exists; one already at the path is an error.
+ * \throws FileWriteError with the message and the system's reason.
+ */
+void create_folder(const QString& path, const QString& failure_message);
+
+/**
+ * \brief Copies a file over a path.
+ *
+ * The copy is written to a temporary file beside the destination, which
+ * replaces the destination only once complete (a link there is replaced,
+ * never followed), and takes the source's permissions. On failure the
+ * destination is left as it was.
+ * \throws EditorException with the message when the source cannot be read,
+ * FileWriteError with the message and the system's reason when the copy
+ * cannot be written.
+ */
+void copy_file(const QString& source_path, const QString& destination_path, const QString& failure_message);
+
+/**
+ * \brief The system's text for an error number (errno), as the engine gives
+ * it: the reason of a failed write.
+ */
+QString system_error_text(int error_number);
+
+/**
+ * \brief The message of a failure: its text, then the system's reason on a
+ * line of its own (the text alone when the error number is 0).
+ */
+QString with_reason(const QString& message, int error_number);
+
 /** A path as the engine's file functions take it (the file system's encoding). */
 std::string to_engine_path(const QString& path);
 
@@ -87,7 +144,8 @@ inline QString from_engine_text(const std::string& text) {
  * \return true when the file was written, false when it already held the content.
  * \throws FileWriteError "Cannot open file '%1' for writing" when the target
  * is a folder, a read-only file or lies in a missing or read-only folder, and
- * "Cannot write file '%1'" when writing fails; the old file then stays whole.
+ * "Cannot write file '%1'" when writing fails, each with the system's reason
+ * on the next line; the old file then stays whole.
  */
 bool write_file(const QString& path, const QByteArray& content);
 /** write_file() of bytes held as the engine holds them, without a copy of them (a big map's file). */

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QUuid>
 
 namespace VelmoraEditor {
@@ -23,35 +22,22 @@ QString quote(const QString& text) {
   return QString::fromStdString(Velmora::LuaWriter::quote(text.toStdString()));
 }
 
-/** Writes the whole content of a new file; false when it cannot be written. */
-bool write_new_file(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return false;
-  }
-  const bool written = file.write(content) == content.size();
-  file.close();
-  return written && file.error() == QFileDevice::NoError;
-}
-
 void create_empty_quest(const QString& quest_path) {
-  if (!QDir(quest_path).mkdir("data")) {
-    throw EditorException(QCoreApplication::translate("QApplication", "Could not create data directory."));
-  }
+  FileTools::create_folder(quest_path + "/data",
+                           QCoreApplication::translate("QApplication", "Could not create data directory."));
 
   // The values are quoted for Lua, so that no translation can break the file.
   const QString properties = QString("quest{ velmora_version = %1, title = %2, }\n")
                                  .arg(quote(QuestFormat::supported),
                                       quote(QCoreApplication::translate("QApplication", "Untitled Quest")));
-  if (!write_new_file(quest_path + "/data/quest.dat", properties.toUtf8())) {
-    throw EditorException(QCoreApplication::translate("QApplication", "Could not create quest properties."));
-  }
+  FileTools::create_new_file(
+      quest_path + "/data/quest.dat",
+      QCoreApplication::translate("QApplication", "Could not create quest properties."), properties.toUtf8());
 
   // A quest without a resource list would open without complaint and lose
   // the first element declared in it.
-  if (!write_new_file(quest_path + "/data/project_db.dat", QByteArray())) {
-    throw EditorException(QCoreApplication::translate("QApplication", "Could not create resource list."));
-  }
+  FileTools::create_new_file(quest_path + "/data/project_db.dat",
+                             QCoreApplication::translate("QApplication", "Could not create resource list."));
 }
 
 }  // namespace

@@ -669,12 +669,8 @@ void Quest::create_file(const QString& path) {
   check_is_in_root_path(file_path);
   check_not_exists(file_path);
 
-  QFile file(file_path);
-  // NewOnly: never truncate a file that appeared after the check.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    throw EditorException(tr("Cannot create file '%1'").arg(file_path));
-  }
-  file.close();
+  // Never truncates a file that appeared after the check.
+  FileTools::create_new_file(file_path, tr("Cannot create file '%1'").arg(file_path));
   emit file_created(file_path);
 }
 
@@ -808,9 +804,7 @@ void Quest::create_dir(const QString& path) {
     throw EditorException(tr("Cannot create folder '%1': parent folder does not exist").arg(dir_path));
   }
   check_valid_file_name(info.fileName());
-  if (!QDir(parent_path).mkdir(info.fileName())) {
-    throw EditorException(tr("Cannot create folder '%1'").arg(dir_path));
-  }
+  FileTools::create_folder(dir_path, tr("Cannot create folder '%1'").arg(dir_path));
 }
 
 bool Quest::create_dir_if_not_exists(const QString& path) {
@@ -831,9 +825,7 @@ void Quest::create_dir(const QString& parent_path, const QString& dir_name) {
   const QString dir_path = clean_path(parent + '/' + dir_name);
   check_not_exists(dir_path);
 
-  if (!QDir(parent).mkdir(dir_name)) {
-    throw EditorException(tr("Cannot create folder '%1'").arg(dir_name));
-  }
+  FileTools::create_folder(dir_path, tr("Cannot create folder '%1'").arg(dir_name));
 }
 
 bool Quest::create_dir_if_not_exists(const QString& parent_path, const QString& dir_name) {
@@ -980,8 +972,8 @@ bool Quest::has_entry(const QString& path) const {
 void Quest::write_text_file(const QString& path, const QString& content) {
   try {
     FileTools::write_text_file(path, content);
-  } catch (const FileWriteError&) {
-    throw EditorException(tr("Cannot write file '%1'").arg(path));
+  } catch (const FileWriteError& error) {
+    throw FileWriteError(tr("Cannot write file '%1'").arg(path), error);
   }
 }
 

@@ -634,8 +634,8 @@ void MapEditor::export_to_image() {
   }
   try {
     FileTools::write_file(file_name, bytes);
-  } catch (const EditorException& ex) {
-    GuiTools::error_dialog(failure + "\n" + ex.get_message());
+  } catch (const FileWriteError& error) {
+    GuiTools::error_dialog(FileWriteError(failure, error).get_message());
   }
 }
 

@@ -178,8 +178,9 @@ void TextEditor::save() {
   try {
     FileTools::write_file(path, bytes);
   } catch (const FileWriteError& error) {
-    throw EditorException(error.is_opening() ? tr("Cannot open file '%1' for writing").arg(get_file_name())
-                                             : tr("Cannot write file '%1'").arg(get_file_name()));
+    throw FileWriteError(error.is_opening() ? tr("Cannot open file '%1' for writing").arg(get_file_name())
+                                            : tr("Cannot write file '%1'").arg(get_file_name()),
+                         error);
   }
   text_widget->document()->setModified(false);
   disk_digest = digest_of(bytes);

@@ -11,14 +11,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTimer>
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 namespace VelmoraEditor {
 
@@ -67,48 +63,6 @@ bool find_element_file(const Quest& quest, const QString& path, ResourceType& ty
   id = path.mid(folder.size(), path.size() - folder.size() - best_length);
   index = best_index;
   return true;
-}
-
-/**
- * \brief Copies a file over a path: the copy is written to a temporary file
- * beside the destination, which replaces the destination only once complete.
- * A link at the destination is replaced, never followed.
- */
-void copy_file(const QString& source_path, const QString& destination_path) {
-  const QString failure =
-      ImportDialog::tr("Failed to copy file '%1' to '%2'").arg(source_path, destination_path);
-  QFile source(source_path);
-  if (!source.open(QIODevice::ReadOnly)) {
-    throw EditorException(failure);
-  }
-  const QFileInfo destination_info(destination_path);
-  QTemporaryFile copy(destination_info.absolutePath() + "/." + destination_info.fileName() + ".XXXXXX");
-  if (!copy.open()) {
-    throw EditorException(failure);
-  }
-  QByteArray buffer;
-  while (!source.atEnd()) {
-    buffer = source.read(1 << 16);
-    if (buffer.isEmpty() && source.error() != QFileDevice::NoError) {
-      throw EditorException(failure);
-    }
-    if (copy.write(buffer) != buffer.size()) {
-      throw EditorException(failure);
-    }
-  }
-  if (!copy.flush()) {
-    throw EditorException(failure);
-  }
-  copy.close();
-
-  std::error_code error;
-  std::filesystem::rename(QFile::encodeName(copy.fileName()).toStdString(),
-                          QFile::encodeName(destination_path).toStdString(), error);
-  if (error) {
-    throw EditorException(failure);
-  }
-  copy.setAutoRemove(false);
-  QFile::setPermissions(destination_path, source.permissions());
 }
 
 }  // namespace
@@ -536,7 +490,8 @@ bool ImportDialog::import_file(const QFileInfo& source_info, bool apply_to_all_a
 
   import_path_meta_information(source_path, destination_path);
   FileTools::create_directories(QFileInfo(destination_path).path());
-  copy_file(source_path, destination_path);
+  FileTools::copy_file(source_path, destination_path,
+                       tr("Failed to copy file '%1' to '%2'").arg(source_path, destination_path));
   import_resource_element(source_path, destination_path);
   recently_created_paths.append(destination_path);
   return true;

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace VelmoraEditor;
@@ -114,8 +115,10 @@ void TestFileTools::copy_errors_data() {
                                  << "Cannot copy folder '@/quest' to one of its own subfolders: '@/quest/copy'";
   QTest::newRow("deeper subfolder") << "quest" << "quest/data/copy"
                                     << "Cannot copy folder '@/quest' to one of its own subfolders: '@/quest/data/copy'";
-  QTest::newRow("file into missing folder") << "quest/data/a.txt" << "none/a.txt"
-                                            << "Cannot copy file '@/quest/data/a.txt' to '@/none/a.txt'";
+  QTest::newRow("file into missing folder")
+      << "quest/data/a.txt"
+      << "none/a.txt"
+      << "Cannot copy file '@/quest/data/a.txt' to '@/none/a.txt'\n" + TestSupport::system_reason(ENOENT);
 }
 
 void TestFileTools::copy_errors() {
@@ -223,8 +226,9 @@ void TestFileTools::create_directories() {
   QVERIFY(QFileInfo(base + "/a/b/c").isDir());
   FileTools::create_directories(base + "/a/b/c");
   TestSupport::write_file(base + "/file", "f");
-  QCOMPARE(exception_message([&]() { FileTools::create_directories(base + "/file/sub"); }),
-           QString("Cannot create folder '%1'").arg(base + "/file/sub"));
+  QCOMPARE(
+      exception_message([&]() { FileTools::create_directories(base + "/file/sub"); }),
+      QString("Cannot create folder '%1'\n%2").arg(base + "/file/sub", TestSupport::system_reason(ENOTDIR)));
 }
 
 void TestFileTools::replace_all_with_groups() {
@@ -297,7 +301,10 @@ void TestFileTools::replace_in_read_only_file_fails_and_keeps_it() {
   const int result = TestSupport::run_unprivileged([&path]() {
     const QString message = exception_message(
         [&]() { FileTools::replace_in_file(path, QRegularExpression("old"), "new", true); });
-    return message == QString("Cannot open file '%1' for writing").arg(path) ? 0 : 1;
+    return message == QString("Cannot open file '%1' for writing\n%2")
+                          .arg(path, TestSupport::system_reason(EACCES))
+               ? 0
+               : 1;
   });
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), QByteArray("tileset = \"old\"\n"));

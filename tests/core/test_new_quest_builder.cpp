@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 using namespace VelmoraEditor;
 using TestSupport::list_files;
 using NewQuestBuilder::NewQuestConfig;
@@ -225,11 +227,17 @@ void TestNewQuestBuilder::refusals_data() {
   QTest::addColumn<QString>("existing");  // What the quest folder holds first.
   QTest::addColumn<QString>("message");
 
-  QTest::newRow("empty quest over a data folder") << 1 << "data/" << "Could not create data directory.";
-  QTest::newRow("empty quest over a data file") << 1 << "data" << "Could not create data directory.";
+  QTest::newRow("empty quest over a data folder")
+      << 1 << "data/"
+      << "Could not create data directory.\n" + TestSupport::system_reason(EEXIST);
+  QTest::newRow("empty quest over a data file")
+      << 1 << "data"
+      << "Could not create data directory.\n" + TestSupport::system_reason(EEXIST);
   QTest::newRow("initial quest over a data folder")
       << 0 << "data/" << "Destination already exists: '%1/data'";
-  QTest::newRow("quest folder under a file") << 1 << "!file" << "Cannot create folder '%1'";
+  QTest::newRow("quest folder under a file")
+      << 1 << "!file"
+      << "Cannot create folder '%1'\n" + TestSupport::system_reason(ENOTDIR);
 }
 
 void TestNewQuestBuilder::refusals() {
@@ -269,7 +277,8 @@ void TestNewQuestBuilder::resource_list_that_cannot_be_created_is_an_error() {
   QCOMPARE(quest_path.size(), wanted_size);
   QVERIFY(QDir().mkpath(quest_path));
 
-  QCOMPARE(create_and_get_error(make_config(1, quest_path, "Too deep")), QString("Could not create resource list."));
+  QCOMPARE(create_and_get_error(make_config(1, quest_path, "Too deep")),
+           "Could not create resource list.\n" + TestSupport::system_reason(ENAMETOOLONG));
   QVERIFY(QFileInfo(quest_path + "/data/quest.dat").isFile());
 }
 

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 using namespace VelmoraEditor;
 using TestSupport::exception_message;
 
@@ -122,7 +124,8 @@ void TestQuestOperations::create_file_errors_data() {
   QTest::newRow("exists") << "maps/outside.dat" << "File '%1' already exists";
   QTest::newRow("folder exists") << "maps" << "File '%1' already exists";
   QTest::newRow("outside") << "<outside>" << "File '%1' is not in this quest";
-  QTest::newRow("missing parent") << "nowhere/new.dat" << "Cannot create file '%1'";
+  QTest::newRow("missing parent") << "nowhere/new.dat"
+                                  << "Cannot create file '%1'\n" + TestSupport::system_reason(ENOENT);
 }
 
 void TestQuestOperations::create_file_errors() {
@@ -163,8 +166,9 @@ void TestQuestOperations::create_file_from_string() {
 
   QCOMPARE(exception_message([&]() { quest.create_file_from_string(path, "other"); }),
            QString("File '%1' already exists").arg(path));
-  QCOMPARE(exception_message([&]() { quest.create_file_from_string(data + "/none/a.glsl", "x"); }),
-           QString("Cannot write file '%1'").arg(data + "/none/a.glsl"));
+  QCOMPARE(
+      exception_message([&]() { quest.create_file_from_string(data + "/none/a.glsl", "x"); }),
+      QString("Cannot write file '%1'\n%2").arg(data + "/none/a.glsl", TestSupport::system_reason(ENOENT)));
   QVERIFY(!QFileInfo::exists(data + "/none"));
   QCOMPARE(created.count(), 1);
 }

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 using namespace VelmoraEditor;
 using TestSupport::exception_message;
 
@@ -220,13 +222,14 @@ void TestQuestProperties::save_and_read_back() {
   QCOMPARE(properties.get_min_quest_size(), min_before);
   QCOMPARE(min_size_spy.count(), 0);
 
-  // A save that cannot write keeps the file; the reason follows the file's name.
+  // A save that cannot write keeps the file; the system's reason follows the file's name.
   const QString file = root + "/data/quest.dat";
   const QByteArray before = TestSupport::read_file(file);
   properties.set_title("Not saved");
   const int result = TestSupport::run_with_read_only_folder(root + "/data", [&]() {
     const QString message = exception_message([&]() { properties.save(); });
-    return message == QString("Cannot write file '%1'\nCannot open file '%1' for writing").arg(file) ? 0 : 1;
+    return message == QString("Cannot write file '%1'\n%2").arg(file, TestSupport::system_reason(EACCES)) ? 0
+                                                                                                          : 1;
   });
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(file), before);

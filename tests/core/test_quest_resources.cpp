@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 using namespace VelmoraEditor;
 using TestSupport::exception_message;
 
@@ -222,7 +224,8 @@ void TestQuestResources::create_element_refusals_data() {
   QTest::newRow("id leaving its folder") << ResourceType::SPRITE << "../quest" << "Invalid file name: '../quest'";
   QTest::newRow("id with a line feed") << ResourceType::ITEM << "a\nb" << "Invalid file name: 'a\nb'";
   QTest::newRow("map in a missing subfolder")
-      << ResourceType::MAP << "forest/m" << "Cannot create file '%1/maps/forest/m.dat'";
+      << ResourceType::MAP << "forest/m"
+      << "Cannot create file '%1/maps/forest/m.dat'\n" + TestSupport::system_reason(ENOENT);
   QTest::newRow("declared sprite") << ResourceType::SPRITE << "hero" << "Resource 'hero' already exists";
   QTest::newRow("declared music") << ResourceType::MUSIC << "theme" << "Resource 'theme' already exists";
 }

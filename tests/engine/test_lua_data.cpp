@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -518,7 +520,10 @@ void TestLuaData::failed_export_keeps_the_old_file() {
     if (file.export_to_file(file_name)) {
       return 1;
     }
-    return file.get_last_error().message.find("Cannot write file") != std::string::npos ? 0 : 2;
+    // What failed, then the system's reason on its own line.
+    return file.get_last_error().message == "Cannot write file '" + file_name + "'\n" + std::strerror(EACCES)
+               ? 0
+               : 2;
   });
   QCOMPARE(result, 0);
   QCOMPARE(TestSupport::read_file(path), QByteArray("value{\n  text = \"old\",\n  number = 1,\n}\n\n"));

@@ -1,9 +1,9 @@
 // Saving every model of an engine data file: the resource list, the quest
 // properties, a tileset, a sprite, a map and a language's dialogs and strings
 // all save through one path. An unchanged save leaves the file alone; a failed
-// save leaves the old bytes and names the file. (The table lives with the map
-// model, the highest of the models below the editors, and links the editors'
-// models too.)
+// save leaves the old bytes, names the file and gives the system's reason.
+// (The table lives with the map model, the highest of the models below the
+// editors, and links the editors' models too.)
 #include "core/editor_exception.h"
 #include "core/quest.h"
 #include "core/quest_fixture.h"
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -81,55 +82,56 @@ void TestDataFileSaving::cleanup() {
 void TestDataFileSaving::unchanged_save_leaves_the_file_alone_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<SaveCall>("save");
+  QTest::addColumn<QString>("first_line");  // Of a failed save's message, %1 the path.
 
   QTest::newRow("resource list") << "project_db.dat" << SaveCall([](Quest& quest, bool change) {
     if (change) {
       quest.get_database().set_description(ResourceType::MAP, "first", "Renamed");
     }
     quest.get_database().save();
-  });
+  }) << "Cannot write file '%1'";
   QTest::newRow("quest properties") << "quest.dat" << SaveCall([](Quest& quest, bool change) {
     QuestProperties properties(quest);
     if (change) {
       properties.set_title("Other title");
     }
     properties.save();
-  });
+  }) << "Cannot write file '%1'";
   QTest::newRow("tileset") << "tilesets/forest.dat" << SaveCall([](Quest& quest, bool change) {
     TilesetModel tileset(quest, "forest");
     if (change) {
       tileset.set_background_color(Qt::darkBlue);
     }
     tileset.save();
-  });
+  }) << "Cannot save tileset data file '%1'";
   QTest::newRow("sprite") << "sprites/hero.dat" << SaveCall([](Quest& quest, bool change) {
     SpriteModel sprite(quest, "hero");
     if (change) {
       sprite.create_animation("running");
     }
     sprite.save();
-  });
+  }) << "Cannot save sprite '%1'";
   QTest::newRow("map") << "maps/first.dat" << SaveCall([](Quest& quest, bool change) {
     MapModel map(quest, "first");
     if (change) {
       map.set_size(QSize(320, 240));
     }
     map.save();
-  });
+  }) << "Cannot save map data file '%1'";
   QTest::newRow("dialogs") << "languages/en/text/dialogs.dat" << SaveCall([](Quest& quest, bool change) {
     DialogsModel dialogs(quest, "en");
     if (change) {
       dialogs.set_dialog_text("welcome", "Welcome");
     }
     dialogs.save();
-  });
+  }) << "Cannot save dialogs data file '%1'";
   QTest::newRow("strings") << "languages/en/text/strings.dat" << SaveCall([](Quest& quest, bool change) {
     StringsModel strings(quest, "en");
     if (change) {
       strings.create_string("menu.start", "Start");
     }
     strings.save();
-  });
+  }) << "Cannot save strings data file '%1'";
 }
 
 void TestDataFileSaving::unchanged_save_leaves_the_file_alone() {
@@ -160,6 +162,7 @@ void TestDataFileSaving::unchanged_save_leaves_the_file_alone() {
 void TestDataFileSaving::failed_save_keeps_the_old_file() {
   QFETCH(QString, file);
   QFETCH(SaveCall, save);
+  QFETCH(QString, first_line);
   const QString path = root + "/data/" + file;
   const QByteArray old_bytes = TestSupport::read_file(path);
   const QStringList old_entries = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
@@ -169,8 +172,8 @@ void TestDataFileSaving::failed_save_keeps_the_old_file() {
     TestSupport::FileSizeLimit failure;
     message = exception_message([&]() { save(*quest, true); });
   }
-  QVERIFY2(message.section('\n', 0, 0).contains(path), qPrintable(message));
-  QVERIFY2(message.contains(QString("Cannot write file '%1'").arg(path)), qPrintable(message));
+  // The model's own first line, and the system's reason below it.
+  QCOMPARE(message, first_line.arg(path) + "\n" + TestSupport::system_reason(EFBIG));
   QCOMPARE(TestSupport::read_file(path), old_bytes);
   // No temporary file is left beside it.
   QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), old_entries);

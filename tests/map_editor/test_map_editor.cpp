@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <cmath>
 
 using namespace VelmoraEditor;
@@ -403,9 +404,8 @@ void TestMapEditor::export_that_cannot_write_says_so() {
   const QString path = quest.get_root() + "/no such folder/level1.png";
   pickers.push_answer(path);
   level.export_to_image();
-  QCOMPARE(boxes.count(), 1);
-  QVERIFY2(boxes.get_texts().first().startsWith("Cannot save the image of the map to '" + path + "'"),
-           qPrintable(boxes.get_texts().first()));
+  QCOMPARE(boxes.get_texts(), QStringList{"Cannot save the image of the map to '" + path + "'\n" +
+                                          TestSupport::system_reason(ENOENT)});
   QCOMPARE(boxes.get_requests().first().icon, QMessageBox::Critical);
 
   // A picture already there survives an export that fails half-way (a full disk).
@@ -417,9 +417,8 @@ void TestMapEditor::export_that_cannot_write_says_so() {
     TestSupport::FileSizeLimit full_disk(4);
     level.export_to_image();
   }
-  QCOMPARE(boxes.count(), 1);
-  QVERIFY2(boxes.get_texts().first().contains("Cannot write file '" + existing + "'"),
-           qPrintable(boxes.get_texts().first()));
+  QCOMPARE(boxes.get_texts(), QStringList{"Cannot save the image of the map to '" + existing + "'\n" +
+                                          TestSupport::system_reason(EFBIG)});
   QCOMPARE(TestSupport::read_file(existing), QByteArray("an older picture"));
   QCOMPARE(QDir(quest.get_root()).entryList({ "*level1*" }, QDir::Files | QDir::Hidden),
            QStringList{ "level1.png" });

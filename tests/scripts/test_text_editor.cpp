@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <memory>
 
 
@@ -545,9 +546,15 @@ void TestTextEditor::save() {
 void TestTextEditor::failed_save_data() {
   QTest::addColumn<QString>("failure");
   QTest::addColumn<QString>("message");
-  QTest::newRow("folder removed") << "folder removed" << "Cannot open file 'a.lua' for writing";
-  QTest::newRow("folder in its place") << "folder in its place" << "Cannot open file 'a.lua' for writing";
-  QTest::newRow("write fails") << "write fails" << "Cannot write file 'a.lua'";
+  // The file's name, then the system's reason.
+  QTest::newRow("folder removed") << "folder removed"
+                                  << "Cannot open file 'a.lua' for writing\n" +
+                                         TestSupport::system_reason(ENOENT);
+  QTest::newRow("folder in its place")
+      << "folder in its place"
+      << "Cannot open file 'a.lua' for writing\n" + TestSupport::system_reason(EISDIR);
+  QTest::newRow("write fails") << "write fails"
+                               << "Cannot write file 'a.lua'\n" + TestSupport::system_reason(EFBIG);
 }
 
 void TestTextEditor::failed_save() {

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <cerrno>
+
 using namespace VelmoraEditor;
 using TestSupport::DialogRecorder;
 using TestSupport::MessageBoxRecorder;
@@ -292,7 +294,10 @@ void TestShaderEditor::new_glsl_file_data() {
 
   QTest::newRow("proposed name") << true << "plain.vert.glsl" << "plain.vert.glsl" << "";
   QTest::newRow("name without extension") << true << "ripple" << "ripple.glsl" << "";
-  QTest::newRow("in a subfolder") << true << "sub/ripple.glsl" << "" << "Cannot write file '%1/shaders/sub/ripple.glsl'";
+  QTest::newRow("in a subfolder") << true << "sub/ripple.glsl"
+                                  << ""
+                                  << "Cannot write file '%1/shaders/sub/ripple.glsl'\n" +
+                                         TestSupport::system_reason(ENOENT);
   QTest::newRow("cancelled") << false << "ripple.glsl" << "" << "";
   QTest::newRow("nothing typed") << true << "" << "" << "";
   QTest::newRow("existing file") << true << "water.frag.glsl" << ""
@@ -514,8 +519,9 @@ void TestShaderEditor::unsaved_text_is_saved_before_its_file_changes_data() {
       << "discard" << "wave.glsl" << vertex_source << "ripple.glsl" << vertex_source << QStringList();
   // Typed in wave.glsl, which cannot be written when the step is undone: the text stays, unsaved.
   QTest::newRow("file that cannot be written")
-      << "unwritable" << "wave.glsl" << QByteArray() << "wave.glsl" << QByteArray("// typed\n")
-      << QStringList{ "Cannot open file 'wave.glsl' for writing" };
+      << "unwritable"
+      << "wave.glsl" << QByteArray() << "wave.glsl" << QByteArray("// typed\n")
+      << QStringList{"Cannot open file 'wave.glsl' for writing\n" + TestSupport::system_reason(EISDIR)};
 }
 
 void TestShaderEditor::unsaved_text_is_saved_before_its_file_changes() {

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -203,6 +204,10 @@ QString exception_message(const std::function<void()>& call) {
     return exception.get_message();
   }
   return QString();
+}
+
+QString system_reason(int error_number) {
+  return QString::fromLocal8Bit(std::strerror(error_number));
 }
 
 StderrCapture::StderrCapture() {

@@ -58,6 +58,13 @@ QStringList list_files(const QString& folder);
 /** The message of the EditorException that a call throws, or an empty string when it throws none. */
 QString exception_message(const std::function<void()>& call);
 
+/**
+ * \brief The system's text for an error number (strerror, in the locale the
+ * test runs in): the reason that the message of a failed write gives on the
+ * line below what failed.
+ */
+QString system_reason(int error_number);
+
 /** Captures what is written to the process's standard error while it lives. */
 class StderrCapture {
 public:

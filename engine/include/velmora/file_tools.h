@@ -80,11 +80,18 @@ private:
 };
 
 /**
+ * \brief The system's text for an error number (errno): the reason that a
+ * message of a failed write gives on its own line, below what failed.
+ */
+std::string system_error_text(int error_number);
+
+/**
  * \brief Replaces a file's content without ever leaving it half-written.
  *
  * Writes a temporary file in the same folder and renames it over the target,
  * which keeps its permissions. A link is followed: its target is replaced.
- * On failure the old file is left whole and the temporary file removed.
+ * On failure the old file is left whole and the temporary file removed; the
+ * error is "Cannot write file '...'" and, on the next line, the system's reason.
  */
 bool write_file_atomically(const std::string& file_name, const std::string& content,
                            std::string& error);
@@ -107,16 +114,19 @@ public:
   bool write(const std::string& content, std::string& error);
   /** Writes what is left, syncs and renames; false with error set on failure. */
   bool commit(const std::string& content, std::string& error);
+  /** The system's error number (errno) of the failure, 0 while nothing failed. */
+  int get_error_number() const { return error_number; }
 
 private:
   bool open(std::string& error);
-  bool fail(std::string& error);
+  bool fail(int failure, std::string& error);
 
   std::string file_name;
   std::string target;
   std::string temp_name;
   int fd = -1;
   bool failed = false;
+  int error_number = 0;
   size_t written = 0;       // Bytes written so far.
   size_t sent_to_disk = 0;  // Bytes whose writing to the disk has started.
 };
