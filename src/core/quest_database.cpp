@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <vector>
 
 namespace VelmoraEditor {
 
@@ -141,6 +142,7 @@ void QuestDatabase::load() {
   // A scan of the previous list must not touch this one.
   file_info_watcher.reset();
   resources.clear();
+  saved_descriptions.clear();
   load_error.clear();
   if (!quest.exists()) {
     return;
@@ -159,19 +161,61 @@ void QuestDatabase::load() {
       load_error = ex.get_message();
       throw;
     }
+    remember_saved_descriptions();
   }
   check_deleted_file_info();
 }
 
-void QuestDatabase::save() const {
-  if (!quest.is_valid()) {
-    throw EditorException(tr("No quest"));
+void QuestDatabase::save() {
+  try {
+    if (!quest.is_valid()) {
+      throw EditorException(tr("No quest"));
+    }
+    const QString path = quest.get_resource_list_path();
+    if (!load_error.isEmpty()) {
+      throw EditorException(tr("Cannot save file '%1': it could not be read").arg(path));
+    }
+    DataFiles::save(resources, path, tr("Cannot write file '%1'").arg(path));
+  } catch (const EditorException&) {
+    // A description that could not be written is lost at the next start:
+    // nothing may show it as kept meanwhile.
+    restore_saved_descriptions();
+    throw;
   }
-  const QString path = quest.get_resource_list_path();
-  if (!load_error.isEmpty()) {
-    throw EditorException(tr("Cannot save file '%1': it could not be read").arg(path));
+  remember_saved_descriptions();
+}
+
+void QuestDatabase::remember_saved_descriptions() {
+  saved_descriptions.clear();
+  for (const auto& [type, name] : Velmora::EnumInfoTraits<ResourceType>::names()) {
+    const Velmora::QuestDatabase::ResourceMap& elements = resources.get_resource_elements(type);
+    if (!elements.empty()) {
+      saved_descriptions.emplace(type, elements);
+    }
   }
-  DataFiles::save(resources, path, tr("Cannot write file '%1'").arg(path));
+}
+
+void QuestDatabase::restore_saved_descriptions() {
+  // Elements added, removed or renamed since are left to their callers: only
+  // the description of an element that the file holds comes back.
+  struct Restored {
+    ResourceType type;
+    QString id;
+    QString description;
+  };
+  std::vector<Restored> restored;
+  for (const auto& [type, elements] : saved_descriptions) {
+    for (const auto& [id, description] : elements) {
+      if (resources.resource_exists(type, id) && resources.get_description(type, id) != description) {
+        resources.set_description(type, id, description);
+        restored.push_back({ type, from_engine_text(id), from_engine_text(description) });
+      }
+    }
+  }
+  // Announced once the whole list is back, so that each receiver reads stored texts only.
+  for (const Restored& element : restored) {
+    emit element_description_changed(element.type, element.id, element.description);
+  }
 }
 
 QString QuestDatabase::get_load_error() const {

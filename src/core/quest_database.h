@@ -28,6 +28,11 @@ using ResourceType = Velmora::ResourceType;
  *
  * A file that fails to load leaves the list empty and refuses to be saved,
  * so that its content is never overwritten.
+ *
+ * A description is kept only once the file holds it: a save that fails puts
+ * back every description as the file holds it and announces each one that
+ * comes back (element_description_changed), so that whoever shows it shows
+ * the stored text again.
  */
 class QuestDatabase : public QObject {
   Q_OBJECT
@@ -55,7 +60,12 @@ public:
    * cannot be read; the list is then empty and cannot be saved.
    */
   void load();
-  void save() const;
+  /**
+   * \brief Writes the resource list to its file.
+   * \throws EditorException when it cannot; the descriptions changed since
+   * the file was last read or written then come back to the stored ones.
+   */
+  void save();
   /** The message of the last failed load, empty when the list loaded (or there was nothing to load). */
   QString get_load_error() const;
 
@@ -107,10 +117,14 @@ signals:
 
 private:
   void deleted_file_info_checked();
+  void remember_saved_descriptions();
+  void restore_saved_descriptions();
 
   Quest& quest;
   Velmora::QuestDatabase resources;
   QString load_error;
+  // The declared elements and their descriptions as the file holds them.
+  std::map<ResourceType, Velmora::QuestDatabase::ResourceMap> saved_descriptions;
   std::map<ResourceType, QString> names;
   std::map<ResourceType, QString> names_for_id;
   std::map<ResourceType, QString> directory_names;

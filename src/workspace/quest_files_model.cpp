@@ -366,8 +366,7 @@ bool QuestFilesModel::setData(const QModelIndex& index, const QVariant& value, i
       try {
         database.save();
       } catch (const EditorException& ex) {
-        // What could not be saved is not kept either: the cell shows what the file holds.
-        database.set_description(resource_type, element_id, old_description);
+        // The resource list has put back what the file holds, and the cell shows it.
         GuiTools::show_dialog(ex);
         return false;
       }

@@ -87,12 +87,8 @@ void set_description(QuestDatabase& database, ResourceType resource_type, const 
         QuestTreeView::tr("Invalid description for '%1': a description cannot contain quotes, backslashes or line breaks")
             .arg(element_id));
   }
-  try {
-    database.save();
-  } catch (const EditorException&) {
-    database.set_description(resource_type, element_id, old_description);
-    throw;
-  }
+  // A save that fails puts the stored description back itself.
+  database.save();
 }
 
 QString get_resource_icon_name(const QuestDatabase& database, ResourceType resource_type) {

@@ -15,6 +15,53 @@ namespace {
 
 const QByteArray corrupt_resource_list = "map{\n  id = \"first\",\n  description = \"First\",\n}\n\nmap{ id = \n";
 
+/** One element's description, as a line to compare. */
+QString description_line(ResourceType type, const QString& id, const QString& description) {
+  return QString("%1 %2: %3").arg(static_cast<int>(type)).arg(id, description);
+}
+
+/**
+ * \brief Saves a resource list whose file cannot be written, and says what is
+ * wrong afterwards, one line each (nothing when the list shows what the file
+ * holds): the descriptions map "first", map "dungeons/floor_1" and sprite
+ * "hero" were changed since the file last got "First map", "" and "Saved hero".
+ */
+QStringList after_failed_save(QuestDatabase& database, const QString& path) {
+  QSignalSpy changed(&database, &QuestDatabase::element_description_changed);
+  QStringList problems;
+  const QString message = exception_message([&]() { database.save(); });
+  if (!message.startsWith("Cannot write file '" + path + "'")) {
+    problems << "message: " + message;
+  }
+
+  const QStringList stored = { description_line(ResourceType::MAP, "dungeons/floor_1", ""),
+                               description_line(ResourceType::MAP, "first", "First map"),
+                               description_line(ResourceType::SPRITE, "hero", "Saved hero") };
+  QStringList held;
+  QStringList announced;
+  for (const auto& [type, id] : { std::pair(ResourceType::MAP, QString("dungeons/floor_1")),
+                                  std::pair(ResourceType::MAP, QString("first")),
+                                  std::pair(ResourceType::SPRITE, QString("hero")) }) {
+    held << description_line(type, id, database.get_description(type, id));
+  }
+  for (const QList<QVariant>& arguments : changed) {
+    announced << description_line(qvariant_cast<ResourceType>(arguments.at(0)), arguments.at(1).toString(),
+                                  arguments.at(2).toString());
+  }
+  announced.sort();
+  if (held != stored) {
+    problems << "held: " + held.join(", ");
+  }
+  if (announced != stored) {
+    problems << "announced: " + announced.join(", ");
+  }
+  // Not a description of the file's: left as it is.
+  if (database.get_description(ResourceType::MUSIC, "theme") != "Theme") {
+    problems << "added element: " + database.get_description(ResourceType::MUSIC, "theme");
+  }
+  return problems;
+}
+
 }  // namespace
 
 class TestQuestDatabase : public QObject {
@@ -29,6 +76,8 @@ private slots:
   void descriptions_data();
   void descriptions();
   void file_info_signals();
+  void failed_save_puts_the_stored_descriptions_back_data();
+  void failed_save_puts_the_stored_descriptions_back();
   void type_texts();
 
   void missing_resource_list_is_empty();
@@ -146,6 +195,50 @@ void TestQuestDatabase::descriptions() {
     QCOMPARE(changed.at(0).at(2).toString(), description);
   }
   QVERIFY(!database.set_description(ResourceType::MAP, "undeclared", "x"));
+}
+
+void TestQuestDatabase::failed_save_puts_the_stored_descriptions_back_data() {
+  QTest::addColumn<bool>("read_only_folder");
+  QTest::newRow("full disk") << false;
+  QTest::newRow("read-only folder") << true;
+}
+
+void TestQuestDatabase::failed_save_puts_the_stored_descriptions_back() {
+  QFETCH(bool, read_only_folder);
+  Quest quest(root);
+  QuestDatabase& database = quest.get_database();
+  database.wait_for_file_info_check();
+  const QString path = data + "/project_db.dat";
+  // What the file holds is what the last save wrote, not only what was read.
+  QVERIFY(database.set_description(ResourceType::SPRITE, "hero", "Saved hero"));
+  database.save();
+  const QByteArray stored = TestSupport::read_file(path);
+
+  QVERIFY(database.set_description(ResourceType::MAP, "first", "Once"));
+  QVERIFY(database.set_description(ResourceType::MAP, "first", "Twice"));
+  QVERIFY(database.set_description(ResourceType::MAP, "dungeons/floor_1", "Was empty"));
+  QVERIFY(database.set_description(ResourceType::SPRITE, "hero", "Unsaved hero"));
+  QVERIFY(database.add(ResourceType::MUSIC, "theme", "Theme"));
+
+  QStringList problems;
+  int failed = 0;
+  if (read_only_folder) {
+    failed = TestSupport::run_with_read_only_folder(data, [&]() {
+      problems = after_failed_save(database, path);
+      // As root this runs in a child process, which hands back only a number.
+      for (const QString& problem : problems) {
+        qWarning("%s", qPrintable(problem));
+      }
+      return static_cast<int>(problems.size());
+    });
+  } else {
+    TestSupport::FileSizeLimit full_disk(1);
+    problems = after_failed_save(database, path);
+    failed = static_cast<int>(problems.size());
+  }
+  QCOMPARE(problems.join(" | "), QString());
+  QCOMPARE(failed, 0);
+  QCOMPARE(TestSupport::read_file(path), stored);
 }
 
 void TestQuestDatabase::file_info_signals() {

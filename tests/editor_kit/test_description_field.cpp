@@ -36,8 +36,9 @@ void TestDescriptionField::apply_data() {
   QTest::newRow("refused by the resource list") << "main" << "A \"quote\"" << false << "Main"
                                                 << "Invalid description";
   QTest::newRow("element no longer declared") << "gone" << "Anything" << false << "" << "Invalid description";
-  // Stored, but the file stays as it was: the box names it.
-  QTest::newRow("resource list that cannot be saved") << "main" << "Grass" << true << "Grass" << "project_db.dat";
+  // Not written: the field and the list show the stored text again, the box names the file.
+  QTest::newRow("resource list that cannot be saved") << "main" << "Grass" << true << "Main"
+                                                      << "project_db.dat";
 }
 
 void TestDescriptionField::apply() {
