@@ -142,7 +142,7 @@ void QuestDatabase::load() {
   // A scan of the previous list must not touch this one.
   file_info_watcher.reset();
   resources.clear();
-  saved_descriptions.clear();
+  forget_unsaved_descriptions();
   load_error.clear();
   if (!quest.exists()) {
     return;
@@ -161,7 +161,6 @@ void QuestDatabase::load() {
       load_error = ex.get_message();
       throw;
     }
-    remember_saved_descriptions();
   }
   check_deleted_file_info();
 }
@@ -182,17 +181,12 @@ void QuestDatabase::save() {
     restore_saved_descriptions();
     throw;
   }
-  remember_saved_descriptions();
+  forget_unsaved_descriptions();
 }
 
-void QuestDatabase::remember_saved_descriptions() {
-  saved_descriptions.clear();
-  for (const auto& [type, name] : Velmora::EnumInfoTraits<ResourceType>::names()) {
-    const Velmora::QuestDatabase::ResourceMap& elements = resources.get_resource_elements(type);
-    if (!elements.empty()) {
-      saved_descriptions.emplace(type, elements);
-    }
-  }
+void QuestDatabase::forget_unsaved_descriptions() {
+  stored_descriptions.clear();
+  added_since_saved.clear();
 }
 
 void QuestDatabase::restore_saved_descriptions() {
@@ -204,14 +198,14 @@ void QuestDatabase::restore_saved_descriptions() {
     QString description;
   };
   std::vector<Restored> restored;
-  for (const auto& [type, elements] : saved_descriptions) {
-    for (const auto& [id, description] : elements) {
-      if (resources.resource_exists(type, id) && resources.get_description(type, id) != description) {
-        resources.set_description(type, id, description);
-        restored.push_back({ type, from_engine_text(id), from_engine_text(description) });
-      }
+  for (const auto& [element, description] : stored_descriptions) {
+    const auto& [type, id] = element;
+    if (resources.resource_exists(type, id) && resources.get_description(type, id) != description) {
+      resources.set_description(type, id, description);
+      restored.push_back({ type, from_engine_text(id), from_engine_text(description) });
     }
   }
+  stored_descriptions.clear();
   // Announced once the whole list is back, so that each receiver reads stored texts only.
   for (const Restored& element : restored) {
     emit element_description_changed(element.type, element.id, element.description);
@@ -248,6 +242,7 @@ bool QuestDatabase::add(ResourceType type, const QString& id, const QString& des
   if (!resources.add(type, to_engine_text(id), to_engine_text(description))) {
     return false;
   }
+  added_since_saved.emplace(type, to_engine_text(id));
   emit element_added(type, id, description);
   return true;
 }
@@ -256,6 +251,8 @@ bool QuestDatabase::remove(ResourceType type, const QString& id) {
   if (!resources.remove(type, to_engine_text(id))) {
     return false;
   }
+  stored_descriptions.erase({ type, to_engine_text(id) });
+  added_since_saved.erase({ type, to_engine_text(id) });
   emit element_removed(type, id);
   return true;
 }
@@ -264,6 +261,10 @@ bool QuestDatabase::rename(ResourceType type, const QString& old_id, const QStri
   if (!resources.rename(type, to_engine_text(old_id), to_engine_text(new_id))) {
     return false;
   }
+  // A renamed element is not the one the file holds.
+  stored_descriptions.erase({ type, to_engine_text(old_id) });
+  added_since_saved.erase({ type, to_engine_text(old_id) });
+  added_since_saved.emplace(type, to_engine_text(new_id));
   emit element_renamed(type, old_id, new_id);
   return true;
 }
@@ -277,8 +278,15 @@ bool QuestDatabase::set_description(ResourceType type, const QString& id, const 
       description.contains('\\')) {
     return false;
   }
-  if (!resources.set_description(type, to_engine_text(id), to_engine_text(description))) {
+  std::pair<ResourceType, std::string> element(type, to_engine_text(id));
+  std::string stored = resources.resource_exists(type, element.second) ?
+      resources.get_description(type, element.second) : std::string();
+  if (!resources.set_description(type, element.second, to_engine_text(description))) {
     return false;
+  }
+  if (added_since_saved.count(element) == 0) {
+    // The first change since the file was read or written: what it holds.
+    stored_descriptions.emplace(std::move(element), std::move(stored));
   }
   emit element_description_changed(type, id, description);
   return true;

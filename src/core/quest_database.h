@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace VelmoraEditor {
 
@@ -117,14 +118,16 @@ signals:
 
 private:
   void deleted_file_info_checked();
-  void remember_saved_descriptions();
+  void forget_unsaved_descriptions();
   void restore_saved_descriptions();
 
   Quest& quest;
   Velmora::QuestDatabase resources;
   QString load_error;
-  // The declared elements and their descriptions as the file holds them.
-  std::map<ResourceType, Velmora::QuestDatabase::ResourceMap> saved_descriptions;
+  // Since the file was last read or written: the stored description of each
+  // element whose description changed, and the elements added.
+  std::map<std::pair<ResourceType, std::string>, std::string> stored_descriptions;
+  std::set<std::pair<ResourceType, std::string>> added_since_saved;
   std::map<ResourceType, QString> names;
   std::map<ResourceType, QString> names_for_id;
   std::map<ResourceType, QString> directory_names;
