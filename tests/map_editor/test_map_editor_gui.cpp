@@ -1,6 +1,7 @@
 // The map editor tab in a window, driven with the mouse through the window
 // system: the entity toolbar, the palette, the status bar, the entity dialog
-// on a double click; and screenshots of the sample map's tab, light and dark.
+// on a double click; the corner a map opens on; and screenshots of the sample
+// map's tab, light and dark.
 #include "map_editor_fixture.h"
 
 #include "editor_kit/editor_style.h"
@@ -9,6 +10,7 @@
 #include "tileset_editor/tileset_view.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -72,6 +74,8 @@ private slots:
   void resizing_ends_when_its_entities_are_gone_data();
   void resizing_ends_when_its_entities_are_gone();
   void a_rectangle_ends_when_the_entities_it_started_from_move();
+  void a_map_opens_on_its_top_left_corner_data();
+  void a_map_opens_on_its_top_left_corner();
   void screenshots_of_the_sample_map_light_and_dark();
 };
 
@@ -379,6 +383,85 @@ void TestMapEditorGui::a_rectangle_ends_when_the_entities_it_started_from_move()
   // The rectangle ended with the change: it selects nothing by the old indexes.
   QCOMPARE(view.get_selected_entities(), after_removal);
   QVERIFY(!view.get_selected_entities().contains(at(-1, 1)));
+}
+
+namespace {
+
+/** Where the scene's origin and the map's top-left corner lie in the viewport when it first paints. */
+class FirstPaintRecorder : public QObject {
+public:
+  explicit FirstPaintRecorder(MapView& view) : view(view) { view.viewport()->installEventFilter(this); }
+
+  bool has_painted() const { return painted; }
+  QRect get_viewport() const { return viewport; }
+  QPoint get_scene_origin() const { return scene_origin; }
+  QPoint get_map_origin() const { return map_origin; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!painted && watched == view.viewport() && event->type() == QEvent::Paint) {
+      painted = true;
+      viewport = view.viewport()->rect();
+      scene_origin = view.mapFromScene(QPointF(0, 0));
+      map_origin = view.mapFromScene(QPointF(MapScene::get_margin_top_left()));
+    }
+    return false;
+  }
+
+private:
+  MapView& view;
+  bool painted = false;
+  QRect viewport;
+  QPoint scene_origin;
+  QPoint map_origin;
+};
+
+}  // namespace
+
+void TestMapEditorGui::a_map_opens_on_its_top_left_corner_data() {
+  QTest::addColumn<QString>("map_id");
+  QTest::addColumn<QSize>("window_size");
+  // A map just made (the quest's size, 320 x 240) and the sample map, at the editor's zoom 2.
+  QTest::newRow("new map") << "new_map" << QSize(1200, 800);
+  QTest::newRow("new map, small window") << "new_map" << QSize(900, 500);
+  QTest::newRow("sample map") << "first_map" << QSize(1200, 800);
+}
+
+/**
+ * The scene's margin and the map's top-left corner are in view from the
+ * first paint on: a user filling the map from the top sees its first row.
+ */
+void TestMapEditorGui::a_map_opens_on_its_top_left_corner() {
+  QFETCH(QString, map_id);
+  QFETCH(QSize, window_size);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  Quest quest(copy_sample_quest(dir));
+  if (map_id == "new_map") {
+    quest.create_resource_element(ResourceType::MAP, map_id, "New map", {}, {});
+  }
+  MapEditor editor(quest, quest.get_map_data_file_path(map_id));
+  MapView& view = editor.get_map_view();
+  QCOMPARE(editor.get_view_settings().get_zoom(), 2.0);
+  FirstPaintRecorder first_paint(view);
+  editor.resize(window_size);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  QTRY_VERIFY(first_paint.has_painted());
+
+  QCOMPARE(view.get_zoom(), 2.0);
+  // The whole map does not fit: the view can scroll, and shows its start.
+  QVERIFY(view.verticalScrollBar()->maximum() > 0);
+  QVERIFY2(first_paint.get_viewport().contains(first_paint.get_scene_origin()),
+           qPrintable(QString("scene origin painted at %1,%2")
+                          .arg(first_paint.get_scene_origin().x())
+                          .arg(first_paint.get_scene_origin().y())));
+  QVERIFY(first_paint.get_viewport().contains(first_paint.get_map_origin()));
+  // And still once the window has settled.
+  QVERIFY(view.viewport()->rect().contains(view.mapFromScene(QPointF(0, 0))));
+  QVERIFY(view.viewport()->rect().contains(view.mapFromScene(QPointF(MapScene::get_margin_top_left()))));
+  QCOMPARE(view.horizontalScrollBar()->value(), view.horizontalScrollBar()->minimum());
+  QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->minimum());
 }
 
 void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {
