@@ -1,7 +1,7 @@
 // The map editor tab in a window, driven with the mouse through the window
 // system: the entity toolbar, the palette, the status bar, the entity dialog
-// on a double click; the corner a map opens on; and screenshots of the sample
-// map's tab, light and dark.
+// on a double click; tiles of any size on screen; the corner a map opens on;
+// and screenshots of the sample map's tab, light and dark.
 #include "map_editor_fixture.h"
 
 #include "editor_kit/editor_style.h"
@@ -9,7 +9,10 @@
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -74,6 +77,10 @@ private slots:
   void resizing_ends_when_its_entities_are_gone_data();
   void resizing_ends_when_its_entities_are_gone();
   void a_rectangle_ends_when_the_entities_it_started_from_move();
+  void tiles_of_any_size_are_drawn_data();
+  void tiles_of_any_size_are_drawn();
+  void a_pasted_tile_of_any_size_is_drawn_data();
+  void a_pasted_tile_of_any_size_is_drawn();
   void a_map_opens_on_its_top_left_corner_data();
   void a_map_opens_on_its_top_left_corner();
   void screenshots_of_the_sample_map_light_and_dark();
@@ -383,6 +390,192 @@ void TestMapEditorGui::a_rectangle_ends_when_the_entities_it_started_from_move()
   // The rectangle ended with the change: it selects nothing by the old indexes.
   QCOMPARE(view.get_selected_entities(), after_removal);
   QVERIFY(!view.get_selected_entities().contains(at(-1, 1)));
+}
+
+namespace {
+
+/**
+ * What the screen shows of the map view's viewport, read back from the
+ * window system: the repaints that the view made itself, not a paint made
+ * for the test.
+ */
+QImage viewport_on_screen(MapEditor& editor) {
+  const QWidget& viewport = *editor.get_map_view().viewport();
+  const QPoint corner = viewport.mapTo(&editor, QPoint(0, 0));
+  return editor.screen()
+      ->grabWindow(editor.winId(), corner.x(), corner.y(), viewport.width(), viewport.height())
+      .toImage();
+}
+
+/** Checks what the screen shows until the check passes or two seconds went by; returns its last complaint. */
+QString check_screen(const std::function<QString()>& check) {
+  QElapsedTimer timer;
+  timer.start();
+  QString complaint;
+  do {
+    QTest::qWait(20);
+    complaint = check();
+  } while (!complaint.isEmpty() && timer.elapsed() < scaled_ms(2000));
+  return complaint;
+}
+
+/**
+ * Whether the screen shows, at each map point, the pixel of the pattern "g4"
+ * of a tile whose top-left corner is at tile_xy, or none of its pixels;
+ * returns a complaint. The pattern covers (64, 0) to (79, 15) of the tiles
+ * image, whose pixel (x, y) is (x, y, 200).
+ */
+QString check_pattern(MapEditor& editor, const QPoint& tile_xy, const QList<QPoint>& map_points,
+                      bool shown = true) {
+  MapView& view = editor.get_map_view();
+  const QImage screen = viewport_on_screen(editor);
+  // Below zoom 1 a viewport pixel shows one of the map pixels it covers.
+  const int tolerance = view.get_zoom() < 1 ? static_cast<int>(2 / view.get_zoom()) : 1;
+  const auto phase = [](int from, int to) { return static_cast<int>(((qint64(to) - from) % 16 + 16) % 16); };
+  for (const QPoint& map_point : map_points) {
+    const QPointF scene_point = map_point + MapScene::get_margin_top_left();
+    const QColor color = screen.pixelColor(view.mapFromScene(scene_point));
+    const bool pattern = color.blue() == 200 &&
+                         std::abs(color.red() - (64 + phase(tile_xy.x(), map_point.x()))) <= tolerance &&
+                         std::abs(color.green() - phase(tile_xy.y(), map_point.y())) <= tolerance;
+    if (pattern != shown) {
+      return QString("%1 at %2, %3").arg(color.name()).arg(map_point.x()).arg(map_point.y());
+    }
+  }
+  return QString();
+}
+
+/**
+ * Three map points in the viewport over a tile at tile_xy, near its first
+ * corner in view, inside, and near the last: each at the middle of a copy of
+ * its pattern, where the colour has no jump.
+ */
+QList<QPoint> points_in_view(MapView& view, const QPoint& tile_xy, int tile_size) {
+  const QPointF last =
+      view.mapToScene(view.viewport()->rect().bottomRight()) - QPointF(MapScene::get_margin_top_left());
+  const auto middle = [](qint64 from, qint64 coordinate) {
+    return static_cast<int>(from + (coordinate - from - 8) / 16 * 16 + 8);
+  };
+  const qint64 right = std::min<qint64>(qint64(tile_xy.x()) + tile_size, static_cast<qint64>(last.x()) - 4);
+  const qint64 bottom = std::min<qint64>(qint64(tile_xy.y()) + tile_size, static_cast<qint64>(last.y()) - 4);
+  const qint64 left = std::max<qint64>(tile_xy.x(), 0);
+  const qint64 top = std::max<qint64>(tile_xy.y(), 0);
+  return { QPoint(middle(tile_xy.x(), left + 8), middle(tile_xy.y(), top + 8)),
+           QPoint(middle(tile_xy.x(), (left + right) / 2), middle(tile_xy.y(), top + (bottom - top) / 3)),
+           QPoint(middle(tile_xy.x(), right - 8), middle(tile_xy.y(), bottom - 8)) };
+}
+
+/** The entity text of a square tile of the pattern "g4", as a copy puts it on the clipboard. */
+QString square_tile_text(int size) {
+  return QString("tile{\n  layer = 0,\n  x = 0,\n  y = 0,\n  width = %1,\n  height = %1,\n"
+                 "  pattern = \"g4\",\n}\n\n")
+      .arg(size);
+}
+
+}  // namespace
+
+void TestMapEditorGui::tiles_of_any_size_are_drawn_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<double>("zoom");
+  // Up to the biggest multiple of 16 that a whole number of 32 bits holds.
+  for (const int size : { 16, 1 << 30, 2147483632 }) {
+    for (const double zoom : { 0.25, 1.0, 2.0, 4.0 }) {
+      QTest::newRow(qPrintable(QString("%1 at zoom %2").arg(size).arg(zoom))) << size << zoom;
+    }
+  }
+}
+
+/**
+ * A square tile at the map's origin, read from the map's file, shows its
+ * pattern over the whole part of it that the viewport shows, however far it
+ * reaches beyond; the mouse over it names it, a click selects it and frames
+ * it, and hiding its layer hides it.
+ */
+void TestMapEditorGui::tiles_of_any_size_are_drawn() {
+  QFETCH(int, size);
+  QFETCH(double, zoom);
+  ShownEditor shown(map_text(square_tile_text(size).toUtf8()));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  editor.get_view_settings().set_zoom(zoom);
+  view.horizontalScrollBar()->setValue(0);
+  view.verticalScrollBar()->setValue(0);
+  const QList<QPoint> points = points_in_view(view, QPoint(0, 0), size);
+  QString complaint = check_screen([&]() { return check_pattern(editor, QPoint(0, 0), points); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+
+  shown.move(QPoint(8, 8));
+  // Below zoom 1 a viewport pixel covers several map pixels: the point is rounded to 8 from one of them.
+  const QString message = editor.get_status_bar().currentMessage();
+  QVERIFY2(message == "8,8,0 - Tile" || (zoom < 1 && message.endsWith(",0 - Tile")), qPrintable(message));
+  shown.click(QPoint(8, 8));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ at(0, 0) });
+  if (zoom >= 1) {
+    // The frame's first pixel at the tile's top-left corner.
+    const QPoint frame = view.mapFromScene(QPointF(64.25, 64.25));
+    complaint = check_screen([&]() {
+      const QColor color = viewport_on_screen(editor).pixelColor(frame);
+      return color == QColor(Qt::green) ? QString() : "frame " + color.name();
+    });
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+  }
+
+  editor.get_view_settings().set_layer_visible(0, false);
+  complaint = check_screen([&]() { return check_pattern(editor, QPoint(0, 0), points, false); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+}
+
+void TestMapEditorGui::a_pasted_tile_of_any_size_is_drawn_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : { 16, 1 << 30, 2147483632 }) {
+    QTest::newRow(qPrintable(QString::number(size))) << size;
+  }
+}
+
+/**
+ * A tile pasted from the clipboard follows the mouse, centred on it, and is
+ * placed by a click: it shows at every step, at the editor's zoom, and it
+ * goes when deleted.
+ */
+void TestMapEditorGui::a_pasted_tile_of_any_size_is_drawn() {
+  QFETCH(int, size);
+  ShownEditor shown(map_text(QByteArray()));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  MapModel& map = editor.get_map();
+  editor.get_view_settings().set_zoom(2.0);
+  view.horizontalScrollBar()->setValue(0);
+  view.verticalScrollBar()->setValue(0);
+  QGuiApplication::clipboard()->setText(square_tile_text(size));
+
+  shown.move(QPoint(96, 80));
+  editor.paste();
+  shown.move(QPoint(120, 104));
+  // The ghost's pixel under the mouse.
+  QString complaint = check_screen([&]() {
+    const QPoint under_mouse = view.mapFromScene(QPointF(QPoint(120, 104) + MapScene::get_margin_top_left()));
+    const QColor color = viewport_on_screen(editor).pixelColor(under_mouse);
+    return color.blue() == 200 ? QString() : "ghost " + color.name();
+  });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+
+  shown.click(QPoint(120, 104));
+  QCOMPARE(map.get_num_entities(), 1);
+  QCOMPARE(map.get_entity_size(at(0, 0)), QSize(size, size));
+  const QPoint xy = map.get_entity_xy(at(0, 0));
+  QVERIFY(QRect(xy, QSize(size, size)).contains(QPoint(120, 104)));
+  const QList<QPoint> points = points_in_view(view, xy, size);
+  complaint = check_screen([&]() { return check_pattern(editor, xy, points); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+  QVERIFY(shown.saved_text().contains("width = " + QByteArray::number(size)));
+
+  view.set_selected_entities({ at(0, 0) });
+  QTest::keyClick(editor.windowHandle(), Qt::Key_Delete);
+  QCOMPARE(map.get_num_entities(), 0);
+  complaint = check_screen([&]() { return check_pattern(editor, xy, points, false); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
 }
 
 namespace {
