@@ -53,10 +53,28 @@ public:
   QColor get_line_color() const;
   static QColor get_line_color(const EntityModel& entity);
 
-  /** Draws the selection frame over the item's rectangle. */
-  void draw_selection_frame(QPainter& painter) const;
+  /**
+   * \brief Whether the item is drawn by parts: one so big that, drawn whole,
+   * its coordinates would go beyond what a painter holds (a tile of two
+   * thousand million pixels a side).
+   *
+   * It draws only its exposed part. Its bounding rectangle is the part of
+   * its box that a view of the scene can show, the scene's rectangle and a
+   * wide band around it: the graphics framework places an item in a view by
+   * its rectangle in whole pixels, which such a box overflows, and then
+   * never draws or repaints it.
+   */
+  bool is_drawn_by_parts() const;
+  /** Follows a change of the scene's rectangle, on which the bounds of an item drawn by parts depend. */
+  void update_bounds();
+
+  /** Draws the selection frame over the item's rectangle, the part of it inside an exposed rectangle. */
+  void draw_selection_frame(QPainter& painter, const QRectF& exposed) const;
   /** Draws the selection frames of many rectangles of one colour: a band inside each edge and an outline. */
   static void draw_selection_frames(QPainter& painter, const QList<QRect>& rects, const QColor& color);
+
+  /** Items with a side above this many map pixels are drawn by parts. */
+  static constexpr int max_side_drawn_whole = 16384;
 
   /** Whether the tile chunks draw this item's entity: the item is a stand-in that draws nothing. */
   bool is_drawn_by_chunks() const;
@@ -66,8 +84,12 @@ protected:
   QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+  /** The bounding rectangle for the current size, place and scene. */
+  QRectF compute_bounds() const;
+
   EntityModel& entity;
   QSize size;
+  QRectF bounds;
   bool drawn_by_chunks = false;
 };
 

@@ -166,6 +166,14 @@ Quest& MapScene::get_quest() {
 void MapScene::update_scene_size() {
   const QSize size = map.get_size();
   setSceneRect(0, 0, size.width() + 2 * margin, size.height() + 2 * margin);
+  // The items of the biggest entities are bounded by the scene's rectangle (EntityItem::is_drawn_by_parts).
+  for (const auto& [layer, entries] : layers) {
+    for (const Slot& slot : entries.slot_list) {
+      if (slot.item != nullptr && slot.item->is_drawn_by_parts()) {
+        slot.item->update_bounds();
+      }
+    }
+  }
   update();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace VelmoraEditor {
 
@@ -25,7 +26,19 @@ bool index_less(const EntityModel* a, const EntityModel* b) {
 }  // namespace
 
 QRect get_scene_box(const EntityModel& entity) {
-  return entity.get_bounding_box().translated(MapScene::get_margin_top_left());
+  // Computed on 64 bits and held within the whole numbers of 32 bits: a box
+  // that goes beyond is too big for the chunks anyway.
+  const QPoint top_left = entity.get_top_left();
+  const QSize size = entity.get_size();
+  const QPoint margin = MapScene::get_margin_top_left();
+  const auto bound = [](qint64 value) {
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const qint64 left = qint64(top_left.x()) + margin.x();
+  const qint64 top = qint64(top_left.y()) + margin.y();
+  return QRect(QPoint(bound(left), bound(top)),
+               QPoint(bound(left + size.width() - 1), bound(top + size.height() - 1)));
 }
 
 bool ShownTiles::shows(const EntityModel& tile) const {
@@ -242,7 +255,11 @@ qint64 TileChunks::count_squares(const QRect& box) {
 }
 
 bool TileChunks::fits(const QRect& box) {
-  return count_squares(box) <= max_squares_per_tile;
+  // The squares a box meets lie within a square's side of it: they too must
+  // hold in whole numbers of 32 bits.
+  constexpr int limit = std::numeric_limits<int>::max() - 2 * square_size;
+  return count_squares(box) <= max_squares_per_tile && box.left() > -limit && box.top() > -limit &&
+         box.right() < limit && box.bottom() < limit;
 }
 
 TileChunkItem& TileChunks::chunk_at(const QPoint& square) {

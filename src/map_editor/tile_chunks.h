@@ -120,7 +120,10 @@ public:
 
   /** How many squares a box meets, at most. */
   static qint64 count_squares(const QRect& box);
-  /** Whether a tile of that box belongs to the chunks (not too big). */
+  /**
+   * Whether a tile of that box belongs to the chunks: not too big, nor near
+   * the limits of the whole numbers of 32 bits.
+   */
   static bool fits(const QRect& box);
 
   /** Tells which static tiles of the layer the view settings show. */
@@ -163,7 +166,7 @@ private:
   QRect bounds;
 };
 
-/** The scene box of an entity: its bounding box moved by the scene margin. */
+/** The scene box of an entity: its bounding box moved by the scene margin, held within int's range. */
 QRect get_scene_box(const EntityModel& entity);
 
 /**

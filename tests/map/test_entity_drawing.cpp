@@ -1,6 +1,6 @@
 // How entities draw themselves: every type rendered offscreen with its pixels
-// checked, the steps that yield to the next one, and the pictures kept between
-// repaints.
+// checked, the steps that yield to the next one, the pictures kept between
+// repaints, and the part of a huge tile under a clip.
 #include "core/quest.h"
 #include "core/quest_fixture.h"
 #include "map/entities/tile.h"
@@ -147,6 +147,8 @@ private slots:
   void tile_whose_tileset_cannot_be_read();
   void tile_without_its_tileset_draws_the_missing_mark_data();
   void tile_without_its_tileset_draws_the_missing_mark();
+  void a_tile_draws_the_part_under_the_clip_data();
+  void a_tile_draws_the_part_under_the_clip();
   void every_type_shows_on_light_and_dark_maps();
 
 private:
@@ -430,6 +432,67 @@ void TestEntityDrawing::tile_without_its_tileset_draws_the_missing_mark() {
     tile->set_size(QSize(32, 16));
     QVERIFY2(similar(render(*tile), mark), qPrintable(EnumTraits<EntityType>::get_lua_name(type)));
   }
+}
+
+void TestEntityDrawing::a_tile_draws_the_part_under_the_clip_data() {
+  QTest::addColumn<QString>("tileset_id");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<int>("scale");  // Device pixels per map pixel, as at the view's zoom.
+  for (const int size : { 4096, 1 << 30, 2147483632 }) {
+    for (const int scale : { 1, 4 }) {
+      const QString row = QString("%1, scale %2").arg(size).arg(scale);
+      QTest::newRow(qPrintable("pattern, " + row)) << "main" << size << scale;
+      QTest::newRow(qPrintable("missing mark, " + row)) << "gone" << size << scale;
+    }
+  }
+}
+
+/**
+ * A square tile drawn under a clip near its far corner, as a view or an
+ * export shows a part of it: the clip shows the copies of its picture that
+ * tiling it from its top-left corner puts there, however big it is.
+ */
+void TestEntityDrawing::a_tile_draws_the_part_under_the_clip() {
+  QFETCH(QString, tileset_id);
+  QFETCH(int, size);
+  QFETCH(int, scale);
+  MapModel map(*quest, "main");
+  const auto make_tile = [&map, &tileset_id](int side) {
+    EntityModelPtr tile = EntityModel::create(map, EntityType::TILE);
+    tile->set_field("tileset", tileset_id);
+    tile->set_field("pattern", "g4");
+    tile->set_size(QSize(side, side));
+    return tile;
+  };
+  const EntityModelPtr tile = make_tile(size);
+  QCOMPARE(tile->get_size(), QSize(size, size));
+  // What each square of 16 x 16 pixels of the tile shows, from its corner, at the scale.
+  const auto draw = [scale](const EntityModel& entity, const QSize& window, const QPoint& corner) {
+    QImage image(window * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.translate(-corner);
+    painter.setClipRect(QRect(corner, window));
+    entity.draw(painter);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+  };
+  const QImage copy = draw(*make_tile(16), QSize(16, 16), QPoint(0, 0));
+
+  // A window of 40 x 24 pixels that starts within a copy, near the far corner.
+  const QPoint corner(size - 45, size - 27);
+  const QImage image = draw(*tile, QSize(40, 24), corner);
+
+  QImage expected(image.size(), QImage::Format_ARGB32);
+  const int side = 16 * scale;
+  const QPoint start = QPoint(corner.x() % 16, corner.y() % 16) * scale;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      expected.setPixel(x, y, copy.pixel((start.x() + x) % side, (start.y() + y) % side));
+    }
+  }
+  QCOMPARE(image, expected);
 }
 
 void TestEntityDrawing::every_type_shows_on_light_and_dark_maps() {

@@ -1,7 +1,8 @@
 // The map editor tab in a window, driven with the mouse through the window
 // system: the entity toolbar, the palette, the status bar, the entity dialog
-// on a double click; a palette whose tileset was deleted; and screenshots of
-// the sample map's tab, light and dark.
+// on a double click; a palette whose tileset was deleted; tiles of any size
+// on screen; the corner a map opens on; and screenshots of the sample map's
+// tab, light and dark.
 #include "map_editor_fixture.h"
 
 #include "editor_kit/editor_style.h"
@@ -9,9 +10,12 @@
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -118,6 +122,12 @@ private slots:
   void a_rectangle_ends_when_the_entities_it_started_from_move();
   void a_palette_gesture_on_a_deleted_tileset_shows_one_box_data();
   void a_palette_gesture_on_a_deleted_tileset_shows_one_box();
+  void tiles_of_any_size_are_drawn_data();
+  void tiles_of_any_size_are_drawn();
+  void a_pasted_tile_of_any_size_is_drawn_data();
+  void a_pasted_tile_of_any_size_is_drawn();
+  void a_map_opens_on_its_top_left_corner_data();
+  void a_map_opens_on_its_top_left_corner();
   void screenshots_of_the_sample_map_light_and_dark();
 };
 
@@ -482,6 +492,271 @@ void TestMapEditorGui::a_palette_gesture_on_a_deleted_tileset_shows_one_box() {
   QStringList selected = palette.get_tileset()->get_selected_ids();
   selected.sort();
   QCOMPARE(selected, selected_at_the_end);
+}
+
+namespace {
+
+/**
+ * What the screen shows of the map view's viewport, read back from the
+ * window system: the repaints that the view made itself, not a paint made
+ * for the test.
+ */
+QImage viewport_on_screen(MapEditor& editor) {
+  const QWidget& viewport = *editor.get_map_view().viewport();
+  const QPoint corner = viewport.mapTo(&editor, QPoint(0, 0));
+  return editor.screen()
+      ->grabWindow(editor.winId(), corner.x(), corner.y(), viewport.width(), viewport.height())
+      .toImage();
+}
+
+/** Checks what the screen shows until the check passes or two seconds went by; returns its last complaint. */
+QString check_screen(const std::function<QString()>& check) {
+  QElapsedTimer timer;
+  timer.start();
+  QString complaint;
+  do {
+    QTest::qWait(20);
+    complaint = check();
+  } while (!complaint.isEmpty() && timer.elapsed() < scaled_ms(2000));
+  return complaint;
+}
+
+/**
+ * Whether the screen shows, at each map point, the pixel of the pattern "g4"
+ * of a tile whose top-left corner is at tile_xy, or none of its pixels;
+ * returns a complaint. The pattern covers (64, 0) to (79, 15) of the tiles
+ * image, whose pixel (x, y) is (x, y, 200).
+ */
+QString check_pattern(MapEditor& editor, const QPoint& tile_xy, const QList<QPoint>& map_points,
+                      bool shown = true) {
+  MapView& view = editor.get_map_view();
+  const QImage screen = viewport_on_screen(editor);
+  // Below zoom 1 a viewport pixel shows one of the map pixels it covers.
+  const int tolerance = view.get_zoom() < 1 ? static_cast<int>(2 / view.get_zoom()) : 1;
+  const auto phase = [](int from, int to) { return static_cast<int>(((qint64(to) - from) % 16 + 16) % 16); };
+  for (const QPoint& map_point : map_points) {
+    const QPointF scene_point = map_point + MapScene::get_margin_top_left();
+    const QColor color = screen.pixelColor(view.mapFromScene(scene_point));
+    const bool pattern = color.blue() == 200 &&
+                         std::abs(color.red() - (64 + phase(tile_xy.x(), map_point.x()))) <= tolerance &&
+                         std::abs(color.green() - phase(tile_xy.y(), map_point.y())) <= tolerance;
+    if (pattern != shown) {
+      return QString("%1 at %2, %3").arg(color.name()).arg(map_point.x()).arg(map_point.y());
+    }
+  }
+  return QString();
+}
+
+/**
+ * Three map points in the viewport over a tile at tile_xy, near its first
+ * corner in view, inside, and near the last: each at the middle of a copy of
+ * its pattern, where the colour has no jump.
+ */
+QList<QPoint> points_in_view(MapView& view, const QPoint& tile_xy, int tile_size) {
+  const QPointF last =
+      view.mapToScene(view.viewport()->rect().bottomRight()) - QPointF(MapScene::get_margin_top_left());
+  const auto middle = [](qint64 from, qint64 coordinate) {
+    return static_cast<int>(from + (coordinate - from - 8) / 16 * 16 + 8);
+  };
+  const qint64 right = std::min<qint64>(qint64(tile_xy.x()) + tile_size, static_cast<qint64>(last.x()) - 4);
+  const qint64 bottom = std::min<qint64>(qint64(tile_xy.y()) + tile_size, static_cast<qint64>(last.y()) - 4);
+  const qint64 left = std::max<qint64>(tile_xy.x(), 0);
+  const qint64 top = std::max<qint64>(tile_xy.y(), 0);
+  return { QPoint(middle(tile_xy.x(), left + 8), middle(tile_xy.y(), top + 8)),
+           QPoint(middle(tile_xy.x(), (left + right) / 2), middle(tile_xy.y(), top + (bottom - top) / 3)),
+           QPoint(middle(tile_xy.x(), right - 8), middle(tile_xy.y(), bottom - 8)) };
+}
+
+/** The entity text of a square tile of the pattern "g4", as a copy puts it on the clipboard. */
+QString square_tile_text(int size) {
+  return QString("tile{\n  layer = 0,\n  x = 0,\n  y = 0,\n  width = %1,\n  height = %1,\n"
+                 "  pattern = \"g4\",\n}\n\n")
+      .arg(size);
+}
+
+}  // namespace
+
+void TestMapEditorGui::tiles_of_any_size_are_drawn_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<double>("zoom");
+  // Up to the biggest multiple of 16 that a whole number of 32 bits holds.
+  for (const int size : { 16, 1 << 30, 2147483632 }) {
+    for (const double zoom : { 0.25, 1.0, 2.0, 4.0 }) {
+      QTest::newRow(qPrintable(QString("%1 at zoom %2").arg(size).arg(zoom))) << size << zoom;
+    }
+  }
+}
+
+/**
+ * A square tile at the map's origin, read from the map's file, shows its
+ * pattern over the whole part of it that the viewport shows, however far it
+ * reaches beyond; the mouse over it names it, a click selects it and frames
+ * it, and hiding its layer hides it.
+ */
+void TestMapEditorGui::tiles_of_any_size_are_drawn() {
+  QFETCH(int, size);
+  QFETCH(double, zoom);
+  ShownEditor shown(map_text(square_tile_text(size).toUtf8()));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  editor.get_view_settings().set_zoom(zoom);
+  view.horizontalScrollBar()->setValue(0);
+  view.verticalScrollBar()->setValue(0);
+  const QList<QPoint> points = points_in_view(view, QPoint(0, 0), size);
+  QString complaint = check_screen([&]() { return check_pattern(editor, QPoint(0, 0), points); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+
+  shown.move(QPoint(8, 8));
+  // Below zoom 1 a viewport pixel covers several map pixels: the point is rounded to 8 from one of them.
+  const QString message = editor.get_status_bar().currentMessage();
+  QVERIFY2(message == "8,8,0 - Tile" || (zoom < 1 && message.endsWith(",0 - Tile")), qPrintable(message));
+  shown.click(QPoint(8, 8));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ at(0, 0) });
+  if (zoom >= 1) {
+    // The frame's first pixel at the tile's top-left corner.
+    const QPoint frame = view.mapFromScene(QPointF(64.25, 64.25));
+    complaint = check_screen([&]() {
+      const QColor color = viewport_on_screen(editor).pixelColor(frame);
+      return color == QColor(Qt::green) ? QString() : "frame " + color.name();
+    });
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+  }
+
+  editor.get_view_settings().set_layer_visible(0, false);
+  complaint = check_screen([&]() { return check_pattern(editor, QPoint(0, 0), points, false); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+}
+
+void TestMapEditorGui::a_pasted_tile_of_any_size_is_drawn_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : { 16, 1 << 30, 2147483632 }) {
+    QTest::newRow(qPrintable(QString::number(size))) << size;
+  }
+}
+
+/**
+ * A tile pasted from the clipboard follows the mouse, centred on it, and is
+ * placed by a click: it shows at every step, at the editor's zoom, and it
+ * goes when deleted.
+ */
+void TestMapEditorGui::a_pasted_tile_of_any_size_is_drawn() {
+  QFETCH(int, size);
+  ShownEditor shown(map_text(QByteArray()));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  MapModel& map = editor.get_map();
+  editor.get_view_settings().set_zoom(2.0);
+  view.horizontalScrollBar()->setValue(0);
+  view.verticalScrollBar()->setValue(0);
+  QGuiApplication::clipboard()->setText(square_tile_text(size));
+
+  shown.move(QPoint(96, 80));
+  editor.paste();
+  shown.move(QPoint(120, 104));
+  // The ghost's pixel under the mouse.
+  QString complaint = check_screen([&]() {
+    const QPoint under_mouse = view.mapFromScene(QPointF(QPoint(120, 104) + MapScene::get_margin_top_left()));
+    const QColor color = viewport_on_screen(editor).pixelColor(under_mouse);
+    return color.blue() == 200 ? QString() : "ghost " + color.name();
+  });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+
+  shown.click(QPoint(120, 104));
+  QCOMPARE(map.get_num_entities(), 1);
+  QCOMPARE(map.get_entity_size(at(0, 0)), QSize(size, size));
+  const QPoint xy = map.get_entity_xy(at(0, 0));
+  QVERIFY(QRect(xy, QSize(size, size)).contains(QPoint(120, 104)));
+  const QList<QPoint> points = points_in_view(view, xy, size);
+  complaint = check_screen([&]() { return check_pattern(editor, xy, points); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+  QVERIFY(shown.saved_text().contains("width = " + QByteArray::number(size)));
+
+  view.set_selected_entities({ at(0, 0) });
+  QTest::keyClick(editor.windowHandle(), Qt::Key_Delete);
+  QCOMPARE(map.get_num_entities(), 0);
+  complaint = check_screen([&]() { return check_pattern(editor, xy, points, false); });
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+}
+
+namespace {
+
+/** Where the scene's origin and the map's top-left corner lie in the viewport when it first paints. */
+class FirstPaintRecorder : public QObject {
+public:
+  explicit FirstPaintRecorder(MapView& view) : view(view) { view.viewport()->installEventFilter(this); }
+
+  bool has_painted() const { return painted; }
+  QRect get_viewport() const { return viewport; }
+  QPoint get_scene_origin() const { return scene_origin; }
+  QPoint get_map_origin() const { return map_origin; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!painted && watched == view.viewport() && event->type() == QEvent::Paint) {
+      painted = true;
+      viewport = view.viewport()->rect();
+      scene_origin = view.mapFromScene(QPointF(0, 0));
+      map_origin = view.mapFromScene(QPointF(MapScene::get_margin_top_left()));
+    }
+    return false;
+  }
+
+private:
+  MapView& view;
+  bool painted = false;
+  QRect viewport;
+  QPoint scene_origin;
+  QPoint map_origin;
+};
+
+}  // namespace
+
+void TestMapEditorGui::a_map_opens_on_its_top_left_corner_data() {
+  QTest::addColumn<QString>("map_id");
+  QTest::addColumn<QSize>("window_size");
+  // A map just made (the quest's size, 320 x 240) and the sample map, at the editor's zoom 2.
+  QTest::newRow("new map") << "new_map" << QSize(1200, 800);
+  QTest::newRow("new map, small window") << "new_map" << QSize(900, 500);
+  QTest::newRow("sample map") << "first_map" << QSize(1200, 800);
+}
+
+/**
+ * The scene's margin and the map's top-left corner are in view from the
+ * first paint on: a user filling the map from the top sees its first row.
+ */
+void TestMapEditorGui::a_map_opens_on_its_top_left_corner() {
+  QFETCH(QString, map_id);
+  QFETCH(QSize, window_size);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  Quest quest(copy_sample_quest(dir));
+  if (map_id == "new_map") {
+    quest.create_resource_element(ResourceType::MAP, map_id, "New map", {}, {});
+  }
+  MapEditor editor(quest, quest.get_map_data_file_path(map_id));
+  MapView& view = editor.get_map_view();
+  QCOMPARE(editor.get_view_settings().get_zoom(), 2.0);
+  FirstPaintRecorder first_paint(view);
+  editor.resize(window_size);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  QTRY_VERIFY(first_paint.has_painted());
+
+  QCOMPARE(view.get_zoom(), 2.0);
+  // The whole map does not fit: the view can scroll, and shows its start.
+  QVERIFY(view.verticalScrollBar()->maximum() > 0);
+  QVERIFY2(first_paint.get_viewport().contains(first_paint.get_scene_origin()),
+           qPrintable(QString("scene origin painted at %1,%2")
+                          .arg(first_paint.get_scene_origin().x())
+                          .arg(first_paint.get_scene_origin().y())));
+  QVERIFY(first_paint.get_viewport().contains(first_paint.get_map_origin()));
+  // And still once the window has settled.
+  QVERIFY(view.viewport()->rect().contains(view.mapFromScene(QPointF(0, 0))));
+  QVERIFY(view.viewport()->rect().contains(view.mapFromScene(QPointF(MapScene::get_margin_top_left()))));
+  QCOMPARE(view.horizontalScrollBar()->value(), view.horizontalScrollBar()->minimum());
+  QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->minimum());
 }
 
 void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VelmoraEditor {
 namespace EntityDrawing {
@@ -78,9 +80,9 @@ bool draw_image(QPainter& painter, const SubImage& part, double scale, const QSi
       return false;
     }
   }
-  const QRect area(0, 0, static_cast<int>(std::trunc(scale * size.width())),
-                   static_cast<int>(std::trunc(scale * size.height())));
-  draw_scaled(painter, scale, [&] { painter.drawTiledPixmap(area, part.pixmap); });
+  const auto width = static_cast<qint64>(std::trunc(scale * size.width()));
+  const auto height = static_cast<qint64>(std::trunc(scale * size.height()));
+  draw_scaled(painter, scale, [&] { draw_tiled(painter, part.pixmap, width, height); });
   return true;
 }
 
@@ -88,8 +90,40 @@ void draw_tiled_picture(QPainter& painter, const QPixmap& picture, const QSize& 
   if (picture.isNull()) {
     return;
   }
-  const QRect area(0, 0, picture_scale * size.width(), picture_scale * size.height());
-  draw_scaled(painter, picture_scale, [&] { painter.drawTiledPixmap(area, picture); });
+  draw_scaled(painter, picture_scale, [&] {
+    draw_tiled(painter, picture, qint64(picture_scale) * size.width(), qint64(picture_scale) * size.height());
+  });
+}
+
+void draw_tiled(QPainter& painter, const QPixmap& picture, qint64 width, qint64 height) {
+  if (picture.isNull() || width <= 0 || height <= 0) {
+    return;
+  }
+  QRectF part(0, 0, static_cast<qreal>(width), static_cast<qreal>(height));
+  if (painter.hasClipping()) {
+    part &= painter.clipBoundingRect();
+    if (part.isEmpty()) {
+      return;
+    }
+  }
+  // Whole copies from the one at or before the part's corner to the part's end.
+  const qint64 copy_width = picture.width();
+  const qint64 copy_height = picture.height();
+  const qint64 left = static_cast<qint64>(std::floor(part.left() / copy_width)) * copy_width;
+  const qint64 top = static_cast<qint64>(std::floor(part.top() / copy_height)) * copy_height;
+  const qint64 right = std::min(width, static_cast<qint64>(std::ceil(part.right())));
+  const qint64 bottom = std::min(height, static_cast<qint64>(std::ceil(part.bottom())));
+  constexpr qint64 max_side = std::numeric_limits<int>::max();
+  const QRect area(0, 0, static_cast<int>(std::min(right - left, max_side)),
+                   static_cast<int>(std::min(bottom - top, max_side)));
+  if (left == 0 && top == 0) {
+    painter.drawTiledPixmap(area, picture);
+    return;
+  }
+  painter.save();
+  painter.translate(static_cast<qreal>(left), static_cast<qreal>(top));
+  painter.drawTiledPixmap(area, picture);
+  painter.restore();
 }
 
 QPixmap get_picture(const QString& file_name) {

@@ -82,6 +82,18 @@ bool draw_image(QPainter& painter, const SubImage& part, double scale, const QSi
 void draw_tiled_picture(QPainter& painter, const QPixmap& picture, const QSize& size);
 
 /**
+ * \brief Tiles a picture over the rectangle (0, 0, width, height) of the
+ * painter's units, copy after copy from (0, 0), but only the copies that
+ * meet the painter's clip when it has one.
+ *
+ * A tile may be two thousand million pixels a side: drawn whole, its
+ * coordinates would overflow the painter's. Drawn from the first copy at or
+ * before the clip's corner, they stay near what the clip shows, and every
+ * copy lies where tiling the whole rectangle puts it.
+ */
+void draw_tiled(QPainter& painter, const QPixmap& picture, qint64 width, qint64 height);
+
+/**
  * \brief A compiled-in picture, loaded once for the whole editor (a big map
  * has thousands of entities of a few types); null when there is none, or
  * without a GUI application (a map opened to be read or rewritten).

@@ -943,7 +943,10 @@ bool EntityModel::draw_as_sprite(QPainter& painter, const QString& sprite_id, co
 
   const QPoint offset = origin - sprite.get_direction_origin(index);
   if (state.sprite_info.tiled) {
-    painter.drawTiledPixmap(QRect(offset, size), state.sprite_image);
+    painter.save();
+    painter.translate(offset);
+    EntityDrawing::draw_tiled(painter, state.sprite_image, size.width(), size.height());
+    painter.restore();
   } else {
     painter.drawPixmap(offset, state.sprite_image);
   }

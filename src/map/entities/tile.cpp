@@ -203,7 +203,7 @@ void Tile::draw(QPainter& painter) const {
     painter.drawPixmap(0, 0, pattern_image);
     return;
   }
-  painter.drawTiledPixmap(QRect(QPoint(0, 0), get_size()), pattern_image);
+  EntityDrawing::draw_tiled(painter, pattern_image, get_width(), get_height());
 }
 
 const QPixmap* Tile::get_plain_picture() const {
