@@ -161,14 +161,17 @@ void TestConsoleWithQuest::conversation() {
 
 void TestConsoleWithQuest::a_stop_is_never_a_crash_data() {
   QTest::addColumn<QString>("program");  // "" for the editor in run mode, else a shell script's body.
-  QTest::addColumn<int>("stop_after_ms");  // -1: no stop; 0: in the same turn as the start (a double click).
+  // When to stop: "" never; "at once" in the same turn as the start (a double
+  // click); else once the console shows that line.
+  QTest::addColumn<QString>("stop");
   QTest::addColumn<QString>("expected");   // The console's last words on the end of the quest.
 
-  QTest::newRow("stopped at once") << QString() << 0 << "Info: The quest was stopped.";
-  QTest::newRow("stopped while it runs") << QString() << 1500 << "Info: Quest finished";
-  QTest::newRow("stopped, ending at once on the signal") << "echo ready\nexec sleep 30\n" << 500
+  QTest::newRow("stopped at once") << QString() << "at once" << "Info: The quest was stopped.";
+  QTest::newRow("stopped while it runs") << QString() << "Welcome to the Velmora sample quest."
+                                         << "Info: Quest finished";
+  QTest::newRow("stopped, ending at once on the signal") << "echo ready\nexec sleep 30\n" << "ready"
                                                           << "Info: The quest was stopped.";
-  QTest::newRow("crashed by itself") << "echo ready\nkill -KILL $$\n" << -1
+  QTest::newRow("crashed by itself") << "echo ready\nkill -KILL $$\n" << QString()
                                      << "Fatal: The quest process crashed.";
 }
 
@@ -177,7 +180,7 @@ void TestConsoleWithQuest::a_stop_is_never_a_crash() {
   // quest has set up its handling of it: that end is the stop the user asked
   // for, not a crash. A quest that crashes by itself is still told as one.
   QFETCH(QString, program);
-  QFETCH(int, stop_after_ms);
+  QFETCH(QString, stop);
   QFETCH(QString, expected);
   QTemporaryDir dir;
   const QString quest = dir.path() + "/quest";
@@ -198,11 +201,10 @@ void TestConsoleWithQuest::a_stop_is_never_a_crash() {
   QSignalSpy errors(&runner, &QuestRunner::error);
 
   runner.start(quest);
-  if (stop_after_ms == 0) {
+  if (stop == "at once") {
     runner.stop();
-  } else if (stop_after_ms > 0) {
-    QVERIFY(runner.is_started());
-    QTest::qWait(stop_after_ms * TestSupport::time_factor());
+  } else if (!stop.isEmpty()) {
+    QTRY_VERIFY_WITH_TIMEOUT(shown_lines(console).contains(stop), timeout_ms * TestSupport::time_factor());
     runner.stop();
   }
   QVERIFY(finished.wait(timeout_ms * TestSupport::time_factor()));
