@@ -15,11 +15,26 @@
 namespace Velmora {
 namespace FileTools {
 
-namespace {
-
-std::string system_error() {
-  return std::strerror(errno);
+std::string system_error_text(int error_number) {
+  return std::strerror(error_number);
 }
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+namespace {
 
 std::string random_suffix() {
   static thread_local std::mt19937_64 generator(std::random_device{}());
@@ -43,23 +58,6 @@ std::string resolve_target(const std::string& file_name) {
     }
   }
   return file_name;
-}
-
-bool write_all(int fd, const std::string& content) {
-  const char* data = content.data();
-  size_t remaining = content.size();
-  while (remaining > 0) {
-    const ssize_t written = ::write(fd, data, remaining);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    remaining -= static_cast<size_t>(written);
-  }
-  return true;
 }
 
 /** Reads what is left of an open file, as read_file() does. */
@@ -181,7 +179,7 @@ bool ReadOnlyFile::open(const std::string& file_name, std::string& error, size_t
   close();
   const int fd = ::open(file_name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = "Cannot open file '" + file_name + "': " + system_error();
+    error = "Cannot open file '" + file_name + "': " + system_error_text(errno);
     return false;
   }
   struct stat info;
@@ -272,7 +270,7 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
   content.clear();
   FILE* file = std::fopen(file_name.c_str(), "rb");
   if (file == nullptr) {
-    error = "Cannot open file '" + file_name + "': " + system_error();
+    error = "Cannot open file '" + file_name + "': " + system_error_text(errno);
     return false;
   }
   struct stat info;
@@ -314,10 +312,6 @@ bool read_file(const std::string& file_name, std::string& content, std::string& 
     return false;
   }
   return true;
-}
-
-std::string system_error_text(int error_number) {
-  return std::strerror(error_number);
 }
 
 namespace {
@@ -394,7 +388,7 @@ bool AtomicFileWriter::write(const std::string& content, std::string& error) {
   if (fd < 0 && !open(error)) {
     return false;
   }
-  if (!write_all(fd, content)) {
+  if (!write_all(fd, content.data(), content.size())) {
     return fail(errno, error);
   }
   written += content.size();

@@ -85,22 +85,6 @@ bool is_link_to_folder(const QFileInfo& info) {
   return info.isSymLink() && info.isDir();
 }
 
-/** Writes all the bytes to a file; false with errno set when it fails. */
-bool write_all(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
 /** What copy_to_new_file() returns when the source could not be read. */
 constexpr int read_failure = -1;
 
@@ -123,7 +107,7 @@ int copy_to_new_file(QFile& source, const QByteArray& path) {
     }
     if (count < 0) {
       failure = read_failure;
-    } else if (!write_all(fd, buffer.data(), count)) {
+    } else if (!Velmora::FileTools::write_all(fd, buffer.data(), static_cast<size_t>(count))) {
       failure = errno;
     }
   }
@@ -371,7 +355,7 @@ void create_new_file(const QString& path, const QString& failure_message, const 
     const int failure = errno;
     throw FileWriteError(failure_message, failure);
   }
-  int failure = write_all(fd, content.constData(), content.size()) ? 0 : errno;
+  int failure = Velmora::FileTools::write_all(fd, content.constData(), static_cast<size_t>(content.size())) ? 0 : errno;
   if (::close(fd) != 0 && failure == 0) {
     failure = errno;
   }

@@ -59,7 +59,8 @@ bool QuestRunner::is_running() const {
 }
 
 bool QuestRunner::was_ended_by_stop() const {
-  return ended_by_stop;
+  return stop_requested && process.state() == QProcess::NotRunning &&
+      process.exitStatus() == QProcess::CrashExit;
 }
 
 QString QuestRunner::get_program() const {
@@ -98,7 +99,6 @@ void QuestRunner::start(const QString& quest_path, const QString& map_id) {
     return;
   }
   stop_requested = false;
-  ended_by_stop = false;
   process.start(get_program(), create_arguments(quest_path, map_id), QIODevice::ReadWrite);
 }
 
@@ -125,8 +125,6 @@ int QuestRunner::execute_command(const QString& command) {
 
 void QuestRunner::on_finished() {
   last_command_id = -1;
-  ended_by_stop = stop_requested && process.exitStatus() == QProcess::CrashExit;
-  stop_requested = false;
   emit finished();
 }
 

@@ -73,8 +73,7 @@ private slots:
 private:
   QProcess process;
   int last_command_id = -1;
-  bool stop_requested = false;  // stop() was called during the current run.
-  bool ended_by_stop = false;
+  bool stop_requested = false;  // stop() was called during the current (or last) run.
   QString program;
 };
 

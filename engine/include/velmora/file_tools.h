@@ -85,6 +85,9 @@ private:
  */
 std::string system_error_text(int error_number);
 
+/** Writes all the bytes to an open file, again after an interruption; false with errno set when it fails. */
+bool write_all(int fd, const char* data, size_t size);
+
 /**
  * \brief Replaces a file's content without ever leaving it half-written.
  *
