@@ -18,6 +18,7 @@ extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 #include <luajit.h>
+#include <lualib.h>
 }
 
 namespace Velmora {
@@ -35,6 +36,34 @@ constexpr size_t default_min_chunk_size = 64 * 1024;
 constexpr size_t string_cost = sizeof(std::string);
 
 }  // namespace
+
+namespace {
+
+// Registry key of the FFI library loaded with a new state.
+char ffi_library_key = 0;
+
+int load_ffi_library(lua_State* l) {
+  lua_pushlightuserdata(l, &ffi_library_key);
+  lua_pushcfunction(l, &luaopen_ffi);
+  lua_pushliteral(l, LUA_FFILIBNAME);
+  lua_call(l, 1, 1);
+  lua_rawset(l, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+}  // namespace
+
+lua_State* new_lua_state_without_libraries() {
+  lua_State* l = luaL_newstate();
+  if (l == nullptr) {
+    return nullptr;
+  }
+  if (lua_cpcall(l, &load_ffi_library, nullptr) != 0) {
+    lua_close(l);
+    return nullptr;
+  }
+  return l;
+}
 
 const char* const lua_out_of_memory_message = "not enough memory to read the file";
 const char* const lua_out_of_time_message = "reading the file takes too long (endless loop?)";
@@ -1027,7 +1056,7 @@ bool LuaImporter::run_lua() {
   if (memory_limit != 0) {
     budget.memory_limit = memory_limit;
   }
-  impl->l = luaL_newstate();
+  impl->l = new_lua_state_without_libraries();
   if (impl->l == nullptr) {
     impl->error = LuaDataError{ file_name, 0, "cannot create a Lua state" };
     return false;

@@ -87,6 +87,8 @@ constexpr size_t literal_max_runtime_fields = 16384;
 constexpr uint32_t literal_max_list_size = 1u << 24;
 constexpr int literal_max_bracket_level = 1 << 16;
 constexpr int literal_entries_between_clock_checks = 64;
+// LuaJIT refuses a number whose exponent, decimal or binary, reaches this.
+constexpr int32_t literal_max_exponent = 1 << 20;
 
 // Where a literal table's copy waits in the registry of the reader's Lua state.
 char literal_copy_key;
@@ -1134,7 +1136,12 @@ void LuaLiteralReader::read_number(LuaValue& value) {
       ++s;
     }
     const char* exponent_digits = s;
+    int32_t exponent_value = 0;
     while (s < q && (literal_class(*s) & LITERAL_DIGIT) != 0) {
+      exponent_value = exponent_value * 10 + (*s - '0');
+      if (exponent_value >= literal_max_exponent) {
+        stop();  // LuaJIT calls the number malformed.
+      }
       ++s;
     }
     if (s == exponent_digits) {

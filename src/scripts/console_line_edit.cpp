@@ -3,6 +3,7 @@
 #include "core/editor_settings.h"
 
 #include <stylekit/style_types.h>
+#include <velmora/lua_importer.h>
 
 #include <QCompleter>
 #include <QHash>
@@ -30,7 +31,7 @@ class LuaSyntaxValidator : public QValidator {
 public:
   explicit LuaSyntaxValidator(QObject* parent) :
     QValidator(parent),
-    lua_state(luaL_newstate()) {
+    lua_state(Velmora::new_lua_state_without_libraries()) {
   }
 
   ~LuaSyntaxValidator() override {

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <tuple>
+
 using namespace Velmora;
 using namespace VelmoraEditor;
 using DataFileReaders::Kind;
@@ -66,6 +68,8 @@ private slots:
   void tricky_texts_read_the_same();
   void big_literal_file_is_refused_by_the_memory_limit_data();
   void big_literal_file_is_refused_by_the_memory_limit();
+  void numbers_of_the_ffi_are_read_safely_data();
+  void numbers_of_the_ffi_are_read_safely();
 };
 
 void TestDataFileReaders::project_files_read_the_same_data() {
@@ -184,6 +188,16 @@ void TestDataFileReaders::tricky_texts_read_the_same_data() {
   row("number below the normal ones", recorder, "value{ a = 4.9e-324, b = 2.2250738585072011e-308 }", false);
   row("malformed numbers", recorder, "value{ a = 3..2 }", false);
   row("numbers with a suffix", recorder, "value{ a = 1LL, b = 2i, c = 0b101 }", false);
+  // LuaJIT refuses an exponent of 2^20 or more, whatever it multiplies and however it is written.
+  row("exponents LuaJIT calls malformed", recorder, "value{ a = 0e1048576 }", false);
+  row("negative exponent LuaJIT calls malformed", recorder, "value{ a = 0e-1048576 }", false);
+  row("binary exponent LuaJIT calls malformed", recorder, "value{ a = 0x0p1048576 }", false);
+  row("negative binary exponent LuaJIT calls malformed", recorder, "value{ a = 0x0p-1048576 }", false);
+  row("exponent with leading zeros LuaJIT calls malformed", recorder, "value{ a = 0e00000001048576 }", false);
+  row("exponent LuaJIT calls malformed in a list", recorder,
+      "quest{ x = \"...\", 0e309333333300000001959691863; 3 }", false);
+  row("largest exponents", recorder,
+      "value{ a = 0e1048575, b = 0e-1048575, c = 0x0p1048575, d = 0e00000001048575, e = 0.0e+1048575 }", true);
   row("unary minus with comments", recorder, "value{ a = - --[[c]] 5, b = -\n7 }", true);
   row("two unary minuses", recorder, "value{ a = - -5 }", false);
   row("comment where a minus looks like one", recorder, "value{ a = --5\n 6 }", true);
@@ -386,6 +400,68 @@ void TestDataFileReaders::big_literal_file_is_refused_by_the_memory_limit() {
   // The file itself, and at most the limit on each reader's side.
   const qint64 growth_mb = (TestSupport::process_status_kb("VmHWM") - resident_before) / 1024;
   QVERIFY2(growth_mb < 64, qPrintable(QString("%1 MB more at the peak").arg(growth_mb)));
+}
+
+void TestDataFileReaders::numbers_of_the_ffi_are_read_safely_data() {
+  QTest::addColumn<Kind>("kind");
+  QTest::addColumn<QByteArray>("text");  // A valid file, read before and after the line below.
+  QTest::addColumn<QByteArray>("line");  // Added at the top of the file.
+
+  // LuaJIT's lexer loads its FFI library the first time it meets one of
+  // these numbers; the files must read as without them, time after time.
+  const QString data = QDir::cleanPath(VELMORA_TEST_SOURCE_DIR "/../../assets/initial_quest/data");
+  QList<std::tuple<QString, Kind, QByteArray>> files;
+  for (const auto& file : QList<QPair<Kind, QString>>{
+           { Kind::QUEST, "quest.dat" },
+           { Kind::RESOURCES, "project_db.dat" },
+           { Kind::MAP, "maps/first_map.dat" },
+           { Kind::TILESET, "tilesets/overworld.dat" },
+           { Kind::SPRITE, "sprites/hero.dat" },
+           { Kind::DIALOGS, "languages/en/text/dialogs.dat" },
+           { Kind::STRINGS, "languages/en/text/strings.dat" },
+           { Kind::SHADER, "shaders/scanlines.dat" },
+           { Kind::RECORDER, "maps/first_map.dat" },
+       }) {
+    files.append({ file.second, file.first, TestSupport::read_file(data + "/" + file.second) });
+  }
+  QByteArray map = "properties{ x = 0, y = 0, width = 320, height = 240, min_layer = 0, max_layer = 2, "
+                   "tileset = \"overworld\" }\n";
+  for (int i = 0; i < 300; ++i) {
+    map += "tile{ layer = 0, x = " + QByteArray::number(i % 20 * 16) + ", y = " + QByteArray::number(i / 20 * 16) +
+        ", width = 16, height = 16, pattern = \"grass\" }\n";
+  }
+  files.append({ "map of 300 tiles", Kind::MAP, map });
+
+  const QList<QByteArray> lines = { "local unused = 2i", "local unused = 3LL", "local unused = 4ULL",
+                                    "local unused = 0x10LL", "local unused = { 0x7fULL, 1.5i, -2LL }" };
+  for (const auto& file : files) {
+    for (const QByteArray& line : lines) {
+      QTest::newRow(qPrintable(std::get<0>(file) + ", " + line)) << std::get<1>(file) << std::get<2>(file) << line;
+    }
+    // With a loop that leaves garbage, so that the collector runs a few
+    // times before the entries, however small the file.
+    QTest::newRow(qPrintable(std::get<0>(file) + ", with garbage"))
+        << std::get<1>(file) << std::get<2>(file)
+        << QByteArray("local unused = 2i for i = 1, 3000 do local garbage = { i, {} } end");
+  }
+}
+
+void TestDataFileReaders::numbers_of_the_ffi_are_read_safely() {
+  QFETCH(Kind, kind);
+  QFETCH(QByteArray, text);
+  QFETCH(QByteArray, line);
+
+  const Reading expected = DataFileReaders::read(kind, text.toStdString(), LuaReader::LITERAL);
+  QVERIFY2(expected.success, qPrintable(describe(expected)));
+  const std::string with_line = line.toStdString() + "\n" + text.toStdString();
+  for (int i = 0; i < 8; ++i) {
+    for (const LuaReader first_reader : { LuaReader::LITERAL, LuaReader::LUA }) {
+      const Reading reading = DataFileReaders::read(kind, with_line, first_reader);
+      QVERIFY2(reading.success, qPrintable(describe(reading)));
+      QCOMPARE(reading.data, expected.data);
+      QVERIFY(reading.reader == LuaReader::LUA);
+    }
+  }
 }
 
 QTEST_GUILESS_MAIN(TestDataFileReaders)

@@ -12,6 +12,8 @@
 #include <QStringListModel>
 #include <QTextBlock>
 
+#include <memory>
+
 using namespace VelmoraEditor;
 
 namespace {
@@ -95,6 +97,8 @@ private slots:
   void history_browsing();
   void history_recording();
   void syntax_check();
+  void syntax_check_of_numbers_of_the_ffi_data();
+  void syntax_check_of_numbers_of_the_ffi();
 };
 
 void TestConsole::initTestCase() {
@@ -377,6 +381,36 @@ void TestConsole::syntax_check() {
   QCOMPARE(field.property("status").toInt(), 3);
   field.setText("print('a')");
   QVERIFY(!field.property("status").isValid());
+}
+
+void TestConsole::syntax_check_of_numbers_of_the_ffi_data() {
+  QTest::addColumn<QString>("command");
+
+  QTest::newRow("complex") << "x = 2i";
+  QTest::newRow("signed 64 bits") << "x = 3LL";
+  QTest::newRow("unsigned 64 bits") << "x = 4ULL";
+  QTest::newRow("hexadecimal") << "x = 0x10ULL + 0x7fLL";
+}
+
+void TestConsole::syntax_check_of_numbers_of_the_ffi() {
+  // LuaJIT loads its FFI library for such a number: the check must go on
+  // working, command after command, and end cleanly with the field.
+  QFETCH(QString, command);
+
+  auto field = std::make_unique<ConsoleLineEdit>();
+  QTest::keyClicks(field.get(), command);
+  QVERIFY(!field->property("status").isValid());
+  for (int i = 0; i < 3000; ++i) {
+    field->setText(QString("t%1 = { %1, 'x%1', {} }").arg(i));
+    QVERIFY(!field->property("status").isValid());
+  }
+  field->setText(command + " (");
+  QCOMPARE(field->property("status").toInt(), 3);
+  field.reset();
+
+  ConsoleLineEdit other;
+  QTest::keyClicks(&other, command);
+  QVERIFY(!other.property("status").isValid());
 }
 
 VELMORA_TEST_MAIN(TestConsole)

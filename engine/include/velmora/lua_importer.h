@@ -193,6 +193,21 @@ private:
 };
 
 /**
+ * \brief Makes a Lua state without any standard library, in which any text
+ * can be compiled: the state of a data file, or one that only checks syntax.
+ *
+ * LuaJIT's lexer loads the FFI library the first time it meets a number such
+ * as 2i, 3LL or 0x10ULL. Loaded that way in a state without the package
+ * library, the library's table of finalizers is anchored nowhere (a fault of
+ * the LuaJIT of Debian 12): the collector frees it and LuaJIT writes to it
+ * later. Here the library is loaded at once and kept in the registry, where
+ * no Lua text reaches it, and the lexer never loads it again.
+ *
+ * \return The state, or null when it cannot be made.
+ */
+lua_State* new_lua_state_without_libraries();
+
+/**
  * \brief Runs a data file in a sandbox and dispatches its entries.
  *
  * The state has no standard library at all: only the registered entry
