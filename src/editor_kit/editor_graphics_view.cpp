@@ -66,8 +66,7 @@ void EditorGraphicsView::set_view_settings(ViewSettings& view_settings) {
           &EditorGraphicsView::update_grid_visibility);
   update_grid_visibility();
 
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
+  scroll_to_top_left();
 }
 
 double EditorGraphicsView::get_zoom() const {
@@ -135,6 +134,31 @@ void EditorGraphicsView::install_view_tools() {
   new PanTool(this);
   new ZoomTool(this);
   tools_installed = true;
+}
+
+void EditorGraphicsView::scroll_to_top_left() {
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+  top_left_pending = !isVisible();
+}
+
+void EditorGraphicsView::keep_scroll_when_shown() {
+  top_left_pending = false;
+}
+
+/**
+ * Shown without a scene, there is nothing to scroll: a scene set later, while
+ * the view is visible, comes with its own scroll.
+ */
+void EditorGraphicsView::showEvent(QShowEvent* event) {
+  QGraphicsView::showEvent(event);
+  if (top_left_pending) {
+    top_left_pending = false;
+    if (scene() != nullptr) {
+      horizontalScrollBar()->setValue(0);
+      verticalScrollBar()->setValue(0);
+    }
+  }
 }
 
 QPointF EditorGraphicsView::get_grid_origin() const {

@@ -20,6 +20,11 @@ class ViewSettings;
  *   get_grid_origin() and none to the left of or above it. Only the exposed
  *   part is visited, so its cost follows the window, not the scene.
  * - Tools: install_view_tools() adds the pan and zoom tools once.
+ * - Top-left corner: scroll_to_top_left() sets both scroll bars to 0. A
+ *   hidden view has no size of its own yet, and each zoom set before it
+ *   shows keeps the centre of that provisional viewport in place, which
+ *   scrolls away from the corner: asked while hidden, the scroll is done
+ *   again when the view is shown at its size, before its first paint.
  *
  * The view makes a ViewSettings of its own at construction and follows it;
  * an editor hands in its own with set_view_settings(). The viewport tracks
@@ -34,7 +39,7 @@ public:
   ViewSettings* get_view_settings() const;
   /**
    * \brief Follows other view settings: applies their zoom and grid at once
-   * and scrolls to the top-left corner.
+   * and scrolls to the top-left corner (scroll_to_top_left()).
    *
    * Views that follow more of the settings override it and call this one.
    */
@@ -65,6 +70,18 @@ protected:
   /** Adds the pan tool and the zoom tool to the view, once. */
   void install_view_tools();
 
+  /**
+   * \brief Scrolls both scroll bars to 0: the scene's top-left corner in
+   * view. Asked while the view is hidden, once more when it is shown, if it
+   * has a scene then.
+   */
+  void scroll_to_top_left();
+  /**
+   * \brief Forgets a scroll to the top-left corner asked while hidden: the
+   * scroll bars were set since to where the view must show.
+   */
+  void keep_scroll_when_shown();
+
   /** The scene point that grid lines pass through; the scene origin by default. */
   virtual QPointF get_grid_origin() const;
 
@@ -75,12 +92,16 @@ protected:
   void set_update_mode_without_grid(QGraphicsView::ViewportUpdateMode mode);
 
   void paintEvent(QPaintEvent* event) override;
+  /** Shown at its size, before its first paint: does the scroll to the top-left corner asked while hidden. */
+  void showEvent(QShowEvent* event) override;
 
 private:
   QPointer<ViewSettings> view_settings;
   double zoom = 1.0;
   QGraphicsView::ViewportUpdateMode update_mode_without_grid = QGraphicsView::MinimalViewportUpdate;
   bool tools_installed = false;
+  /** A scroll to the top-left corner was asked while the view was hidden. */
+  bool top_left_pending = false;
 };
 
 }  // namespace VelmoraEditor

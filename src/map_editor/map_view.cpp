@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +90,6 @@ void MapView::set_map(MapModel* map) {
     setScene(nullptr);
     delete old_scene;
   }
-  top_left_pending = false;
   if (map == nullptr) {
     return;
   }
@@ -104,12 +102,9 @@ void MapView::set_map(MapModel* map) {
   if (ViewSettings* view_settings = get_view_settings()) {
     view_settings->set_zoom(2.0);
   }
+  // Hidden, the view scrolls there again once shown, after the zooms that
+  // the editor's settings set meanwhile.
   scroll_to_top_left();
-  // A hidden view has no size of its own yet, and each zoom set before it
-  // shows (the editor's settings) keeps the centre of that provisional
-  // viewport in place, which scrolls away from the corner: the view scrolls
-  // back to it when it is shown.
-  top_left_pending = !isVisible();
 
   if (!tools_installed) {
     install_view_tools();
@@ -225,11 +220,6 @@ EntityIndex MapView::get_entity_index_under_cursor() const {
   }
   // A hit test that makes no item: the status bar asks on every move of the mouse.
   return scene->get_topmost_entity(QRectF(mapToScene(position), QSizeF(1, 1)));
-}
-
-void MapView::scroll_to_top_left() {
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
 }
 
 // ---------------------------------------------------------------- Clipboard
@@ -488,15 +478,6 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
   }
   const QPoint global = viewport()->mapToGlobal(where);
   state.handle([&global](State& current) { current.context_menu_requested(global); });
-}
-
-/** Shown at its size, before its first paint: a map set meanwhile opens on its top-left corner. */
-void MapView::showEvent(QShowEvent* event) {
-  EditorGraphicsView::showEvent(event);
-  if (top_left_pending && scene != nullptr) {
-    top_left_pending = false;
-    scroll_to_top_left();
-  }
 }
 
 // ---------------------------------------------------------------- State

@@ -170,7 +170,6 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
 private:
   void build_context_menu_actions();
@@ -181,8 +180,6 @@ private:
   void connect_view_settings();
   /** Ends a state that holds entity indexes: the map's entities were renumbered. */
   void entities_renumbered();
-  /** Scrolls both scroll bars to 0: the scene's margin and the map's top-left corner in view. */
-  void scroll_to_top_left();
 
   QPointer<MapModel> map;
   MapScene* scene = nullptr;
@@ -194,8 +191,6 @@ private:
   QActionGroup* layer_action_group = nullptr;
   QList<QAction*> layer_actions;
   bool tools_installed = false;
-  /** The map was set while the view was hidden: it scrolls to the top-left corner once shown at its size. */
-  bool top_left_pending = false;
 };
 
 /**

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -186,8 +185,7 @@ void SpriteView::set_model(SpriteModel* model) {
   if (ViewSettings* view_settings = get_view_settings()) {
     view_settings->set_zoom(initial_zoom);
   }
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
+  scroll_to_top_left();
   install_view_tools();
 }
 

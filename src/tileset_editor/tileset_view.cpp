@@ -158,7 +158,8 @@ void TilesetView::drop_scene() {
 /** The view of a tileset whose image exists: remembered scroll and zoom, tools and idle state. */
 void TilesetView::show_tileset_image() {
   const auto it = remembered_views.constFind(tileset->get_tileset_id());
-  const RememberedView remembered = it != remembered_views.constEnd() ? it.value() : RememberedView();
+  const bool seen_before = it != remembered_views.constEnd();
+  const RememberedView remembered = seen_before ? it.value() : RememberedView();
   if (get_view_settings() != nullptr) {
     get_view_settings()->set_zoom(remembered.zoom);
   }
@@ -169,6 +170,13 @@ void TilesetView::show_tileset_image() {
   }
   for (const int value : {0, 10, remembered.scroll.y()}) {
     verticalScrollBar()->setValue(value);
+  }
+  // A hidden view shows a tileset seen before where it was left, a new one
+  // on its top-left corner, whatever scroll was asked for before.
+  if (seen_before) {
+    keep_scroll_when_shown();
+  } else {
+    scroll_to_top_left();
   }
   install_view_tools();
   start_state_idle();

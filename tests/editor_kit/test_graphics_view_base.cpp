@@ -1,6 +1,8 @@
 // The graphics-view pieces that the editing views share: the grid painted on
-// the viewport, zoom steps that keep the point under the mouse, the scene
-// background, and the holder of the current interaction state.
+// the viewport, zoom steps that keep the point under the mouse, the corner
+// that settings handed in while hidden open on, the scene background, and the
+// holder of the current interaction state.
+#include "support/first_paint_recorder.h"
 #include "support/test_support.h"
 
 #include "core/view_settings.h"
@@ -71,6 +73,8 @@ private slots:
   void grid_starts_at_its_origin();
   void zoom_keeps_the_point_under_the_mouse_data();
   void zoom_keeps_the_point_under_the_mouse();
+  void settings_handed_in_while_hidden_open_on_the_top_left_corner_data();
+  void settings_handed_in_while_hidden_open_on_the_top_left_corner();
   void background_draws_only_the_exposed_part();
   void replaced_state_lives_until_its_handler_returns();
   void replaced_state_lives_through_nested_handlers();
@@ -161,6 +165,39 @@ void TestGraphicsViewPieces::zoom_keeps_the_point_under_the_mouse() {
                           .arg(before.y())
                           .arg(after.x())
                           .arg(after.y())));
+}
+
+void TestGraphicsViewPieces::settings_handed_in_while_hidden_open_on_the_top_left_corner_data() {
+  QTest::addColumn<double>("zoom");  // Set on the settings after they were handed in, still hidden.
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("zoom 2") << 2.0 << QSize(300, 200);
+  QTest::newRow("zoom 4, larger") << 4.0 << QSize(640, 480);
+  QTest::newRow("zoom 0.5") << 0.5 << QSize(300, 200);
+  QTest::newRow("zoom unchanged") << 1.0 << QSize(300, 200);
+}
+
+/**
+ * A hidden view has no size of its own yet: a zoom set meanwhile keeps the
+ * centre of a provisional viewport. Shown, the view is on the scene's
+ * top-left corner from its first paint on, whatever the subclass.
+ */
+void TestGraphicsViewPieces::settings_handed_in_while_hidden_open_on_the_top_left_corner() {
+  QFETCH(double, zoom);
+  QFETCH(QSize, size);
+  PlainView view;
+  ViewSettings settings;
+  view.set_view_settings(settings);
+  settings.set_zoom(zoom);
+  view.resize(size);
+  TestSupport::FirstPaintRecorder first_paint(view);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QTRY_VERIFY(first_paint.has_painted());
+
+  QCOMPARE(view.get_zoom(), zoom);
+  QVERIFY2(first_paint.showed(QPointF(0, 0)), qPrintable(first_paint.describe(QPointF(0, 0))));
+  QCOMPARE(view.horizontalScrollBar()->value(), 0);
+  QCOMPARE(view.verticalScrollBar()->value(), 0);
 }
 
 void TestGraphicsViewPieces::background_draws_only_the_exposed_part() {

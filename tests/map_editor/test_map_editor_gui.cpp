@@ -1,14 +1,16 @@
 // The map editor tab in a window, driven with the mouse through the window
 // system: the entity toolbar, the palette, the status bar, the entity dialog
 // on a double click; a palette whose tileset was deleted; tiles of any size
-// on screen; the corner a map opens on; and screenshots of the sample map's
-// tab, light and dark.
+// on screen; the corner a map opens on; the palette's scroll of each tileset;
+// and screenshots of the sample map's tab, light and dark.
 #include "map_editor_fixture.h"
+#include "support/first_paint_recorder.h"
 
 #include "editor_kit/editor_style.h"
 #include "editor_kit/pair_spin_box.h"
 #include "models/tileset_model.h"
 #include "tileset_editor/tileset_view.h"
+#include "workspace/resource_selector.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -128,6 +130,8 @@ private slots:
   void a_pasted_tile_of_any_size_is_drawn();
   void a_map_opens_on_its_top_left_corner_data();
   void a_map_opens_on_its_top_left_corner();
+  void the_palette_keeps_the_scroll_of_each_tileset_data();
+  void the_palette_keeps_the_scroll_of_each_tileset();
   void screenshots_of_the_sample_map_light_and_dark();
 };
 
@@ -680,39 +684,6 @@ void TestMapEditorGui::a_pasted_tile_of_any_size_is_drawn() {
   QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
 }
 
-namespace {
-
-/** Where the scene's origin and the map's top-left corner lie in the viewport when it first paints. */
-class FirstPaintRecorder : public QObject {
-public:
-  explicit FirstPaintRecorder(MapView& view) : view(view) { view.viewport()->installEventFilter(this); }
-
-  bool has_painted() const { return painted; }
-  QRect get_viewport() const { return viewport; }
-  QPoint get_scene_origin() const { return scene_origin; }
-  QPoint get_map_origin() const { return map_origin; }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!painted && watched == view.viewport() && event->type() == QEvent::Paint) {
-      painted = true;
-      viewport = view.viewport()->rect();
-      scene_origin = view.mapFromScene(QPointF(0, 0));
-      map_origin = view.mapFromScene(QPointF(MapScene::get_margin_top_left()));
-    }
-    return false;
-  }
-
-private:
-  MapView& view;
-  bool painted = false;
-  QRect viewport;
-  QPoint scene_origin;
-  QPoint map_origin;
-};
-
-}  // namespace
-
 void TestMapEditorGui::a_map_opens_on_its_top_left_corner_data() {
   QTest::addColumn<QString>("map_id");
   QTest::addColumn<QSize>("window_size");
@@ -747,16 +718,78 @@ void TestMapEditorGui::a_map_opens_on_its_top_left_corner() {
   QCOMPARE(view.get_zoom(), 2.0);
   // The whole map does not fit: the view can scroll, and shows its start.
   QVERIFY(view.verticalScrollBar()->maximum() > 0);
-  QVERIFY2(first_paint.get_viewport().contains(first_paint.get_scene_origin()),
-           qPrintable(QString("scene origin painted at %1,%2")
-                          .arg(first_paint.get_scene_origin().x())
-                          .arg(first_paint.get_scene_origin().y())));
-  QVERIFY(first_paint.get_viewport().contains(first_paint.get_map_origin()));
+  const QPointF map_origin(MapScene::get_margin_top_left());
+  QVERIFY2(first_paint.showed(QPointF(0, 0)), qPrintable(first_paint.describe(QPointF(0, 0))));
+  QVERIFY2(first_paint.showed(map_origin), qPrintable(first_paint.describe(map_origin)));
   // And still once the window has settled.
   QVERIFY(view.viewport()->rect().contains(view.mapFromScene(QPointF(0, 0))));
-  QVERIFY(view.viewport()->rect().contains(view.mapFromScene(QPointF(MapScene::get_margin_top_left()))));
+  QVERIFY(view.viewport()->rect().contains(view.mapFromScene(map_origin)));
   QCOMPARE(view.horizontalScrollBar()->value(), view.horizontalScrollBar()->minimum());
   QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->minimum());
+}
+
+void TestMapEditorGui::the_palette_keeps_the_scroll_of_each_tileset_data() {
+  // Whether the tab is hidden (behind another one) while the palette goes to
+  // the other tileset, and while it comes back to the map's.
+  QTest::addColumn<bool>("away_hidden");
+  QTest::addColumn<bool>("back_hidden");
+  QTest::newRow("shown throughout") << false << false;
+  QTest::newRow("hidden throughout") << true << true;
+  QTest::newRow("away hidden, back shown") << true << false;
+  QTest::newRow("away shown, back hidden") << false << true;
+}
+
+/**
+ * The palette opens each tileset on its top-left corner the first time, and
+ * where the user left it when it comes back to it, whether or not the tab
+ * was shown meanwhile.
+ */
+void TestMapEditorGui::the_palette_keeps_the_scroll_of_each_tileset() {
+  QFETCH(bool, away_hidden);
+  QFETCH(bool, back_hidden);
+  MapEditorQuest quest;
+  for (const QString& tileset_id : {QString("main"), QString("other")}) {
+    const QString path = quest.get_quest().get_tileset_tiles_image_path(tileset_id);
+    QVERIFY(make_tiles_image(1024, 1024).save(path, "PNG"));
+  }
+  MapEditor& editor = quest.open();
+  TilesetView& palette = editor.get_tileset_view();
+  auto& palette_tileset = field<ResourceSelector>(editor, "patterns_tileset_field");
+  const auto scroll = [&palette]() {
+    return QPoint(palette.horizontalScrollBar()->value(), palette.verticalScrollBar()->value());
+  };
+  const auto show = [&editor]() {
+    editor.show();
+    return QTest::qWaitForWindowExposed(&editor);
+  };
+  FirstPaintRecorder first_paint(palette);
+  QVERIFY(show());
+  QTRY_VERIFY(first_paint.has_painted());
+  QCOMPARE(palette.get_tileset()->get_tileset_id(), QString("main"));
+  QVERIFY2(first_paint.showed(QPointF(0, 0)), qPrintable(first_paint.describe(QPointF(0, 0))));
+  QCOMPARE(scroll(), QPoint(0, 0));
+  QVERIFY(palette.horizontalScrollBar()->maximum() > 300);
+  QVERIFY(palette.verticalScrollBar()->maximum() > 300);
+  palette.horizontalScrollBar()->setValue(120);
+  palette.verticalScrollBar()->setValue(280);
+
+  if (away_hidden) {
+    editor.hide();
+  }
+  palette_tileset.set_selected_id("other");
+  QCOMPARE(palette.get_tileset()->get_tileset_id(), QString("other"));
+  if (!away_hidden || !back_hidden) {
+    QVERIFY(show());
+    QCOMPARE(scroll(), QPoint(0, 0));
+  }
+  if (back_hidden) {
+    editor.hide();
+  }
+  palette_tileset.set_selected_id(QString());
+  QCOMPARE(palette.get_tileset()->get_tileset_id(), QString("main"));
+  QVERIFY(show());
+  QCoreApplication::processEvents();
+  QCOMPARE(scroll(), QPoint(120, 280));
 }
 
 void TestMapEditorGui::screenshots_of_the_sample_map_light_and_dark() {

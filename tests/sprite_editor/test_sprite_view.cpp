@@ -1,16 +1,20 @@
 // The sprite view, with the mouse driven through the window system as a user's:
 // drawing a new direction, moving and duplicating one, choosing the numbers of
 // frames and columns, the context menu; each change leaves as a request,
-// nothing else.
+// nothing else. And the corner a large image opens on in the editor's tab.
 #include "sprite_fixture.h"
 
+#include "core/editor_settings.h"
 #include "core/view_settings.h"
+#include "sprite_editor/sprite_editor.h"
 #include "sprite_editor/sprite_scene.h"
 #include "sprite_editor/sprite_view.h"
+#include "support/first_paint_recorder.h"
 #include "support/popup_menu_answerer.h"
 
 #include <QContextMenuEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 
 using namespace VelmoraEditor;
@@ -128,9 +132,12 @@ private slots:
   void context_menu_data();
   void context_menu();
   void model_destroyed_while_shown();
+  void a_large_image_opens_on_its_top_left_corner_in_the_editor_data();
+  void a_large_image_opens_on_its_top_left_corner_in_the_editor();
 };
 
 void TestSpriteView::init() {
+  QSettings().clear();
   // The real pointer stays away from the windows, so that it sends no moves.
   QCursor::setPos(1500, 1100);
   QTest::qWait(20);
@@ -430,6 +437,50 @@ void TestSpriteView::model_destroyed_while_shown() {
   fixture.release(QPoint(40, 40));
   fixture.view.repaint();
   QVERIFY(fixture.requests().isEmpty());
+}
+
+void TestSpriteView::a_large_image_opens_on_its_top_left_corner_in_the_editor_data() {
+  QTest::addColumn<double>("zoom");  // The editor's stored zoom.
+  QTest::addColumn<QSize>("window_size");
+  QTest::newRow("zoom 2") << 2.0 << QSize(1100, 800);
+  QTest::newRow("zoom 2, small window") << 2.0 << QSize(900, 650);
+  QTest::newRow("zoom 1") << 1.0 << QSize(1100, 800);
+  QTest::newRow("zoom 4, large window") << 4.0 << QSize(1400, 1000);
+}
+
+/**
+ * The selected animation's source image, larger than the view, shows its
+ * top row and left column from the first paint on.
+ */
+void TestSpriteView::a_large_image_opens_on_its_top_left_corner_in_the_editor() {
+  QFETCH(double, zoom);
+  QFETCH(QSize, window_size);
+  EditorSettings().set_value(EditorSettings::sprite_main_zoom, zoom);
+  SpriteFixture sprite;
+  QVERIFY(make_red_cornered_image(QSize(3000, 3000), QColor(0, 0, 128))
+              .save(sprite.dir.filePath("data/sprites/hero.png"), "PNG"));
+  SpriteEditor editor(*sprite.quest, sprite.quest->get_sprite_path("hero"));
+  QCOMPARE(index_text(editor.get_model().get_selected_index()), QString("walking 0"));
+  SpriteView& view = *editor.findChild<SpriteView*>("sprite_view");
+  FirstPaintRecorder first_paint(view);
+  editor.resize(window_size);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  QTRY_VERIFY(first_paint.has_painted());
+
+  QCOMPARE(view.get_zoom(), zoom);
+  QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+  QVERIFY(view.verticalScrollBar()->maximum() > 0);
+  QVERIFY2(first_paint.showed(QPointF(0, 0)), qPrintable(first_paint.describe(QPointF(0, 0))));
+  // And still once the window has settled, both red lines on screen.
+  QCOMPARE(view.horizontalScrollBar()->value(), 0);
+  QCOMPARE(view.verticalScrollBar()->value(), 0);
+  const QImage shown = view.viewport()->grab().toImage();
+  const QPointF middle = view.mapToScene(view.viewport()->rect().center());
+  const QPoint top_row = view.mapFromScene(QPointF(middle.x(), 1));
+  const QPoint left_column = view.mapFromScene(QPointF(1, middle.y()));
+  QVERIFY2(is_red(shown.pixelColor(top_row)), qPrintable(shown.pixelColor(top_row).name()));
+  QVERIFY2(is_red(shown.pixelColor(left_column)), qPrintable(shown.pixelColor(left_column).name()));
 }
 
 VELMORA_TEST_MAIN(TestSpriteView)

@@ -1,10 +1,13 @@
 // The tileset editor tab in a real window, driven through the window system
 // as a user would: patterns dragged from the tileset view onto the contour
-// tree, and the F2 key renaming what has the focus.
+// tree, the F2 key renaming what has the focus, and the corner a large tiles
+// image opens on.
 #include "shell/modal_dialog_answerer.h"
+#include "support/first_paint_recorder.h"
 #include "support/popup_menu_answerer.h"
 #include "tileset_view_fixture.h"
 
+#include "core/editor_settings.h"
 #include "editor_kit/input_dialog_with_check_box.h"
 #include "models/border_set_model.h"
 #include "tileset_editor/border_set_tree_view.h"
@@ -13,6 +16,8 @@
 #include "tileset_editor/tileset_editor.h"
 
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
 
 #include <memory>
@@ -103,9 +108,12 @@ private slots:
   void drop_on_the_contour_tree_leaves_the_view_idle();
   void f2_renames_what_has_the_focus_data();
   void f2_renames_what_has_the_focus();
+  void a_large_image_opens_on_its_top_left_corner_data();
+  void a_large_image_opens_on_its_top_left_corner();
 };
 
 void TestTilesetEditorGui::init() {
+  QSettings().clear();
   // The real pointer stays away from the windows, so that it sends no moves.
   QCursor::setPos(1500, 1100);
   QTest::qWait(20);
@@ -208,6 +216,49 @@ void TestTilesetEditorGui::f2_renames_what_has_the_focus() {
   });
   QTest::keyClick(window.get_window(), Qt::Key_F2);
   QTRY_COMPARE(opened, dialog);
+}
+
+void TestTilesetEditorGui::a_large_image_opens_on_its_top_left_corner_data() {
+  QTest::addColumn<double>("zoom");  // The editor's stored zoom.
+  QTest::addColumn<QSize>("window_size");
+  QTest::newRow("zoom 2") << 2.0 << QSize(1100, 700);
+  QTest::newRow("zoom 2, small window") << 2.0 << QSize(800, 500);
+  QTest::newRow("zoom 1") << 1.0 << QSize(1100, 700);
+  QTest::newRow("zoom 4, large window") << 4.0 << QSize(1400, 1000);
+}
+
+/**
+ * A tiles image larger than the view shows its top row and left column
+ * from the first paint on: the first row and column of patterns are whole.
+ */
+void TestTilesetEditorGui::a_large_image_opens_on_its_top_left_corner() {
+  QFETCH(double, zoom);
+  QFETCH(QSize, window_size);
+  EditorSettings().set_value(EditorSettings::tileset_zoom, zoom);
+  TilesetQuest quest;
+  quest.write_tileset("main", make_main_tileset());
+  quest.write_image("main", make_red_cornered_image(QSize(3000, 3000), QColor(0, 0, 128)));
+  TilesetEditor editor(quest.get_quest(), quest.data_path("main"));
+  TilesetView& view = *editor.findChild<TilesetView*>("tileset_view");
+  FirstPaintRecorder first_paint(view);
+  editor.resize(window_size);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  QTRY_VERIFY(first_paint.has_painted());
+
+  QCOMPARE(view.get_zoom(), zoom);
+  QVERIFY(view.horizontalScrollBar()->maximum() > 0);
+  QVERIFY(view.verticalScrollBar()->maximum() > 0);
+  QVERIFY2(first_paint.showed(QPointF(0, 0)), qPrintable(first_paint.describe(QPointF(0, 0))));
+  // And still once the window has settled, both red lines on screen.
+  QCOMPARE(view.horizontalScrollBar()->value(), 0);
+  QCOMPARE(view.verticalScrollBar()->value(), 0);
+  const QImage shown = view.viewport()->grab().toImage();
+  const QPointF middle = view.mapToScene(view.viewport()->rect().center());
+  const QPoint top_row = view.mapFromScene(QPointF(middle.x(), 1));
+  const QPoint left_column = view.mapFromScene(QPointF(1, middle.y()));
+  QVERIFY2(is_red(shown.pixelColor(top_row)), qPrintable(shown.pixelColor(top_row).name()));
+  QVERIFY2(is_red(shown.pixelColor(left_column)), qPrintable(shown.pixelColor(left_column).name()));
 }
 
 VELMORA_TEST_MAIN(TestTilesetEditorGui)
