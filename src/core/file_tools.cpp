@@ -262,17 +262,12 @@ void delete_recursive(const QString& path) {
     for (const QString& name : names) {
       delete_recursive(path + '/' + name);
     }
-    if (!QDir().rmdir(path)) {
-      throw EditorException(
-          QCoreApplication::translate("QApplication", "Failed to delete folder '%1'").arg(path));
-    }
+    delete_folder(path,
+                  QCoreApplication::translate("QApplication", "Failed to delete folder '%1'").arg(path));
     return;
   }
 
-  if (!QFile::remove(path)) {
-    throw EditorException(
-        QCoreApplication::translate("QApplication", "Failed to delete file '%1'").arg(path));
-  }
+  delete_file(path, QCoreApplication::translate("QApplication", "Failed to delete file '%1'").arg(path));
 }
 
 std::string to_engine_path(const QString& path) {
@@ -367,6 +362,31 @@ void create_new_file(const QString& path, const QString& failure_message, const 
 
 void create_folder(const QString& path, const QString& failure_message) {
   if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+    const int failure = errno;
+    throw FileWriteError(failure_message, failure);
+  }
+}
+
+void move_path(const QString& old_path, const QString& new_path, const QString& failure_message) {
+  if (std::rename(QFile::encodeName(old_path).constData(), QFile::encodeName(new_path).constData()) == 0) {
+    return;
+  }
+  const int failure = errno;
+  if (failure == EXDEV && !QFileInfo(old_path).isDir() && QFile::rename(old_path, new_path)) {
+    return;  // Copied to the other file system, then removed.
+  }
+  throw FileWriteError(failure_message, failure);
+}
+
+void delete_file(const QString& path, const QString& failure_message) {
+  if (::unlink(QFile::encodeName(path).constData()) != 0) {
+    const int failure = errno;
+    throw FileWriteError(failure_message, failure);
+  }
+}
+
+void delete_folder(const QString& path, const QString& failure_message) {
+  if (::rmdir(QFile::encodeName(path).constData()) != 0) {
     const int failure = errno;
     throw FileWriteError(failure_message, failure);
   }

@@ -12,7 +12,8 @@
 namespace VelmoraEditor {
 
 /**
- * \brief A file or folder that could not be written or made; an old file is whole.
+ * \brief A file or folder that could not be written, made, moved or deleted;
+ * an old file is whole.
  *
  * Its message is what failed and, on the line below, the system's reason
  * (FileTools::with_reason). A caller that says what failed in its own words
@@ -66,7 +67,13 @@ QString get_assets_path();
  */
 void copy_recursive(const QString& source_path, const QString& destination_path);
 
-/** Deletes a file or a folder tree; links are removed, never followed. Nothing there is no error. */
+/**
+ * \brief Deletes a file or a folder tree; links are removed, never followed.
+ * Nothing there is no error.
+ * \throws FileWriteError "Failed to delete file '%1'" or "Failed to delete
+ * folder '%1'" with the entry that could not be deleted and the system's
+ * reason; what was deleted before stays deleted.
+ */
 void delete_recursive(const QString& path);
 
 /**
@@ -96,6 +103,28 @@ void create_new_file(const QString& path, const QString& failure_message,
 void create_folder(const QString& path, const QString& failure_message);
 
 /**
+ * \brief Moves a file or a folder to a new path, in its folder or another
+ * one; the caller makes sure that nothing is there yet.
+ *
+ * A file that cannot be moved to another file system at once is copied
+ * there, then removed.
+ * \throws FileWriteError with the message and the system's reason.
+ */
+void move_path(const QString& old_path, const QString& new_path, const QString& failure_message);
+
+/**
+ * \brief Deletes a file; a link is removed, never followed.
+ * \throws FileWriteError with the message and the system's reason.
+ */
+void delete_file(const QString& path, const QString& failure_message);
+
+/**
+ * \brief Deletes an empty folder.
+ * \throws FileWriteError with the message and the system's reason.
+ */
+void delete_folder(const QString& path, const QString& failure_message);
+
+/**
  * \brief Copies a file over a path.
  *
  * The copy is written to a temporary file beside the destination, which
@@ -110,7 +139,7 @@ void copy_file(const QString& source_path, const QString& destination_path, cons
 
 /**
  * \brief The system's text for an error number (errno), as the engine gives
- * it: the reason of a failed write.
+ * it: the reason of a failed write, move or deletion.
  */
 QString system_error_text(int error_number);
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <optional>
 
 namespace VelmoraEditor {
 
@@ -844,10 +845,7 @@ bool Quest::create_dir_if_not_exists(const QString& parent_path, const QString& 
 void Quest::delete_dir(const QString& path) {
   const QString dir_path = clean_path(path);
   check_is_dir(dir_path);
-  const QFileInfo info(dir_path);
-  if (!QDir(info.path()).rmdir(info.fileName())) {
-    throw EditorException(tr("Cannot delete folder '%1'").arg(dir_path));
-  }
+  FileTools::delete_folder(dir_path, tr("Cannot delete folder '%1'").arg(dir_path));
 }
 
 bool Quest::delete_dir_if_exists(const QString& path) {
@@ -864,11 +862,11 @@ void Quest::delete_dir_recursive(const QString& path) {
   check_is_dir(dir_path);
 
   const QStringList files = FileTools::list_files(dir_path);
-  bool success = true;
+  std::optional<FileWriteError> failure;
   try {
     FileTools::delete_recursive(dir_path);
-  } catch (const EditorException&) {
-    success = false;
+  } catch (const FileWriteError& error) {
+    failure = error;
   }
 
   // Announce every file that is gone, also after a failure half-way.
@@ -878,8 +876,9 @@ void Quest::delete_dir_recursive(const QString& path) {
       emit file_deleted(file_path);
     }
   }
-  if (!success) {
-    throw EditorException(tr("Failed to delete folder '%1'").arg(dir_path));
+  if (failure) {
+    // Told as the folder's failure, with the reason of the entry that stayed.
+    throw FileWriteError(tr("Failed to delete folder '%1'").arg(dir_path), *failure);
   }
 
   const QString relative_path = get_path_relative_to_data_path(dir_path);
@@ -940,9 +939,7 @@ void Quest::rename_dir(const QString& old_path, const QString& new_path) {
 void Quest::delete_file(const QString& path) {
   const QString file_path = clean_path(path);
   check_not_is_dir(file_path);
-  if (!QFile::remove(file_path)) {
-    throw EditorException(tr("Cannot delete file '%1'").arg(file_path));
-  }
+  FileTools::delete_file(file_path, tr("Cannot delete file '%1'").arg(file_path));
   emit file_deleted(file_path);
   database.clear_file_info(get_path_relative_to_data_path(file_path));
   database.save();

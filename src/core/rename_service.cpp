@@ -5,10 +5,10 @@
 #include "core/quest_database.h"
 #include "core/reference_rewriter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+
+#include <optional>
 
 namespace VelmoraEditor {
 
@@ -148,13 +148,14 @@ void RenameService::apply(const QList<Move>& moves, const std::function<void(Que
   // The files move. A failure stops here: what moved before it stays moved.
   QList<Move> done;
   QMap<QString, QStringList> files_of_folders;
-  QString failure;
+  std::optional<FileWriteError> failure;
   for (const Move& move : moves) {
     const QStringList files = move.folder ? FileTools::list_files(move.old_path) : QStringList();
-    const bool moved = move.folder ? QDir().rename(move.old_path, move.new_path)
-                                   : QFile::rename(move.old_path, move.new_path);
-    if (!moved) {
-      failure = Quest::tr("Cannot rename file '%1'").arg(move.old_path);
+    try {
+      FileTools::move_path(move.old_path, move.new_path,
+                           Quest::tr("Cannot rename file '%1'").arg(move.old_path));
+    } catch (const FileWriteError& error) {
+      failure = error;
       break;
     }
     files_of_folders.insert(move.old_path, files);
@@ -166,7 +167,7 @@ void RenameService::apply(const QList<Move>& moves, const std::function<void(Que
   for (const Move& move : std::as_const(done)) {
     follow_move(database, move);
   }
-  const bool complete = failure.isEmpty();
+  const bool complete = !failure;
   if (complete && declare) {
     declare(database);
   }
@@ -188,8 +189,8 @@ void RenameService::apply(const QList<Move>& moves, const std::function<void(Que
     }
   }
 
-  if (!failure.isEmpty()) {
-    throw EditorException(failure);
+  if (failure) {
+    throw *failure;
   }
   if (!save_error.isEmpty()) {
     throw EditorException(save_error);

@@ -1,4 +1,4 @@
-// File helpers: assets, copies and deletions of trees, text replacement, path rules.
+// File helpers: assets, copies, moves and deletions of trees, text replacement, path rules.
 #include "core/editor_exception.h"
 #include "core/file_tools.h"
 #include "support/test_support.h"
@@ -45,6 +45,7 @@ private slots:
   void delete_tree();
   void delete_does_not_follow_links();
   void delete_failure();
+  void move_file_to_another_file_system();
   void create_directories();
 
   void replace_all_with_groups();
@@ -216,9 +217,34 @@ void TestFileTools::delete_failure() {
     chmod(QFile::encodeName(folder + "/locked").constData(), 0555);
     const QString message = exception_message([&]() { FileTools::delete_recursive(folder + "/locked"); });
     chmod(QFile::encodeName(folder + "/locked").constData(), 0777);
-    return message == QString("Failed to delete file '%1'").arg(folder + "/locked/a.txt") ? 0 : 1;
+    const QString expected = QString("Failed to delete file '%1'\n%2")
+                                 .arg(folder + "/locked/a.txt", TestSupport::system_reason(EACCES));
+    return message == expected ? 0 : 1;
   });
   QCOMPARE(result, 0);
+}
+
+void TestFileTools::move_file_to_another_file_system() {
+  // Memory-backed, where there is such a folder: not the file system of the temporary folder.
+  QTemporaryDir other_dir("/dev/shm/velmora-test-XXXXXX");
+  struct stat here;
+  struct stat there;
+  if (!other_dir.isValid() || stat(QFile::encodeName(base).constData(), &here) != 0 ||
+      stat(QFile::encodeName(other_dir.path()).constData(), &there) != 0 || here.st_dev == there.st_dev) {
+    QSKIP("No second file system to move to");
+  }
+  TestSupport::write_file(base + "/a.txt", "a");
+  FileTools::move_path(base + "/a.txt", other_dir.path() + "/b.txt", "Cannot move");
+  QVERIFY(!QFileInfo::exists(base + "/a.txt"));
+  QCOMPARE(TestSupport::read_file(other_dir.path() + "/b.txt"), QByteArray("a"));
+
+  // A folder is not copied.
+  QVERIFY(QDir().mkpath(base + "/folder"));
+  QCOMPARE(exception_message([&]() {
+             FileTools::move_path(base + "/folder", other_dir.path() + "/folder", "Cannot move");
+           }),
+           "Cannot move\n" + TestSupport::system_reason(EXDEV));
+  QVERIFY(QFileInfo(base + "/folder").isDir());
 }
 
 void TestFileTools::create_directories() {

@@ -337,7 +337,8 @@ void TestQuestOperations::create_dir_errors() {
 void TestQuestOperations::delete_dir() {
   Quest quest(root);
   QCOMPARE(exception_message([&]() { quest.delete_dir(data + "/maps/dungeon"); }),
-           QString("Cannot delete folder '%1'").arg(data + "/maps/dungeon"));
+           QString("Cannot delete folder '%1'\n%2")
+               .arg(data + "/maps/dungeon", TestSupport::system_reason(ENOTEMPTY)));
   QVERIFY(QFileInfo::exists(data + "/maps/dungeon/floor_1.dat"));
   QDir().mkpath(data + "/maps/empty");
   quest.delete_dir(data + "/maps/empty");
@@ -382,8 +383,10 @@ void TestQuestOperations::rename_file_errors() {
            QString("File '%1' is a folder").arg(data + "/maps"));
   QCOMPARE(exception_message([&]() { quest.rename_file(data + "/sprites/tree.png", data + "/sprites/tree.dat"); }),
            QString("File '%1' already exists").arg(data + "/sprites/tree.dat"));
-  QCOMPARE(exception_message([&]() { quest.rename_file(data + "/sprites/tree.png", data + "/none/tree.png"); }),
-           QString("Cannot rename file '%1'").arg(data + "/sprites/tree.png"));
+  QCOMPARE(
+      exception_message([&]() { quest.rename_file(data + "/sprites/tree.png", data + "/none/tree.png"); }),
+      QString("Cannot rename file '%1'\n%2")
+          .arg(data + "/sprites/tree.png", TestSupport::system_reason(ENOENT)));
   QCOMPARE(renamed.count(), 0);
   QCOMPARE(quest.get_database().get_file_author("sprites/tree.png"), QString("Tree author"));
 }

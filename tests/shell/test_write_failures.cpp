@@ -1,9 +1,13 @@
-// What the user reads when a file of the quest cannot be written: each kind
-// of write (a save, a description written to the resource list, an export,
-// a new file, folder or quest, a copy) keeps its own first line and gives the
-// system's reason on the line below. The writes fail for real: a file size
-// limit makes writing fail half-way ("File too large", as a full disk does),
-// and a read-only folder refuses new entries ("Permission denied").
+// What the user reads when a file of the quest cannot be written, moved or
+// deleted: each kind of write (a save, a description written to the resource
+// list, an export, a new file, folder or quest, a copy) and each move, rename
+// or deletion of a file, a folder or a resource keeps its own first line and
+// gives the system's reason on the line below. They fail for real: a file
+// size limit makes writing fail half-way ("File too large", as a full disk
+// does), a read-only folder refuses new, renamed and deleted entries
+// ("Permission denied"), a move into a folder that is not there finds no such
+// folder ("No such file or directory") and a folder that still holds a file
+// cannot be deleted alone ("Directory not empty").
 #include "support/test_support.h"
 
 #include "core/editor_exception.h"
@@ -12,6 +16,7 @@
 #include "core/new_quest_builder.h"
 #include "core/quest.h"
 #include "core/quest_properties.h"
+#include "core/rename_service.h"
 #include "map/map_model.h"
 #include "map_editor/map_editor.h"
 #include "scripts/text_editor.h"
@@ -41,7 +46,7 @@ struct Fixture {
   QString data(const QString& relative_path) const { return root + "/data/" + relative_path; }
 };
 
-/** Makes one write, which fails, and returns the message that the user is shown. */
+/** Makes one write (or move, or deletion), which fails, and returns the message that the user is shown. */
 using Write = std::function<QString(Fixture& fixture)>;
 
 /** The message of the exception that a call throws, or else the text of the one box it shows. */
@@ -158,6 +163,90 @@ QString import_file(Fixture& fixture) {
   return exception_message([&]() { dialog.import_path(source_root + "/data/maps/notes.lua", false); });
 }
 
+// Moves and deletions, in a quest whose maps folder also holds the folder
+// "dungeons" with a file and an empty folder "deep" in it (see
+// failed_move_or_deletion_gives_the_reason).
+
+QString rename_file(Fixture& fixture) {
+  return exception_message([&]() {
+    fixture.quest->rename_file(fixture.data("maps/first_map.lua"), fixture.data("maps/notes.lua"));
+  });
+}
+
+QString move_file(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_file(fixture.data("main.lua"), fixture.data("maps/main.lua")); });
+}
+
+QString move_file_to_missing_folder(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_file(fixture.data("main.lua"), fixture.data("gone/main.lua")); });
+}
+
+QString delete_file(Fixture& fixture) {
+  return exception_message([&]() { fixture.quest->delete_file(fixture.data("maps/first_map.lua")); });
+}
+
+QString delete_map(Fixture& fixture) {
+  return exception_message([&]() { fixture.quest->delete_resource_element(ResourceType::MAP, "first_map"); });
+}
+
+QString delete_empty_folder(Fixture& fixture) {
+  return exception_message([&]() { fixture.quest->delete_dir(fixture.data("maps/dungeons/deep")); });
+}
+
+QString delete_folder_alone(Fixture& fixture) {
+  return exception_message([&]() { fixture.quest->delete_dir(fixture.data("maps/dungeons")); });
+}
+
+QString delete_folder_tree(Fixture& fixture) {
+  return exception_message([&]() { fixture.quest->delete_dir_recursive(fixture.data("maps/dungeons")); });
+}
+
+QString delete_language(Fixture& fixture) {
+  return exception_message([&]() { fixture.quest->delete_resource_element(ResourceType::LANGUAGE, "en"); });
+}
+
+QString rename_folder(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_dir(fixture.data("maps/dungeons"), fixture.data("maps/caves")); });
+}
+
+QString move_folder_to_missing_folder(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_dir(fixture.data("maps/dungeons"), fixture.data("gone/dungeons")); });
+}
+
+QString rename_map(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_resource_element(ResourceType::MAP, "first_map", "second_map"); });
+}
+
+QString move_map_to_missing_folder(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_resource_element(ResourceType::MAP, "first_map", "gone/first_map"); });
+}
+
+QString rename_tileset_with_references(Fixture& fixture) {
+  return exception_message([&]() {
+    RenameService(*fixture.quest)
+        .rename_resource_element_with_references(ResourceType::TILESET, "overworld", "forest");
+  });
+}
+
+QString rename_language(Fixture& fixture) {
+  return exception_message(
+      [&]() { fixture.quest->rename_resource_element(ResourceType::LANGUAGE, "en", "fr"); });
+}
+
+QString move_sprite_image_with_references(Fixture& fixture) {
+  return exception_message([&]() {
+    RenameService(*fixture.quest)
+        .rename_sprite_image_with_references(fixture.data("sprites/hero.png"),
+                                             fixture.data("sprites/gone/hero.png"));
+  });
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Write)
@@ -168,15 +257,29 @@ class TestWriteFailures : public QObject {
 private slots:
   void failed_write_gives_the_reason_data();
   void failed_write_gives_the_reason();
+  void failed_move_or_deletion_gives_the_reason_data();
+  void failed_move_or_deletion_gives_the_reason();
+
+private:
+  void check_message(const std::function<void(Fixture&)>& prepare);
 };
 
-void TestWriteFailures::failed_write_gives_the_reason_data() {
+namespace {
+
+void add_columns() {
   QTest::addColumn<Write>("write");
   // The folder (under the quest's root) made read-only for the write; without
-  // one, the write itself makes sure no file may grow beyond a byte.
+  // one, the write itself makes sure that it fails (no file may grow beyond a
+  // byte, a folder is not there or not empty).
   QTest::addColumn<QString>("read_only_folder");
   QTest::addColumn<QString>("first_line");  // "%1": the quest's root.
   QTest::addColumn<int>("error_number");
+}
+
+}  // namespace
+
+void TestWriteFailures::failed_write_gives_the_reason_data() {
+  add_columns();
 
   QTest::newRow("map saved through its model")
       << Write(save_map) << ""
@@ -223,6 +326,70 @@ void TestWriteFailures::failed_write_gives_the_reason_data() {
 }
 
 void TestWriteFailures::failed_write_gives_the_reason() {
+  check_message(nullptr);
+}
+
+void TestWriteFailures::failed_move_or_deletion_gives_the_reason_data() {
+  add_columns();
+
+  QTest::newRow("file renamed in a read-only folder")
+      << Write(rename_file) << "data/maps"
+      << "Cannot rename file '%1/data/maps/first_map.lua'" << EACCES;
+  QTest::newRow("file moved into a read-only folder") << Write(move_file) << "data/maps"
+                                                      << "Cannot rename file '%1/data/main.lua'" << EACCES;
+  QTest::newRow("file moved into a folder that is not there")
+      << Write(move_file_to_missing_folder) << ""
+      << "Cannot rename file '%1/data/main.lua'" << ENOENT;
+  QTest::newRow("sprite image moved with its references into a folder that is not there")
+      << Write(move_sprite_image_with_references) << ""
+      << "Cannot rename file '%1/data/sprites/hero.png'" << ENOENT;
+  QTest::newRow("file deleted in a read-only folder")
+      << Write(delete_file) << "data/maps"
+      << "Cannot delete file '%1/data/maps/first_map.lua'" << EACCES;
+  QTest::newRow("map deleted in a read-only folder")
+      << Write(delete_map) << "data/maps"
+      << "Cannot delete file '%1/data/maps/first_map.dat'" << EACCES;
+  QTest::newRow("empty folder deleted in a read-only folder")
+      << Write(delete_empty_folder) << "data/maps/dungeons"
+      << "Cannot delete folder '%1/data/maps/dungeons/deep'" << EACCES;
+  QTest::newRow("folder that holds a file deleted alone")
+      << Write(delete_folder_alone) << ""
+      << "Cannot delete folder '%1/data/maps/dungeons'" << ENOTEMPTY;
+  QTest::newRow("folder deleted with its read-only content")
+      << Write(delete_folder_tree) << "data/maps/dungeons"
+      << "Failed to delete folder '%1/data/maps/dungeons'" << EACCES;
+  QTest::newRow("language deleted with its read-only folder")
+      << Write(delete_language) << "data/languages/en"
+      << "Failed to delete folder '%1/data/languages/en'" << EACCES;
+  QTest::newRow("folder renamed in a read-only folder")
+      << Write(rename_folder) << "data/maps"
+      << "Cannot rename file '%1/data/maps/dungeons'" << EACCES;
+  QTest::newRow("folder moved into a folder that is not there")
+      << Write(move_folder_to_missing_folder) << ""
+      << "Cannot rename file '%1/data/maps/dungeons'" << ENOENT;
+  QTest::newRow("map renamed in a read-only folder")
+      << Write(rename_map) << "data/maps"
+      << "Cannot rename file '%1/data/maps/first_map.dat'" << EACCES;
+  QTest::newRow("map moved into a folder that is not there")
+      << Write(move_map_to_missing_folder) << ""
+      << "Cannot rename file '%1/data/maps/first_map.dat'" << ENOENT;
+  QTest::newRow("tileset renamed with its references in a read-only folder")
+      << Write(rename_tileset_with_references) << "data/tilesets"
+      << "Cannot rename file '%1/data/tilesets/overworld.dat'" << EACCES;
+  QTest::newRow("language renamed in a read-only folder")
+      << Write(rename_language) << "data/languages"
+      << "Cannot rename file '%1/data/languages/en'" << EACCES;
+}
+
+void TestWriteFailures::failed_move_or_deletion_gives_the_reason() {
+  check_message([](Fixture& fixture) {
+    TestSupport::write_file(fixture.data("maps/dungeons/notes.txt"), "Notes\n");
+    QVERIFY(QDir().mkpath(fixture.data("maps/dungeons/deep")));
+  });
+}
+
+/** Runs the row's operation on a copy of the sample quest, prepared, and compares the message shown. */
+void TestWriteFailures::check_message(const std::function<void(Fixture&)>& prepare) {
   QFETCH(Write, write);
   QFETCH(QString, read_only_folder);
   QFETCH(QString, first_line);
@@ -232,6 +399,10 @@ void TestWriteFailures::failed_write_gives_the_reason() {
   QVERIFY(fixture.dir.isValid());
   fixture.root = fixture.dir.path() + "/quest";
   QVERIFY(QDir().rename(TestSupport::copy_sample_quest(fixture.dir), fixture.root));
+  if (prepare) {
+    prepare(fixture);
+    QVERIFY(!QTest::currentTestFailed());
+  }
   fixture.quest = std::make_unique<Quest>(fixture.root);
   // The text first, unchanged; the system's reason on the line below.
   const QString expected =
