@@ -368,10 +368,23 @@ void create_folder(const QString& path, const QString& failure_message) {
 }
 
 void move_path(const QString& old_path, const QString& new_path, const QString& failure_message) {
-  if (std::rename(QFile::encodeName(old_path).constData(), QFile::encodeName(new_path).constData()) == 0) {
+  const QByteArray old_name = QFile::encodeName(old_path);
+  const QByteArray new_name = QFile::encodeName(new_path);
+  // Never over something that came there since the caller looked.
+  if (::renameat2(AT_FDCWD, old_name.constData(), AT_FDCWD, new_name.constData(), RENAME_NOREPLACE) == 0) {
     return;
   }
-  const int failure = errno;
+  int failure = errno;
+  if (failure == EINVAL || failure == ENOSYS) {
+    // A file system that cannot tell: as close as it can be.
+    if (QFileInfo::exists(new_path) || QFileInfo(new_path).isSymLink()) {
+      throw FileWriteError(failure_message, EEXIST);
+    }
+    if (std::rename(old_name.constData(), new_name.constData()) == 0) {
+      return;
+    }
+    failure = errno;
+  }
   if (failure == EXDEV && !QFileInfo(old_path).isDir() && QFile::rename(old_path, new_path)) {
     return;  // Copied to the other file system, then removed.
   }

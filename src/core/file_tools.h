@@ -104,7 +104,8 @@ void create_folder(const QString& path, const QString& failure_message);
 
 /**
  * \brief Moves a file or a folder to a new path, in its folder or another
- * one; the caller makes sure that nothing is there yet.
+ * one; the caller makes sure that nothing is there yet. Whatever is there
+ * all the same stays, and the move fails ("File exists").
  *
  * A file that cannot be moved to another file system at once is copied
  * there, then removed.

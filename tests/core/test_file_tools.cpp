@@ -46,6 +46,8 @@ private slots:
   void delete_does_not_follow_links();
   void delete_failure();
   void move_file_to_another_file_system();
+  void move_never_replaces_what_is_there_data();
+  void move_never_replaces_what_is_there();
   void create_directories();
 
   void replace_all_with_groups();
@@ -245,6 +247,49 @@ void TestFileTools::move_file_to_another_file_system() {
            }),
            "Cannot move\n" + TestSupport::system_reason(EXDEV));
   QVERIFY(QFileInfo(base + "/folder").isDir());
+}
+
+void TestFileTools::move_never_replaces_what_is_there_data() {
+  QTest::addColumn<QString>("source");       // "file" or "folder".
+  QTest::addColumn<QString>("destination");  // What is already there: "file", "folder" or "link".
+
+  QTest::newRow("file over a file") << "file" << "file";
+  QTest::newRow("file over a link to nothing") << "file" << "link";
+  QTest::newRow("folder over an empty folder") << "folder" << "folder";
+  QTest::newRow("folder over a file") << "folder" << "file";
+}
+
+void TestFileTools::move_never_replaces_what_is_there() {
+  // Something may come to the destination after the caller checked it: it stays.
+  QFETCH(QString, source);
+  QFETCH(QString, destination);
+
+  const QString old_path = base + "/old";
+  const QString new_path = base + "/new";
+  if (source == "file") {
+    TestSupport::write_file(old_path, "moved");
+  } else {
+    QVERIFY(QDir().mkpath(old_path + "/inside"));
+  }
+  if (destination == "file") {
+    TestSupport::write_file(new_path, "there");
+  } else if (destination == "folder") {
+    QVERIFY(QDir().mkpath(new_path));
+  } else {
+    QVERIFY(QFile::link(base + "/nothing", new_path));
+  }
+
+  QCOMPARE(exception_message([&]() { FileTools::move_path(old_path, new_path, "Cannot move"); }),
+           "Cannot move\n" + TestSupport::system_reason(EEXIST));
+  QVERIFY(QFileInfo::exists(old_path));
+  if (destination == "file") {
+    QCOMPARE(TestSupport::read_file(new_path), QByteArray("there"));
+  } else if (destination == "folder") {
+    QVERIFY(QFileInfo(new_path).isDir());
+    QVERIFY(QDir(new_path).isEmpty());
+  } else {
+    QCOMPARE(QFileInfo(new_path).symLinkTarget(), base + "/nothing");
+  }
 }
 
 void TestFileTools::create_directories() {
