@@ -605,8 +605,9 @@ void AddingEntitiesState::start() {
   for (const AddableEntity& entity : entities) {
     united |= entity.entity->get_bounding_box();
   }
-  const QPoint center(static_cast<int>(std::lround((united.left() + united.right()) / 2.0)),
-                      static_cast<int>(std::lround((united.top() + united.bottom()) / 2.0)));
+  // On 64 bits: the box of a giant tile may end at the last whole number of 32 bits.
+  const QPoint center(static_cast<int>(std::lround((qint64(united.left()) + united.right()) / 2.0)),
+                      static_cast<int>(std::lround((qint64(united.top()) + united.bottom()) / 2.0)));
   const QPoint origin = last_position - MapScene::get_margin_top_left();
   for (std::size_t i = 0; i < entities.size(); ++i) {
     EntityModel& entity = *entities[i].entity;
