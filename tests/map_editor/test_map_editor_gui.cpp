@@ -131,6 +131,8 @@ private slots:
   void a_pasted_tile_of_any_size_is_drawn();
   void a_tile_of_any_size_away_from_the_origin_is_found_and_moved_data();
   void a_tile_of_any_size_away_from_the_origin_is_found_and_moved();
+  void a_tile_is_resized_only_when_its_box_is_whole_data();
+  void a_tile_is_resized_only_when_its_box_is_whole();
   void a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it_data();
   void a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it();
   void a_map_opens_on_its_top_left_corner_data();
@@ -773,6 +775,49 @@ void TestMapEditorGui::a_tile_of_any_size_away_from_the_origin_is_found_and_move
   shown.move(QPoint(120, 112));
   QCOMPARE(editor.get_status_bar().currentMessage(), QString("120,112,0 - Tile"));
   QVERIFY(shown.saved_text().contains(square_tile_at(0, QPoint(120, 112), size)));
+}
+
+void TestMapEditorGui::a_tile_is_resized_only_when_its_box_is_whole_data() {
+  QTest::addColumn<QPoint>("xy");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("resized");
+  QTest::newRow("64") << QPoint(104, 96) << 64 << true;
+  QTest::newRow("2^30") << QPoint(104, 96) << (1 << 30) << true;
+  QTest::newRow("2147483632, ending on the last whole number") << QPoint(16, 16) << 2147483632 << true;
+  QTest::newRow("2147483632, ending beyond it") << QPoint(104, 96) << 2147483632 << false;
+}
+
+/**
+ * Resizing works on boxes of whole numbers of 32 bits: a tile whose far
+ * edges lie beyond them keeps its size rather than take a wrong one, while
+ * any other loses a step of 16 pixels on the sides dragged.
+ */
+void TestMapEditorGui::a_tile_is_resized_only_when_its_box_is_whole() {
+  QFETCH(QPoint, xy);
+  QFETCH(int, size);
+  QFETCH(bool, resized);
+  ShownEditor shown(map_text(square_tile_at(0, xy, size)));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  MapModel& map = editor.get_map();
+  const EntityIndex tile = at(0, 0);
+  QSignalSpy resizes(&view, &MapView::resize_entities_requested);
+
+  // From near the top-left corner: the top and left sides follow the mouse.
+  shown.move(xy + QPoint(8, 8));
+  shown.click(xy + QPoint(8, 8));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ tile });
+  QTest::keyClick(editor.windowHandle(), Qt::Key_R);
+  shown.move(xy + QPoint(16, 16));
+  shown.move(xy + QPoint(24, 24));
+  shown.click(xy + QPoint(24, 24));
+
+  const int step = resized ? 16 : 0;
+  QCOMPARE(resizes.isEmpty(), !resized);
+  QCOMPARE(map.get_entity_xy(tile), xy + QPoint(step, step));
+  QCOMPARE(map.get_entity_size(tile), QSize(size - step, size - step));
+  QVERIFY(shown.saved_text().contains(square_tile_at(0, xy + QPoint(step, step), size - step)));
 }
 
 void TestMapEditorGui::a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it_data() {
