@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace VelmoraEditor {
@@ -54,6 +55,14 @@ QRect expand_rect(const QRect& rectangle, const QPoint& reference, const QPoint&
   const std::pair<int, int> y_span = expand_span(rectangle.y(), rectangle.y() + rectangle.height(),
                                                  offset.y(), size.height(), reference.y() == -1);
   return QRect(x_span.first, y_span.first, x_span.second - x_span.first, y_span.second - y_span.first);
+}
+
+QRect clamped(qint64 left, qint64 top, qint64 width, qint64 height) {
+  const auto bound = [](qint64 value) {
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  return QRect(QPoint(bound(left), bound(top)), QPoint(bound(left + width - 1), bound(top + height - 1)));
 }
 
 }  // namespace Rectangle

@@ -34,5 +34,16 @@ QRect from_two_points(const QPoint& point_1, const QPoint& point_2);
  */
 QRect expand_rect(const QRect& rectangle, const QPoint& reference, const QPoint& offset, const QSize& size);
 
+/**
+ * \brief The rectangle of a corner and a size, computed on 64 bits and held
+ * within the whole numbers of 32 bits: an edge beyond them is put at the
+ * nearest one.
+ *
+ * A corner and a size that each hold in an int may still end beyond (a tile
+ * of two thousand million pixels a side away from the origin), where QRect's
+ * own sums of a corner and a size would overflow.
+ */
+QRect clamped(qint64 left, qint64 top, qint64 width, qint64 height);
+
 }  // namespace Rectangle
 }  // namespace VelmoraEditor

@@ -416,7 +416,8 @@ EntityIndexes MapScene::get_entities_inside(const QRectF& scene_rect) {
 
 int MapScene::get_layer_in_rectangle(const QRect& rect) const {
   sync();
-  const QRectF scene_rect(rect.translated(get_margin_top_left()));
+  // In floating point: an entity's box may end at the last whole number of 32 bits.
+  const QRectF scene_rect = QRectF(rect).translated(QPointF(get_margin_top_left()));
   int layer = map.get_min_layer();
   for (QGraphicsItem* item : items(scene_rect, Qt::IntersectsItemBoundingRect)) {
     const EntityItem* entity_item = as_map_entity_item(item);

@@ -605,8 +605,9 @@ void AddingEntitiesState::start() {
   for (const AddableEntity& entity : entities) {
     united |= entity.entity->get_bounding_box();
   }
-  const QPoint center(static_cast<int>(std::lround((united.left() + united.right()) / 2.0)),
-                      static_cast<int>(std::lround((united.top() + united.bottom()) / 2.0)));
+  // On 64 bits: the box of a giant tile may end at the last whole number of 32 bits.
+  const QPoint center(static_cast<int>(std::lround((qint64(united.left()) + united.right()) / 2.0)),
+                      static_cast<int>(std::lround((qint64(united.top()) + united.bottom()) / 2.0)));
   const QPoint origin = last_position - MapScene::get_margin_top_left();
   for (std::size_t i = 0; i < entities.size(); ++i) {
     EntityModel& entity = *entities[i].entity;
@@ -752,13 +753,20 @@ void MapView::start_state_moving_entities(const QPoint& initial_point) {
   set_state(std::make_unique<MovingEntitiesState>(*this, initial_point));
 }
 
-/** Locked entities are not resized, as they are not moved. */
+/**
+ * Locked entities are not resized, as they are not moved. Nor is an entity
+ * whose far edges lie beyond the whole numbers of 32 bits: resizing works on
+ * its box, which would lose that part.
+ */
 void MapView::start_state_resizing_entities() {
   if (map.isNull() || scene == nullptr) {
     return;
   }
   EntityIndexes indexes = get_selected_entities();
-  indexes.removeIf([this](const EntityIndex& index) { return map->is_entity_locked(index); });
+  indexes.removeIf([this](const EntityIndex& index) {
+    const EntityModel& entity = map->get_entity(index);
+    return map->is_entity_locked(index) || entity.get_bounding_box().size() != entity.get_size();
+  });
   if (!are_entities_resizable(indexes)) {
     start_state_idle();
     return;

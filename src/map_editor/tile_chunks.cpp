@@ -1,5 +1,6 @@
 #include "map_editor/tile_chunks.h"
 
+#include "core/rectangle.h"
 #include "map/entities/entity_model.h"
 #include "map_editor/map_scene.h"
 
@@ -26,19 +27,12 @@ bool index_less(const EntityModel* a, const EntityModel* b) {
 }  // namespace
 
 QRect get_scene_box(const EntityModel& entity) {
-  // Computed on 64 bits and held within the whole numbers of 32 bits: a box
-  // that goes beyond is too big for the chunks anyway.
+  // Held within the whole numbers of 32 bits: a box that goes beyond is too
+  // big for the chunks anyway.
   const QPoint top_left = entity.get_top_left();
-  const QSize size = entity.get_size();
   const QPoint margin = MapScene::get_margin_top_left();
-  const auto bound = [](qint64 value) {
-    return static_cast<int>(
-        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  };
-  const qint64 left = qint64(top_left.x()) + margin.x();
-  const qint64 top = qint64(top_left.y()) + margin.y();
-  return QRect(QPoint(bound(left), bound(top)),
-               QPoint(bound(left + size.width() - 1), bound(top + size.height() - 1)));
+  return Rectangle::clamped(qint64(top_left.x()) + margin.x(), qint64(top_left.y()) + margin.y(),
+                            entity.get_width(), entity.get_height());
 }
 
 bool ShownTiles::shows(const EntityModel& tile) const {

@@ -38,6 +38,8 @@ private slots:
   void from_two_points();
   void expand_rect_data();
   void expand_rect();
+  void clamped_data();
+  void clamped();
 };
 
 void TestConversions::points_both_ways_data() {
@@ -280,6 +282,39 @@ void TestConversions::expand_rect() {
   const QRect result = Rectangle::expand_rect(rect, reference, offset, size);
   QCOMPARE(result, expected);
   QVERIFY(!result.isEmpty());
+}
+
+void TestConversions::clamped_data() {
+  constexpr int max = std::numeric_limits<int>::max();
+  constexpr int min = std::numeric_limits<int>::min();
+  constexpr qint64 giant = 2147483632;
+  QTest::addColumn<qint64>("left");
+  QTest::addColumn<qint64>("top");
+  QTest::addColumn<qint64>("width");
+  QTest::addColumn<qint64>("height");
+  QTest::addColumn<QRect>("expected");
+  QTest::newRow("tile") << qint64(104) << qint64(96) << qint64(16) << qint64(16) << QRect(104, 96, 16, 16);
+  QTest::newRow("empty") << qint64(8) << qint64(-8) << qint64(0) << qint64(0) << QRect(8, -8, 0, 0);
+  QTest::newRow("giant at the origin") << qint64(0) << qint64(0) << giant << giant
+                                       << QRect(QPoint(0, 0), QPoint(giant - 1, giant - 1));
+  QTest::newRow("giant, last pixel at the limit") << qint64(16) << qint64(16) << giant << giant
+                                                  << QRect(QPoint(16, 16), QPoint(max, max));
+  QTest::newRow("giant beyond the limit") << qint64(104) << qint64(96) << giant << giant
+                                          << QRect(QPoint(104, 96), QPoint(max, max));
+  QTest::newRow("corner beyond the limit") << qint64(max) + 64 << qint64(min) - 64 << giant << qint64(16)
+                                           << QRect(QPoint(max, min), QPoint(max, min));
+  QTest::newRow("giant left of the origin") << -giant << qint64(-1073741824) << giant << giant
+                                            << QRect(QPoint(min + 16, -1073741824), QPoint(-1, 1073741807));
+}
+
+/** Edges within int stay exact; an edge beyond is put at the limit. */
+void TestConversions::clamped() {
+  QFETCH(qint64, left);
+  QFETCH(qint64, top);
+  QFETCH(qint64, width);
+  QFETCH(qint64, height);
+  QFETCH(QRect, expected);
+  QCOMPARE(Rectangle::clamped(left, top, width, height), expected);
 }
 
 VELMORA_TEST_MAIN_CORE(TestConversions)

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 
 using namespace VelmoraEditor;
 
@@ -71,6 +72,8 @@ private slots:
   void unique_names_data();
   void unique_names();
   void one_default_destination();
+  void bounding_boxes_hold_within_int_data();
+  void bounding_boxes_hold_within_int();
 
 private:
   std::unique_ptr<QTemporaryDir> dir;
@@ -485,6 +488,40 @@ void TestEntityModel::one_default_destination() {
   const EntityIndex third_index = add(map, std::move(third), 2);
   QCOMPARE(map.get_entity_field(third_index, "default"), QVariant(true));
   QCOMPARE(map.find_default_destination_index(), third_index);
+}
+
+void TestEntityModel::bounding_boxes_hold_within_int_data() {
+  constexpr int max = std::numeric_limits<int>::max();
+  constexpr int giant = 2147483632;
+  QTest::addColumn<QPoint>("xy");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<QRect>("expected");
+  QTest::newRow("16 at (104, 96)") << QPoint(104, 96) << 16 << QRect(104, 96, 16, 16);
+  QTest::newRow("giant at the origin") << QPoint(0, 0) << giant
+                                       << QRect(QPoint(0, 0), QPoint(giant - 1, giant - 1));
+  QTest::newRow("giant at (16, 16)") << QPoint(16, 16) << giant << QRect(QPoint(16, 16), QPoint(max, max));
+  QTest::newRow("giant at (104, 96)") << QPoint(104, 96) << giant << QRect(QPoint(104, 96), QPoint(max, max));
+  QTest::newRow("giant at (-1073741824, 2147483632)")
+      << QPoint(-1073741824, giant) << giant << QRect(QPoint(-1073741824, giant), QPoint(1073741807, max));
+}
+
+/**
+ * The bounding box of an entity reaching beyond the whole numbers of 32
+ * bits ends at the last of them: its right and bottom never wrap around.
+ */
+void TestEntityModel::bounding_boxes_hold_within_int() {
+  QFETCH(QPoint, xy);
+  QFETCH(int, size);
+  QFETCH(QRect, expected);
+  MapModel map(*quest, "main");
+  const EntityModelPtr tile = EntityModel::create(
+      map, QString("tile{ layer = 0, x = %1, y = %2, width = %3, height = %3, pattern = \"g4\" }")
+               .arg(xy.x())
+               .arg(xy.y())
+               .arg(size));
+  QVERIFY(tile != nullptr);
+  QCOMPARE(tile->get_size(), QSize(size, size));
+  QCOMPARE(tile->get_bounding_box(), expected);
 }
 
 VELMORA_TEST_MAIN(TestEntityModel)

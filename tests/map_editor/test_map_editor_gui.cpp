@@ -1,8 +1,9 @@
 // The map editor tab in a window, driven with the mouse through the window
 // system: the entity toolbar, the palette, the status bar, the entity dialog
 // on a double click; a palette whose tileset was deleted; tiles of any size
-// on screen; the corner a map opens on; the palette's scroll of each tileset;
-// and screenshots of the sample map's tab, light and dark.
+// on screen, found, moved, resized and pasted; the corner a map opens on; the
+// palette's scroll of each tileset; and screenshots of the sample map's tab,
+// light and dark.
 #include "map_editor_fixture.h"
 #include "support/first_paint_recorder.h"
 
@@ -24,6 +25,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
+
+#include <algorithm>
+#include <limits>
 
 using namespace VelmoraEditor;
 using namespace VelmoraEditor::TestSupport;
@@ -128,6 +132,12 @@ private slots:
   void tiles_of_any_size_are_drawn();
   void a_pasted_tile_of_any_size_is_drawn_data();
   void a_pasted_tile_of_any_size_is_drawn();
+  void a_tile_of_any_size_away_from_the_origin_is_found_and_moved_data();
+  void a_tile_of_any_size_away_from_the_origin_is_found_and_moved();
+  void a_tile_is_resized_only_when_its_box_is_whole_data();
+  void a_tile_is_resized_only_when_its_box_is_whole();
+  void a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it_data();
+  void a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it();
   void a_map_opens_on_its_top_left_corner_data();
   void a_map_opens_on_its_top_left_corner();
   void the_palette_keeps_the_scroll_of_each_tileset_data();
@@ -682,6 +692,178 @@ void TestMapEditorGui::a_pasted_tile_of_any_size_is_drawn() {
   QCOMPARE(map.get_num_entities(), 0);
   complaint = check_screen([&]() { return check_pattern(editor, xy, points, false); });
   QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+}
+
+namespace {
+
+/** The bounding box of a square of that size at a top-left corner: its last pixel held within int. */
+QRect box_within_int(const QPoint& top_left, int size) {
+  const auto last = [size](int first) {
+    return static_cast<int>(std::min<qint64>(qint64(first) + size - 1, std::numeric_limits<int>::max()));
+  };
+  return QRect(top_left, QPoint(last(top_left.x()), last(top_left.y())));
+}
+
+/** Whether a square of that size at a top-left corner covers a point, on 64 bits. */
+bool covers(const QPoint& top_left, int size, const QPoint& point) {
+  return point.x() >= top_left.x() && point.y() >= top_left.y() && point.x() < qint64(top_left.x()) + size &&
+         point.y() < qint64(top_left.y()) + size;
+}
+
+/** A square tile of the pattern "g4" on a layer, as a line of a map file or a copy on the clipboard. */
+QByteArray square_tile_at(int layer, const QPoint& xy, int size) {
+  return QString("tile{\n  layer = %1,\n  x = %2,\n  y = %3,\n  width = %4,\n  height = %4,\n  pattern = \"g4\",\n}\n\n")
+      .arg(layer)
+      .arg(xy.x())
+      .arg(xy.y())
+      .arg(size)
+      .toUtf8();
+}
+
+/** A sensor of layer 2 at (200, 160), 16 pixels a side. */
+const QByteArray sensor_of_layer_2 = "sensor{ layer = 2, x = 200, y = 160, width = 16, height = 16 }\n";
+
+}  // namespace
+
+void TestMapEditorGui::a_tile_of_any_size_away_from_the_origin_is_found_and_moved_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : { 16, 1 << 30, 2147483632 }) {
+    QTest::newRow(qPrintable(QString::number(size))) << size;
+  }
+}
+
+/**
+ * A square tile at (104, 96), whose far edges go beyond the whole numbers
+ * of 32 bits when it is the biggest: the mouse over it names it, a click
+ * selects it, a band selects what lies inside it, a drag moves it by the
+ * mouse's steps; its bounding box ends at the last whole number, and the
+ * file keeps its place and its whole size.
+ */
+void TestMapEditorGui::a_tile_of_any_size_away_from_the_origin_is_found_and_moved() {
+  QFETCH(int, size);
+  ShownEditor shown(map_text(square_tile_at(0, QPoint(104, 96), size) + sensor_of_layer_2));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  MapModel& map = editor.get_map();
+  QWindow* window = editor.windowHandle();
+  const EntityIndex tile = at(0, 0);
+  const EntityIndex sensor = at(2, 0);
+  QCOMPARE(map.get_entity(tile).get_bounding_box(), box_within_int(QPoint(104, 96), size));
+
+  shown.move(QPoint(112, 104));
+  QCOMPARE(editor.get_status_bar().currentMessage(), QString("112,104,0 - Tile"));
+  shown.click(QPoint(112, 104));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ tile });
+
+  // A band from outside the tile around the sensor: the tile is selected only when it lies inside too.
+  shown.move(QPoint(88, 80));
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, shown.to_editor(QPoint(88, 80)));
+  shown.move(QPoint(160, 136));
+  shown.move(QPoint(232, 192));
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, shown.to_editor(QPoint(232, 192)));
+  QCOMPARE(view.get_selected_entities(), size == 16 ? (EntityIndexes{ tile, sensor }) : EntityIndexes{ sensor });
+  shown.click(QPoint(8, 8));
+  QVERIFY(view.is_selection_empty());
+
+  // A drag of two steps of 8 pixels each way.
+  shown.move(QPoint(112, 104));
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, shown.to_editor(QPoint(112, 104)));
+  shown.move(QPoint(120, 112));
+  shown.move(QPoint(128, 120));
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, shown.to_editor(QPoint(128, 120)));
+  QCOMPARE(editor.get_undo_stack().count(), 1);
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ tile });
+  QCOMPARE(map.get_entity_xy(tile), QPoint(120, 112));
+  QCOMPARE(map.get_entity_xy(sensor), QPoint(200, 160));
+  QCOMPARE(map.get_entity(tile).get_bounding_box(), box_within_int(QPoint(120, 112), size));
+  shown.move(QPoint(120, 112));
+  QCOMPARE(editor.get_status_bar().currentMessage(), QString("120,112,0 - Tile"));
+  QVERIFY(shown.saved_text().contains(square_tile_at(0, QPoint(120, 112), size)));
+}
+
+void TestMapEditorGui::a_tile_is_resized_only_when_its_box_is_whole_data() {
+  QTest::addColumn<QPoint>("xy");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("resized");
+  QTest::newRow("64") << QPoint(104, 96) << 64 << true;
+  QTest::newRow("2^30") << QPoint(104, 96) << (1 << 30) << true;
+  QTest::newRow("2147483632, ending on the last whole number") << QPoint(16, 16) << 2147483632 << true;
+  QTest::newRow("2147483632, ending beyond it") << QPoint(104, 96) << 2147483632 << false;
+}
+
+/**
+ * Resizing works on boxes of whole numbers of 32 bits: a tile whose far
+ * edges lie beyond them keeps its size rather than take a wrong one, while
+ * any other loses a step of 16 pixels on the sides dragged.
+ */
+void TestMapEditorGui::a_tile_is_resized_only_when_its_box_is_whole() {
+  QFETCH(QPoint, xy);
+  QFETCH(int, size);
+  QFETCH(bool, resized);
+  ShownEditor shown(map_text(square_tile_at(0, xy, size)));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapView& view = editor.get_map_view();
+  MapModel& map = editor.get_map();
+  const EntityIndex tile = at(0, 0);
+  QSignalSpy resizes(&view, &MapView::resize_entities_requested);
+
+  // From near the top-left corner: the top and left sides follow the mouse.
+  shown.move(xy + QPoint(8, 8));
+  shown.click(xy + QPoint(8, 8));
+  QCOMPARE(view.get_selected_entities(), EntityIndexes{ tile });
+  QTest::keyClick(editor.windowHandle(), Qt::Key_R);
+  shown.move(xy + QPoint(16, 16));
+  shown.move(xy + QPoint(24, 24));
+  shown.click(xy + QPoint(24, 24));
+
+  const int step = resized ? 16 : 0;
+  QCOMPARE(resizes.isEmpty(), !resized);
+  QCOMPARE(map.get_entity_xy(tile), xy + QPoint(step, step));
+  QCOMPARE(map.get_entity_size(tile), QSize(size - step, size - step));
+  QVERIFY(shown.saved_text().contains(square_tile_at(0, xy + QPoint(step, step), size - step)));
+}
+
+void TestMapEditorGui::a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : { 16, 1 << 30, 2147483632 }) {
+    QTest::newRow(qPrintable(QString::number(size))) << size;
+  }
+}
+
+/**
+ * A tile copied at (104, 96) from a map of more layers than this one, whose
+ * far edges go beyond the whole numbers of 32 bits when it is the biggest,
+ * is pasted centred on the mouse, over a sensor of layer 2: placed by a
+ * click, it covers the mouse's point and takes the sensor's layer, above its
+ * pattern's own (1).
+ */
+void TestMapEditorGui::a_pasted_tile_of_any_size_is_centred_and_takes_the_layer_under_it() {
+  QFETCH(int, size);
+  ShownEditor shown(map_text(sensor_of_layer_2));
+  QVERIFY(shown.exposed());
+  MapEditor& editor = shown.get_editor();
+  MapModel& map = editor.get_map();
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(square_tile_at(5, QPoint(104, 96), size)));
+
+  const QPoint mouse(208, 168);
+  shown.move(mouse);
+  editor.paste();
+  shown.click(mouse);
+  QCOMPARE(map.get_num_entities(), 2);
+  const EntityIndexes tiles = map.find_entities_of_type(EntityType::TILE);
+  QCOMPARE(tiles.size(), 1);
+  const EntityIndex tile = tiles.first();
+  QCOMPARE(map.get_entity_size(tile), QSize(size, size));
+  const QPoint xy = map.get_entity_xy(tile);
+  QVERIFY2(covers(xy, size, mouse), qPrintable(QString("placed at %1, %2").arg(xy.x()).arg(xy.y())));
+  QCOMPARE(tile, at(2, 0));
+  QCOMPARE(map.get_entity(tile).get_bounding_box(), box_within_int(xy, size));
+  if (size == 16) {
+    QCOMPARE(xy, QPoint(200, 160));
+  }
+  QVERIFY(shown.saved_text().contains(square_tile_at(2, xy, size)));
 }
 
 void TestMapEditorGui::a_map_opens_on_its_top_left_corner_data() {

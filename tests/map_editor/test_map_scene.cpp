@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace VelmoraEditor;
@@ -338,8 +339,12 @@ void TestMapScene::layer_under_a_rectangle() {
   QCOMPARE(scene.get_layer_in_rectangle(QRect(120, 88, 48, 80)), 2);
   // Touching edges do not count.
   QCOMPARE(scene.get_layer_in_rectangle(QRect(144, 144, 16, 16)), 0);
+  // The bounding box of a tile of 2147483632 pixels a side, held within int.
+  constexpr int max = std::numeric_limits<int>::max();
+  QCOMPARE(scene.get_layer_in_rectangle(QRect(QPoint(104, 96), QPoint(max, max))), 2);
   fixture.get_settings().set_layer_visible(2, false);
   QCOMPARE(scene.get_layer_in_rectangle(QRect(120, 88, 48, 80)), 1);
+  QCOMPARE(scene.get_layer_in_rectangle(QRect(QPoint(104, 80), QPoint(max, max))), 1);
 }
 
 void TestMapScene::frame_colours() {

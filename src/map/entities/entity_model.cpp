@@ -2,6 +2,7 @@
 #include "core/editor_exception.h"
 #include "core/point.h"
 #include "core/quest.h"
+#include "core/rectangle.h"
 #include "map/entities/block.h"
 #include "map/entities/chest.h"
 #include "map/entities/crystal.h"
@@ -782,7 +783,8 @@ void EntityModel::set_center(const QPoint& center) {
 }
 
 QRect EntityModel::get_bounding_box() const {
-  return QRect(get_top_left(), size);
+  const QPoint top_left = get_top_left();
+  return Rectangle::clamped(top_left.x(), top_left.y(), size.width(), size.height());
 }
 
 int EntityModel::get_width() const {

@@ -227,7 +227,11 @@ public:
   /** The top-left corner plus half the size (each half rounded down). */
   QPoint get_center() const;
   void set_center(const QPoint& center);
-  /** The rectangle at the top-left corner with the entity's size. */
+  /**
+   * \brief The rectangle at the top-left corner with the entity's size, its
+   * right and bottom held within int (Rectangle::clamped): a tile of two
+   * thousand million pixels a side away from the origin ends beyond.
+   */
   QRect get_bounding_box() const;
   QSize get_size() const;
   int get_width() const;
