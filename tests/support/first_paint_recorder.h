@@ -4,6 +4,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QRect>
 #include <QTransform>
 
@@ -72,6 +73,37 @@ inline QImage make_red_cornered_image(const QSize& size, const QColor& fill, int
 /** Whether a colour is clearly red, even dimmed over a checkerboard. */
 inline bool is_red(const QColor& color) {
   return color.red() > 100 && color.red() > 2 * color.green() && color.red() > 2 * color.blue();
+}
+
+/**
+ * \brief What is wrong with how a view of a red-cornered picture larger than
+ * itself opened: the picture's point (0, 0) outside the viewport at the first
+ * paint; once settled, scroll bars off 0 or a red line off screen. Empty
+ * when it opened on its top-left corner.
+ */
+inline QString check_opened_on_top_left_corner(QGraphicsView& view, const FirstPaintRecorder& first_paint) {
+  if (view.horizontalScrollBar()->maximum() <= 0 || view.verticalScrollBar()->maximum() <= 0) {
+    return "the picture is not larger than the view";
+  }
+  if (!first_paint.showed(QPointF(0, 0))) {
+    return "first painted (0, 0) " + first_paint.describe(QPointF(0, 0));
+  }
+  if (view.horizontalScrollBar()->value() != 0 || view.verticalScrollBar()->value() != 0) {
+    return QString("scrolled to %1,%2 afterwards")
+        .arg(view.horizontalScrollBar()->value())
+        .arg(view.verticalScrollBar()->value());
+  }
+  const QImage shown = view.viewport()->grab().toImage();
+  const QPointF middle = view.mapToScene(view.viewport()->rect().center());
+  const QPoint top_row = view.mapFromScene(QPointF(middle.x(), 1));
+  const QPoint left_column = view.mapFromScene(QPointF(1, middle.y()));
+  if (!is_red(shown.pixelColor(top_row))) {
+    return "the top row shows " + shown.pixelColor(top_row).name();
+  }
+  if (!is_red(shown.pixelColor(left_column))) {
+    return "the left column shows " + shown.pixelColor(left_column).name();
+  }
+  return QString();
 }
 
 }  // namespace TestSupport

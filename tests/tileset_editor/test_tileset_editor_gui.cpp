@@ -247,18 +247,8 @@ void TestTilesetEditorGui::a_large_image_opens_on_its_top_left_corner() {
   QTRY_VERIFY(first_paint.has_painted());
 
   QCOMPARE(view.get_zoom(), zoom);
-  QVERIFY(view.horizontalScrollBar()->maximum() > 0);
-  QVERIFY(view.verticalScrollBar()->maximum() > 0);
-  QVERIFY2(first_paint.showed(QPointF(0, 0)), qPrintable(first_paint.describe(QPointF(0, 0))));
-  // And still once the window has settled, both red lines on screen.
-  QCOMPARE(view.horizontalScrollBar()->value(), 0);
-  QCOMPARE(view.verticalScrollBar()->value(), 0);
-  const QImage shown = view.viewport()->grab().toImage();
-  const QPointF middle = view.mapToScene(view.viewport()->rect().center());
-  const QPoint top_row = view.mapFromScene(QPointF(middle.x(), 1));
-  const QPoint left_column = view.mapFromScene(QPointF(1, middle.y()));
-  QVERIFY2(is_red(shown.pixelColor(top_row)), qPrintable(shown.pixelColor(top_row).name()));
-  QVERIFY2(is_red(shown.pixelColor(left_column)), qPrintable(shown.pixelColor(left_column).name()));
+  const QString complaint = check_opened_on_top_left_corner(view, first_paint);
+  QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
 }
 
 VELMORA_TEST_MAIN(TestTilesetEditorGui)
