@@ -391,7 +391,7 @@ QSize MapModel::get_entity_valid_size(const EntityIndex& index) const {
 
 QRect MapModel::get_entity_bounding_box(const EntityIndex& index) const {
   const EntityModel* entity = find_entity(index);
-  return entity != nullptr ? QRect(entity->get_top_left(), entity->get_size()) : QRect();
+  return entity != nullptr ? entity->get_bounding_box() : QRect();
 }
 
 bool MapModel::has_entity_direction_field(const EntityIndex& index) const {

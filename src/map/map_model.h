@@ -155,7 +155,7 @@ public:
   bool is_entity_size_valid(const EntityIndex& index) const;
   /** A size the entity's type accepts; or an invalid size. */
   QSize get_entity_valid_size(const EntityIndex& index) const;
-  /** Or a null rectangle. */
+  /** Its box, its far edges held within int (EntityModel::get_bounding_box()); or a null rectangle. */
   QRect get_entity_bounding_box(const EntityIndex& index) const;
   /** Or false. */
   bool has_entity_direction_field(const EntityIndex& index) const;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -39,6 +40,11 @@ QPoint view_point(const QMouseEvent& event) {
 
 QPoint round_point(const QPointF& point) {
   return QPoint(static_cast<int>(std::lround(point.x())), static_cast<int>(std::lround(point.y())));
+}
+
+/** The middle of two whole numbers, rounded towards zero, without overflow. */
+int middle(int a, int b) {
+  return static_cast<int>((static_cast<qint64>(a) + b) / 2);
 }
 
 /** Shift or Ctrl: the selection grows or toggles instead of being replaced. */
@@ -370,7 +376,7 @@ void ResizingEntitiesState::start() {
   for (const EntityIndex& index : entities) {
     united |= map.get_entity_bounding_box(index);
   }
-  center = QPoint((united.left() + united.right()) / 2, (united.top() + united.bottom()) / 2);
+  center = QPoint(middle(united.left(), united.right()), middle(united.top(), united.bottom()));
   const QPoint cursor = round_point(view.mapToScene(view.viewport()->mapFromGlobal(QCursor::pos()))) -
                         MapScene::get_margin_top_left();
 
@@ -445,8 +451,8 @@ void ResizingEntitiesState::mouse_moved(const QMouseEvent& event) {
     const QRect start_box = start_boxes.value(index);
     QPoint step = Point::ceil(delta, base);
     QPoint shift;
-    const int middle_x = (start_box.left() + start_box.right()) / 2;
-    const int middle_y = (start_box.top() + start_box.bottom()) / 2;
+    const int middle_x = middle(start_box.left(), start_box.right());
+    const int middle_y = middle(start_box.top(), start_box.bottom());
     if (!allows_x(mode, x_dominant)) {
       step.setX(0);
       if ((dragged_sides.x() == 1 && middle_x < center.x()) || (dragged_sides.x() == -1 && middle_x > center.x())) {
@@ -755,8 +761,8 @@ void MapView::start_state_moving_entities(const QPoint& initial_point) {
 
 /**
  * Locked entities are not resized, as they are not moved. Nor is an entity
- * whose far edges lie beyond the whole numbers of 32 bits: resizing works on
- * its box, which would lose that part.
+ * whose box ends, past its last pixel, beyond the whole numbers of 32 bits:
+ * resizing works on boxes of such numbers, which would lose that part.
  */
 void MapView::start_state_resizing_entities() {
   if (map.isNull() || scene == nullptr) {
@@ -765,7 +771,11 @@ void MapView::start_state_resizing_entities() {
   EntityIndexes indexes = get_selected_entities();
   indexes.removeIf([this](const EntityIndex& index) {
     const EntityModel& entity = map->get_entity(index);
-    return map->is_entity_locked(index) || entity.get_bounding_box().size() != entity.get_size();
+    const QPoint top_left = entity.get_top_left();
+    const QSize size = entity.get_size();
+    const bool box_ends_within_int = static_cast<qint64>(top_left.x()) + size.width() <= std::numeric_limits<int>::max() &&
+                                     static_cast<qint64>(top_left.y()) + size.height() <= std::numeric_limits<int>::max();
+    return map->is_entity_locked(index) || !box_ends_within_int;
   });
   if (!are_entities_resizable(indexes)) {
     start_state_idle();

@@ -788,14 +788,16 @@ void TestMapEditorGui::a_tile_is_resized_only_when_its_box_is_whole_data() {
   QTest::addColumn<bool>("resized");
   QTest::newRow("64") << QPoint(104, 96) << 64 << true;
   QTest::newRow("2^30") << QPoint(104, 96) << (1 << 30) << true;
-  QTest::newRow("2147483632, ending on the last whole number") << QPoint(16, 16) << 2147483632 << true;
+  QTest::newRow("2147483632, ending before the last whole number") << QPoint(0, 0) << 2147483632 << true;
+  QTest::newRow("2147483632, ending on the last whole number") << QPoint(16, 16) << 2147483632 << false;
   QTest::newRow("2147483632, ending beyond it") << QPoint(104, 96) << 2147483632 << false;
 }
 
 /**
- * Resizing works on boxes of whole numbers of 32 bits: a tile whose far
- * edges lie beyond them keeps its size rather than take a wrong one, while
- * any other loses a step of 16 pixels on the sides dragged.
+ * Resizing works on boxes of whole numbers of 32 bits, ends past the last
+ * pixel included: a tile that ends beyond them keeps its size rather than
+ * take a wrong one, while any other loses a step of 16 pixels on the sides
+ * dragged.
  */
 void TestMapEditorGui::a_tile_is_resized_only_when_its_box_is_whole() {
   QFETCH(QPoint, xy);
