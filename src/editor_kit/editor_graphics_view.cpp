@@ -136,14 +136,17 @@ void EditorGraphicsView::install_view_tools() {
   tools_installed = true;
 }
 
-void EditorGraphicsView::scroll_to_top_left() {
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
-  top_left_pending = !isVisible();
+void EditorGraphicsView::scroll_to(const QPoint& scroll) {
+  horizontalScrollBar()->setValue(scroll.x());
+  verticalScrollBar()->setValue(scroll.y());
+  pending_scroll.reset();
+  if (!isVisible()) {
+    pending_scroll = scroll;
+  }
 }
 
-void EditorGraphicsView::keep_scroll_when_shown() {
-  top_left_pending = false;
+void EditorGraphicsView::scroll_to_top_left() {
+  scroll_to(QPoint(0, 0));
 }
 
 /**
@@ -152,12 +155,11 @@ void EditorGraphicsView::keep_scroll_when_shown() {
  */
 void EditorGraphicsView::showEvent(QShowEvent* event) {
   QGraphicsView::showEvent(event);
-  if (top_left_pending) {
-    top_left_pending = false;
-    if (scene() != nullptr) {
-      horizontalScrollBar()->setValue(0);
-      verticalScrollBar()->setValue(0);
-    }
+  const std::optional<QPoint> scroll = pending_scroll;
+  pending_scroll.reset();
+  if (scroll && scene() != nullptr) {
+    horizontalScrollBar()->setValue(scroll->x());
+    verticalScrollBar()->setValue(scroll->y());
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QGraphicsView>
 #include <QPointer>
 
+#include <optional>
+
 namespace VelmoraEditor {
 
 class ViewSettings;
@@ -20,11 +22,11 @@ class ViewSettings;
  *   get_grid_origin() and none to the left of or above it. Only the exposed
  *   part is visited, so its cost follows the window, not the scene.
  * - Tools: install_view_tools() adds the pan and zoom tools once.
- * - Top-left corner: scroll_to_top_left() sets both scroll bars to 0. A
- *   hidden view has no size of its own yet, and each zoom set before it
+ * - Scroll: scroll_to() sets both scroll bars (scroll_to_top_left() to 0).
+ *   A hidden view has no size of its own yet, and each zoom set before it
  *   shows keeps the centre of that provisional viewport in place, which
- *   scrolls away from the corner: asked while hidden, the scroll is done
- *   again when the view is shown at its size, before its first paint.
+ *   scrolls away: asked while hidden, the scroll is done again when the view
+ *   is shown at its size, before its first paint.
  *
  * The view makes a ViewSettings of its own at construction and follows it;
  * an editor hands in its own with set_view_settings(). The viewport tracks
@@ -71,16 +73,12 @@ protected:
   void install_view_tools();
 
   /**
-   * \brief Scrolls both scroll bars to 0: the scene's top-left corner in
-   * view. Asked while the view is hidden, once more when it is shown, if it
-   * has a scene then.
+   * \brief Sets both scroll bars. Asked while the view is hidden, once more
+   * when it is shown, if it has a scene then.
    */
+  void scroll_to(const QPoint& scroll);
+  /** scroll_to() 0, 0: the scene's top-left corner in view. */
   void scroll_to_top_left();
-  /**
-   * \brief Forgets a scroll to the top-left corner asked while hidden: the
-   * scroll bars were set since to where the view must show.
-   */
-  void keep_scroll_when_shown();
 
   /** The scene point that grid lines pass through; the scene origin by default. */
   virtual QPointF get_grid_origin() const;
@@ -92,7 +90,7 @@ protected:
   void set_update_mode_without_grid(QGraphicsView::ViewportUpdateMode mode);
 
   void paintEvent(QPaintEvent* event) override;
-  /** Shown at its size, before its first paint: does the scroll to the top-left corner asked while hidden. */
+  /** Shown at its size, before its first paint: does the scroll asked while hidden. */
   void showEvent(QShowEvent* event) override;
 
 private:
@@ -100,8 +98,8 @@ private:
   double zoom = 1.0;
   QGraphicsView::ViewportUpdateMode update_mode_without_grid = QGraphicsView::MinimalViewportUpdate;
   bool tools_installed = false;
-  /** A scroll to the top-left corner was asked while the view was hidden. */
-  bool top_left_pending = false;
+  /** The scroll asked while the view was hidden, to do again when it is shown. */
+  std::optional<QPoint> pending_scroll;
 };
 
 }  // namespace VelmoraEditor

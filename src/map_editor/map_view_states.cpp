@@ -773,8 +773,9 @@ void MapView::start_state_resizing_entities() {
     const EntityModel& entity = map->get_entity(index);
     const QPoint top_left = entity.get_top_left();
     const QSize size = entity.get_size();
-    const bool box_ends_within_int = static_cast<qint64>(top_left.x()) + size.width() <= std::numeric_limits<int>::max() &&
-                                     static_cast<qint64>(top_left.y()) + size.height() <= std::numeric_limits<int>::max();
+    constexpr qint64 int_max = std::numeric_limits<int>::max();
+    const bool box_ends_within_int =
+        qint64(top_left.x()) + size.width() <= int_max && qint64(top_left.y()) + size.height() <= int_max;
     return map->is_entity_locked(index) || !box_ends_within_int;
   });
   if (!are_entities_resizable(indexes)) {

@@ -157,27 +157,18 @@ void TilesetView::drop_scene() {
 
 /** The view of a tileset whose image exists: remembered scroll and zoom, tools and idle state. */
 void TilesetView::show_tileset_image() {
-  const auto it = remembered_views.constFind(tileset->get_tileset_id());
-  const bool seen_before = it != remembered_views.constEnd();
-  const RememberedView remembered = seen_before ? it.value() : RememberedView();
+  const RememberedView remembered = remembered_views.value(tileset->get_tileset_id());
   if (get_view_settings() != nullptr) {
     get_view_settings()->set_zoom(remembered.zoom);
   }
   // Through other values first, so that the scroll bars take the remembered
-  // ones even when they already show them.
-  for (const int value : {0, 10, remembered.scroll.x()}) {
+  // ones even when they already show them; a hidden view takes them again
+  // once shown.
+  for (const int value : {0, 10}) {
     horizontalScrollBar()->setValue(value);
-  }
-  for (const int value : {0, 10, remembered.scroll.y()}) {
     verticalScrollBar()->setValue(value);
   }
-  // A hidden view shows a tileset seen before where it was left, a new one
-  // on its top-left corner, whatever scroll was asked for before.
-  if (seen_before) {
-    keep_scroll_when_shown();
-  } else {
-    scroll_to_top_left();
-  }
+  scroll_to(remembered.scroll);
   install_view_tools();
   start_state_idle();
   tileset_selection_changed();
